@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace tp {
+
+// The persistent map from string keys to 32-bit ints or strings. A key holds
+// one type; reading it as the other type gives the default.
+class PreferencesStore {
+public:
+    using Value = std::variant<int32_t, std::string>;
+
+    virtual ~PreferencesStore() = default;
+
+    virtual int32_t getInt(std::string_view key, int32_t fallback = 0) = 0;
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    virtual std::string getString(std::string_view key, std::string_view fallback = {}) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual bool hasKey(std::string_view key) = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+    // Every write is already durable; flush exists because callers of the
+    // platform ask for it explicitly.
+    virtual void flush() = 0;
+
+    // The stored value with its type, or none; for tests, scenarios and repair.
+    virtual std::optional<Value> read(std::string_view key) = 0;
+    virtual std::vector<std::string> keys() = 0;
+};
+
+}  // namespace tp
