@@ -1,0 +1,178 @@
+#include "platform/analytics/AnalyticsSdk.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "platform/Log.h"
+#include "platform/analytics/AnalyticsWorker.h"
+
+namespace tp::analytics {
+namespace {
+// The record is for tests and scenarios; bounded so a soak run stays small.
+constexpr size_t kMaxHanded = 100000;
+
+bool endsWithNewline(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (ec || size == 0) return true;
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(-1, std::ios::end);
+    char last = 0;
+    return !in.get(last) || last == '\n';
+}
+}  // namespace
+
+std::atomic<AnalyticsSdk*> AnalyticsSdk::current_{nullptr};
+
+AnalyticsSdk::AnalyticsSdk(std::filesystem::path dataDir, AnalyticsSdkSettings settings)
+    : dataDir_(std::move(dataDir)),
+      started_(std::chrono::steady_clock::now()),
+      settings_(settings),
+      worker_(std::make_shared<AnalyticsWorker>()) {}
+
+AnalyticsSdk::~AnalyticsSdk() {
+    // Join first: a running continuation may still be calling into us.
+    worker_->stop();
+    AnalyticsSdk* self = this;
+    current_.compare_exchange_strong(self, nullptr);
+    std::lock_guard lock(mutex_);
+    closeFile();
+}
+
+AnalyticsSdk* AnalyticsSdk::current() { return current_.load(); }
+
+void AnalyticsSdk::setCurrent(AnalyticsSdk* sdk) { current_.store(sdk); }
+
+DependencyTask AnalyticsSdk::CheckAndFixDependenciesAsync() {
+    DependencyTask task(worker_);
+    {
+        std::lock_guard lock(mutex_);
+        ++checks_;
+    }
+    if (!worker_->post([this, task] { runCheck(task); }))
+        Log::debug("Analytics SDK: dependency check not started, the SDK is shutting down");
+    return task;
+}
+
+void AnalyticsSdk::runCheck(const DependencyTask& task) {
+    auto s = settings();
+    if (s.checkLatency.count() > 0 && !worker_->sleepFor(s.checkLatency)) return;
+    if (s.checkThrows) {
+        task.fault(kCheckFailureText);
+        return;
+    }
+    task.complete(s.checkStatus);
+}
+
+void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
+    std::lock_guard lock(mutex_);
+    collection_ = enabled;
+}
+
+void AnalyticsSdk::LogEvent(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    if (settings_.logEventThrows) {
+        record(name, false);
+        throw AnalyticsError(kLogEventFailureText);
+    }
+    bool written = collection_ && writeLine(name);
+    record(name, written);
+}
+
+void AnalyticsSdk::record(std::string_view name, bool written) {
+    if (handed_.size() >= kMaxHanded) handed_.erase(handed_.begin(), handed_.begin() + kMaxHanded / 2);
+    handed_.push_back({std::string(name), written});
+}
+
+bool AnalyticsSdk::writeLine(std::string_view name) {
+    if (!file_ && !openFile()) return false;
+    // Names are scene data: escape them, and never let bad UTF-8 throw here.
+    std::string quoted =
+        nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    char head[64];
+    std::snprintf(head, sizeof head, "{\"seq\":%llu,\"t\":%.3f,\"name\":", static_cast<unsigned long long>(seq_ + 1), t);
+    std::string line = head + quoted + "}\n";
+    // One write and a flush per line: a crash cuts at most this line.
+    bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
+    if (!ok) {
+        if (!writeFailed_)
+            Log::warning("Analytics SDK: could not write " + eventsPath().string() + ": " + std::strerror(errno));
+        writeFailed_ = true;
+        closeFile();  // reopened on the next event
+        return false;
+    }
+    writeFailed_ = false;
+    ++seq_;
+    return true;
+}
+
+bool AnalyticsSdk::openFile() {
+    if (dataDir_.empty()) return false;
+    auto path = eventsPath();
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir_, ec);
+    // A run that died mid-line left a fragment; end it so our first line stays whole.
+    bool needsNewline = !endsWithNewline(path);
+    file_ = std::fopen(path.c_str(), "ab");
+    if (!file_) {
+        if (!writeFailed_) Log::warning("Analytics SDK: could not open " + path.string() + ": " + std::strerror(errno));
+        writeFailed_ = true;
+        return false;
+    }
+    if (needsNewline && (std::fputc('\n', file_) == EOF || std::fflush(file_) != 0)) {
+        closeFile();
+        return false;
+    }
+    return true;
+}
+
+void AnalyticsSdk::closeFile() {
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+}
+
+std::vector<AnalyticsSdk::HandedEvent> AnalyticsSdk::handed() const {
+    std::lock_guard lock(mutex_);
+    return handed_;
+}
+
+bool AnalyticsSdk::wasHanded(std::string_view name) const {
+    std::lock_guard lock(mutex_);
+    for (auto& e : handed_)
+        if (e.name == name) return true;
+    return false;
+}
+
+void AnalyticsSdk::clearHanded() {
+    std::lock_guard lock(mutex_);
+    handed_.clear();
+}
+
+bool AnalyticsSdk::collectionEnabled() const {
+    std::lock_guard lock(mutex_);
+    return collection_;
+}
+
+int AnalyticsSdk::dependencyChecksStarted() const {
+    std::lock_guard lock(mutex_);
+    return checks_;
+}
+
+AnalyticsSdkSettings AnalyticsSdk::settings() const {
+    std::lock_guard lock(mutex_);
+    return settings_;
+}
+
+void AnalyticsSdk::setSettings(const AnalyticsSdkSettings& settings) {
+    std::lock_guard lock(mutex_);
+    settings_ = settings;
+}
+
+std::filesystem::path AnalyticsSdk::eventsPath() const { return dataDir_.empty() ? std::filesystem::path{} : dataDir_ / kEventsFile; }
+
+bool AnalyticsSdk::waitIdle(std::chrono::milliseconds timeout) { return worker_->waitIdle(timeout); }
+
+}  // namespace tp::analytics

@@ -1,0 +1,68 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/analytics/DependencyStatus.h"
+
+namespace tp::analytics {
+
+class AnalyticsWorker;
+
+// What the SDK raises: a failed check read through Result(), or an injected
+// failure in LogEvent.
+class AnalyticsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The pending result of CheckAndFixDependenciesAsync. A cheap shared handle:
+// copies see the same outcome. A default-constructed task is empty and never
+// completes.
+class DependencyTask {
+public:
+    using Continuation = std::function<void(const DependencyTask&)>;
+
+    DependencyTask() = default;
+
+    bool valid() const { return state_ != nullptr; }
+    bool IsCompleted() const;
+    // The check itself raised; Result() rethrows its message.
+    bool IsFaulted() const;
+    // The status once completed. Throws AnalyticsError when the check faulted,
+    // std::logic_error when read before completion (it never blocks).
+    DependencyStatus Result() const;
+    // The check's exception text when faulted, else empty.
+    std::string ExceptionMessage() const;
+
+    // Runs fn on the SDK's worker thread once the check completes (at once,
+    // queued, if it already has). Never runs on the calling thread. Dropped
+    // if the SDK shuts down first.
+    void ContinueWith(Continuation fn) const;
+
+private:
+    friend class AnalyticsSdk;
+
+    struct State {
+        std::mutex mutex;
+        bool completed = false;
+        bool faulted = false;
+        DependencyStatus status = DependencyStatus::UnavailableOther;
+        std::string error;
+        std::vector<Continuation> continuations;
+        std::weak_ptr<AnalyticsWorker> worker;
+    };
+
+    explicit DependencyTask(std::weak_ptr<AnalyticsWorker> worker);
+    void complete(DependencyStatus status) const;
+    void fault(std::string error) const;
+    void finish(bool faulted, DependencyStatus status, std::string error) const;
+    void schedule(Continuation fn) const;
+
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace tp::analytics

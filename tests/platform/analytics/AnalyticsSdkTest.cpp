@@ -1,0 +1,196 @@
+#include "platform/analytics/AnalyticsSdk.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/analytics/TempDir.h"
+
+using namespace tp::analytics;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+std::vector<json> events(const std::filesystem::path& file) {
+    std::vector<json> out;
+    for (auto& line : lines(TempDir::read(file))) out.push_back(json::parse(line));
+    return out;
+}
+
+std::vector<std::string> names(const std::filesystem::path& file) {
+    std::vector<std::string> out;
+    for (auto& e : events(file)) out.push_back(e.at("name").get<std::string>());
+    return out;
+}
+
+class AnalyticsSdkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tp::Log::clear();
+        tp::Log::setEcho(false);
+    }
+    void TearDown() override { tp::Log::setEcho(true); }
+    TempDir dir;
+};
+
+TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
+    AnalyticsSdk sdk(dir.path());
+    sdk.LogEvent("open_first");
+    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.LogEvent("mode_btn_1");
+    sdk.SetAnalyticsCollectionEnabled(false);
+    sdk.LogEvent("md_1_start_level_1");
+
+    EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
+    auto handed = sdk.handed();
+    ASSERT_EQ(handed.size(), 3u);
+    EXPECT_EQ(handed[0].name, "open_first");
+    EXPECT_FALSE(handed[0].written);
+    EXPECT_TRUE(handed[1].written);
+    EXPECT_FALSE(handed[2].written);
+    EXPECT_TRUE(sdk.wasHanded("md_1_start_level_1"));
+    sdk.clearHanded();
+    EXPECT_FALSE(sdk.wasHanded("md_1_start_level_1"));
+}
+
+TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
+    // The game's start-up: enable collection from the continuation, log from main.
+    AnalyticsSdk sdk(dir.path());
+    std::promise<void> enabled;
+    sdk.CheckAndFixDependenciesAsync().ContinueWith([&](const DependencyTask& task) {
+        if (task.Result() == DependencyStatus::Available) sdk.SetAnalyticsCollectionEnabled(true);
+        enabled.set_value();
+    });
+    ASSERT_EQ(enabled.get_future().wait_for(5s), std::future_status::ready);
+    sdk.LogEvent("game_start");
+    EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"game_start"});
+}
+
+TEST_F(AnalyticsSdkTest, LinesAreAppendedAcrossRunsAndEachIsOneJsonObject) {
+    const std::string awkward = "panel \"shop\"\nclosed \xff";
+    for (int run = 0; run < 2; ++run) {
+        AnalyticsSdk sdk(dir.path());
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.LogEvent("game_start");
+        sdk.LogEvent(awkward);
+    }
+    auto all = events(dir.path() / AnalyticsSdk::kEventsFile);
+    ASSERT_EQ(all.size(), 4u);
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(all[i].at("seq").get<int>(), int(i % 2) + 1);  // counted per run
+        EXPECT_GE(all[i].at("t").get<double>(), 0.0);
+        EXPECT_EQ(all[i].size(), 3u);
+    }
+    EXPECT_EQ(all[0]["name"], "game_start");
+    // Quotes and newline escaped, the invalid byte replaced: still one line.
+    EXPECT_EQ(all[1]["name"], "panel \"shop\"\nclosed \xEF\xBF\xBD");
+}
+
+TEST_F(AnalyticsSdkTest, FragmentLeftByACrashDoesNotSwallowTheNextLine) {
+    auto file = dir.path() / AnalyticsSdk::kEventsFile;
+    std::ofstream(file, std::ios::binary) << "{\"seq\":1,\"t\":0.5,\"name\":\"game_start\"}\n{\"seq\":2,\"t\":0.9,\"na";
+    {
+        AnalyticsSdk sdk(dir.path());
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.LogEvent("open_first");
+    }
+    auto all = lines(TempDir::read(file));
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[1], "{\"seq\":2,\"t\":0.9,\"na");
+    EXPECT_EQ(json::parse(all[2])["name"], "open_first");
+}
+
+TEST_F(AnalyticsSdkTest, InjectedLogEventFailureThrowsAndWritesNothing) {
+    AnalyticsSdkSettings settings;
+    settings.logEventThrows = true;
+    AnalyticsSdk sdk(dir.path(), settings);
+    sdk.SetAnalyticsCollectionEnabled(true);
+    try {
+        sdk.LogEvent("game_start");
+        FAIL() << "LogEvent did not throw";
+    } catch (const AnalyticsError& e) {
+        EXPECT_STREQ(e.what(), AnalyticsSdk::kLogEventFailureText);
+    }
+    ASSERT_EQ(sdk.handed().size(), 1u);
+    EXPECT_FALSE(sdk.handed()[0].written);
+
+    settings.logEventThrows = false;
+    sdk.setSettings(settings);
+    sdk.LogEvent("mode_btn_1");
+    EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
+}
+
+TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
+    struct Case {
+        const char* what;
+        std::filesystem::path dataDir;
+        bool warns;
+    };
+    auto blocker = dir.path() / "not-a-dir";
+    std::ofstream(blocker) << "x";
+    for (const Case& c : {Case{"no data dir", {}, false}, Case{"data dir is a file", blocker, true}}) {
+        SCOPED_TRACE(c.what);
+        tp::Log::clear();
+        AnalyticsSdk sdk(c.dataDir);
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.LogEvent("game_start");
+        sdk.LogEvent("mode_btn_1");
+        auto handed = sdk.handed();
+        ASSERT_EQ(handed.size(), 2u);
+        EXPECT_FALSE(handed[0].written);
+        EXPECT_FALSE(handed[1].written);
+        int warnings = 0;
+        for (auto& l : tp::Log::lines()) warnings += l.level == tp::LogLevel::Warning;
+        EXPECT_EQ(warnings, c.warns ? 1 : 0);
+    }
+}
+
+TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
+    AnalyticsSdk sdk(dir.path());
+    sdk.SetAnalyticsCollectionEnabled(true);
+    constexpr int kPerThread = 2000;
+    auto spam = [&](char tag) {
+        std::string name(200, tag);
+        for (int i = 0; i < kPerThread; ++i) sdk.LogEvent(name);
+    };
+    std::thread a(spam, 'a'), b(spam, 'b');
+    a.join();
+    b.join();
+
+    auto all = events(sdk.eventsPath());
+    ASSERT_EQ(all.size(), 2u * kPerThread);
+    std::map<char, int> perTag;
+    for (size_t i = 0; i < all.size(); ++i) {
+        ASSERT_EQ(all[i]["seq"].get<size_t>(), i + 1);
+        auto name = all[i]["name"].get<std::string>();
+        ASSERT_EQ(name, std::string(200, name[0]));
+        ++perTag[name[0]];
+    }
+    EXPECT_EQ(perTag['a'], kPerThread);
+    EXPECT_EQ(perTag['b'], kPerThread);
+}
+
+TEST_F(AnalyticsSdkTest, CurrentIsClearedWhenThatSdkIsDestroyed) {
+    auto sdk = std::make_unique<AnalyticsSdk>(dir.path());
+    AnalyticsSdk::setCurrent(sdk.get());
+    { AnalyticsSdk other(dir.path()); }  // another SDK going away leaves it alone
+    EXPECT_EQ(AnalyticsSdk::current(), sdk.get());
+    sdk.reset();
+    EXPECT_EQ(AnalyticsSdk::current(), nullptr);
+}
+
+}  // namespace
