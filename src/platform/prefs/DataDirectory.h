@@ -1,0 +1,17 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+
+namespace tp {
+
+// Where the game keeps its files on a desktop: the given override, else
+// $XDG_DATA_HOME/trailpark, else $HOME/.local/share/trailpark. Phone builds
+// supply their own path as the override.
+class DataDirectory {
+public:
+    // Creates the directory; a failure is logged and the path still returned,
+    // so opening the store there reports the real cause.
+    static std::filesystem::path resolve(std::optional<std::filesystem::path> override);
+};
+
+}  // namespace tp

@@ -1,0 +1,56 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "platform/PreferencesStore.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tp {
+
+// The preferences store on one SQLite file. Each write is its own committed
+// transaction in a WAL journal with synchronous=NORMAL: a killed process loses
+// no write that returned; a power cut may lose the last writes but leaves the
+// file consistent (flush() makes them safe against that too). Failures at run
+// time are logged with the key and read as the fallback; nothing throws.
+// Use from one thread.
+class SqlitePreferences : public PreferencesStore {
+public:
+    // Opens or creates the store, creating the parent directory. A file that
+    // is not one of our stores (not a database, damaged, or someone else's
+    // database) is moved aside to "<file>.corrupt-<time>" and a fresh store
+    // starts. Null only when no store can be opened at all (error logged).
+    static std::unique_ptr<SqlitePreferences> open(const std::filesystem::path& file);
+
+    ~SqlitePreferences() override;
+    SqlitePreferences(const SqlitePreferences&) = delete;
+    SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+
+    int32_t getInt(std::string_view key, int32_t fallback = 0) override;
+    void setInt(std::string_view key, int32_t value) override;
+    std::string getString(std::string_view key, std::string_view fallback = {}) override;
+    void setString(std::string_view key, std::string_view value) override;
+    bool hasKey(std::string_view key) override;
+    void deleteKey(std::string_view key) override;
+    // Checkpoints the journal into the main file with a sync.
+    void flush() override;
+    std::optional<Value> read(std::string_view key) override;
+    std::vector<std::string> keys() override;
+
+    const std::filesystem::path& path() const { return file_; }
+
+private:
+    struct Statements;
+
+    SqlitePreferences(std::filesystem::path file, sqlite3* db, std::unique_ptr<Statements> statements);
+
+    bool runWrite(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+    void logError(std::string_view what, std::string_view key, int rc);
+
+    std::filesystem::path file_;
+    sqlite3* db_;
+    std::unique_ptr<Statements> statements_;
+};
+
+}  // namespace tp
