@@ -1,0 +1,93 @@
+#include "app/CommandLine.h"
+
+#include <cstdlib>
+
+namespace tp::app {
+
+const char* usage() {
+    return "usage: trailpark [--headless] [--autoplay [--levels A-B]] [--script FILE.scn] [--data-dir DIR] [--assets DIR]\n"
+           "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"]\n"
+           "                 [--report-events [DIR]]";
+}
+
+static bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (*end != '\0' || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult r;
+    auto& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--headless") o.headless = true;
+        else if (a == "--autoplay") o.autoplay = true;
+        else if (a == "--offline") o.offline = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--script") {
+            auto v = value("a file");
+            if (!v) return r;
+            o.script = *v;
+        } else if (a == "--data-dir") {
+            auto v = value("a directory");
+            if (!v) return r;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a directory");
+            if (!v) return r;
+            o.assetsDir = *v;
+        } else if (a == "--ads") {
+            auto v = value("ad network settings");
+            if (!v) return r;
+            o.ads = *v;
+        } else if (a == "--memory-mb") {
+            auto v = value("a number");
+            long long n;
+            if (!v) return r;
+            if (!parseInt(*v, 1, 1 << 24, n)) return r.error = "--memory-mb needs a positive number", r;
+            o.memoryMB = int(n);
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            long long n;
+            if (!v) return r;
+            if (!parseInt(*v, 0, 0xffffffffLL, n)) return r.error = "--seed needs a number", r;
+            o.seed = uint32_t(n);
+        } else if (a == "--levels") {
+            auto v = value("A-B");
+            if (!v) return r;
+            auto dash = v->find('-');
+            long long from, to;
+            if (dash == std::string::npos) {
+                if (!parseInt(*v, 1, 16, from)) return r.error = "--levels needs A-B with levels 1 to 16", r;
+                to = from;
+            } else if (!parseInt(v->substr(0, dash), 1, 16, from) || !parseInt(v->substr(dash + 1), 1, 16, to) ||
+                       from > to) {
+                return r.error = "--levels needs A-B with levels 1 to 16", r;
+            }
+            o.levelFrom = int(from);
+            o.levelTo = int(to);
+        } else if (a == "--report-events") {
+            o.reportEvents = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.reportDir = args[++i];
+        } else {
+            r.error = "unknown argument '" + a + "'";
+            return r;
+        }
+    }
+    if (o.levelFrom && !o.autoplay) r.error = "--levels goes with --autoplay";
+    else if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script do not go together";
+    return r;
+}
+
+}  // namespace tp::app

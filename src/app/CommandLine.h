@@ -1,0 +1,32 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tp::app {
+
+struct CommandLine {
+    bool headless = false;
+    bool autoplay = false;
+    std::string script;
+    std::string dataDir;
+    std::string assetsDir;
+    int memoryMB = 0;
+    bool offline = false;
+    uint32_t seed = 1;
+    std::string ads;
+    int levelFrom = 0, levelTo = 0;  // --levels A-B
+    bool reportEvents = false;
+    std::string reportDir;
+    bool help = false;
+};
+
+struct CommandLineResult {
+    CommandLine options;
+    std::optional<std::string> error;
+};
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args);
+const char* usage();
+
+}  // namespace tp::app

@@ -1,0 +1,59 @@
+#include "app/Game.h"
+
+#include <mutex>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/PlatformTypes.h"
+
+#ifndef TRAILPARK_ASSETS_DIR
+#define TRAILPARK_ASSETS_DIR "assets"
+#endif
+
+namespace tp::app {
+
+namespace {
+std::vector<Game::Setup>& setups() {
+    static std::vector<Game::Setup> s;
+    return s;
+}
+}  // namespace
+
+void Game::addSetup(Setup s) { setups().push_back(std::move(s)); }
+
+std::filesystem::path Game::defaultAssetsDir() {
+    if (const char* env = std::getenv("TRAILPARK_ASSETS")) return env;
+    if (std::filesystem::exists("assets/build.json")) return "assets";
+    return TRAILPARK_ASSETS_DIR;
+}
+
+void registerAllTypes() {
+    static std::once_flag once;
+    std::call_once(once, [] { registerPlatformTypes(); });
+}
+
+Game::Game(GameOptions options) : options_(std::move(options)) {
+    registerAllTypes();
+    Runtime::Config cfg;
+    cfg.assetsDir = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
+    cfg.dataDir = options_.dataDir;
+    if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
+    else cfg.clock = std::make_unique<SteadyClock>();
+    runtime_ = std::make_unique<Runtime>(std::move(cfg));
+    if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
+    if (options_.offline) runtime_->system().reachability = NetworkReachability::NotReachable;
+    if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
+    for (auto& s : setups()) s(*this);
+}
+
+Game::~Game() = default;
+
+std::optional<std::string> Game::start() { return runtime_->loadSceneNow("0"); }
+
+std::optional<std::string> Game::loadVia0(const std::string& scene) {
+    if (auto err = runtime_->loadSceneNow("0")) return err;
+    runtime_->frame();
+    return runtime_->loadSceneNow(scene);
+}
+
+}  // namespace tp::app

@@ -1,0 +1,67 @@
+#include "app/HeadlessRunner.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/Game.h"
+#include "app/ScenarioRunner.h"
+#include "platform/Log.h"
+
+namespace tp::app {
+
+namespace {
+// A fresh, empty data directory for one run, removed afterwards.
+struct TempDataDir {
+    std::filesystem::path path;
+    TempDataDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "trailpark-XXXXXX").string();
+        if (char* p = mkdtemp(tmpl.data())) path = p;
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+GameOptions optionsFrom(const CommandLine& cl, const std::filesystem::path& dataDir) {
+    GameOptions o;
+    o.headless = true;
+    o.dataDir = dataDir;
+    o.assetsDir = cl.assetsDir;
+    o.memoryMB = cl.memoryMB;
+    o.offline = cl.offline;
+    o.seed = cl.seed;
+    o.adNetwork = cl.ads;
+    return o;
+}
+}  // namespace
+
+int runScript(const CommandLine& cl) {
+    std::ifstream in(cl.script);
+    if (!in) {
+        std::cerr << "trailpark: cannot read the scenario file " << cl.script << "\n";
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    auto parsed = parseScenario(cl.script, ss.str());
+    if (parsed.error) {
+        std::cout << *parsed.error << std::endl;
+        return 2;
+    }
+    TempDataDir temp;
+    std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
+    Game game(optionsFrom(cl, dir));
+    ScenarioRunner runner(game, std::cout);
+    return runner.run(parsed.scenario);
+}
+
+int runAutoplay(const CommandLine&) {
+    std::cerr << "trailpark: the autoplay arrives with the levels\n";
+    return 1;
+}
+
+}  // namespace tp::app

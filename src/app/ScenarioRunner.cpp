@@ -1,0 +1,464 @@
+#include "app/ScenarioRunner.h"
+
+#include <cmath>
+#include <set>
+
+#include "app/FieldPath.h"
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Log.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+
+namespace tp::app {
+
+using Outcome = ScenarioRunner::Outcome;
+using Line = ScenarioLine;
+
+ScenarioRunner::ScenarioRunner(Game& game, std::ostream& out) : game_(game), out_(out) {}
+
+std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::extraCommands() {
+    static std::map<std::string, Command> m;
+    return m;
+}
+
+void ScenarioRunner::addCommand(const std::string& name, int minArgs, int maxArgs, Handler handler) {
+    extraCommands()[name] = {minArgs, maxArgs, std::move(handler)};
+}
+
+double ScenarioRunner::frameLength() const {
+    if (auto* m = dynamic_cast<ManualClock*>(&game_.runtime().clock())) return m->frameLength;
+    return 1.0 / 60.0;
+}
+
+bool ScenarioRunner::runUntil(const std::function<bool()>& pred, double limit) {
+    auto& rt = runtime();
+    double startReal = rt.clock().now();
+    while (!pred()) {
+        if (rt.clock().now() - startReal > limit + 1e-9) return false;
+        rt.frame();
+    }
+    return true;
+}
+
+std::optional<Value> ScenarioRunner::parseValue(const Line::Word& w) {
+    if (w.quoted) return Value(w.text);
+    if (w.text == "true") return Value(true);
+    if (w.text == "false") return Value(false);
+    const std::string& s = w.text;
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    long long i = std::strtoll(s.c_str(), &end, 10);
+    if (*end == '\0' && i >= INT32_MIN && i <= INT32_MAX) return Value(int(i));
+    double d = std::strtod(s.c_str(), &end);
+    if (*end == '\0' && std::isfinite(d)) return Value(float(d));
+    return std::nullopt;
+}
+
+static std::optional<double> number(const Value& v) {
+    if (auto* i = std::get_if<int>(&v)) return *i;
+    if (auto* f = std::get_if<float>(&v)) return *f;
+    return std::nullopt;
+}
+
+bool ScenarioRunner::valuesEqual(const Value& a, const Value& e) {
+    auto na = number(a), ne = number(e);
+    if (na && ne) return std::fabs(*na - *ne) <= 1e-4;
+    return a == e;
+}
+
+namespace {
+
+bool isBool(const Line::Word& w) { return !w.quoted && (w.text == "true" || w.text == "false"); }
+
+struct Args {
+    const Line& l;
+    const std::string& s(size_t i) const { return l.args[i].text; }
+};
+
+Outcome needBool(const Line::Word& w) {
+    return isBool(w) ? Outcome::ok() : Outcome::malformed("expected true or false, got '" + w.text + "'");
+}
+
+std::optional<double> parseSeconds(const Line::Word& w) {
+    auto v = ScenarioRunner::parseValue(w);
+    if (!v) return std::nullopt;
+    if (auto n = number(*v); n && *n >= 0) return *n;
+    return std::nullopt;
+}
+
+GameObject* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
+
+// The object a TARGET or PATH names, for the active / inactive checks.
+struct ObjectLookup {
+    GameObject* object = nullptr;
+    Outcome problem;
+};
+
+ObjectLookup targetObject(Runtime& rt, const std::string& spec) {
+    ObjectLookup r;
+    if (namesType(spec)) {
+        auto f = resolveField(rt, spec);
+        if (f.malformed) return {nullptr, Outcome::malformed(f.error)};
+        if (!f.ref) return {nullptr, Outcome::failed(f.error)};
+        if (!f.ref->type) return {&f.ref->component->gameObject(), {}};
+        if (f.ref->type->kind == FieldKind::ObjectRef) return {f.ref->type->object(f.ref->address), {}};
+        if (f.ref->type->kind == FieldKind::ComponentRef) {
+            Component* c = f.ref->type->component(f.ref->address);
+            return {c ? &c->gameObject() : nullptr, {}};
+        }
+        return {nullptr, Outcome::malformed("'" + spec + "' names no object")};
+    }
+    r.object = objectAtPath(rt, spec);
+    if (!r.object) r.problem = Outcome::malformed("no object at path '" + spec + "'");
+    return r;
+}
+
+std::string show(const std::optional<Value>& v) { return v ? toString(*v) : "nothing"; }
+
+}  // namespace
+
+const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCommands() {
+    static const std::map<std::string, Command> cmds = {
+        // ---- set-up ----
+        {"memory", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[0]);
+             if (!v || !std::holds_alternative<int>(*v) || std::get<int>(*v) <= 0)
+                 return Outcome::malformed("memory takes a whole number of MB");
+             r.runtime().system().overrideMemoryMB(std::get<int>(*v));
+             return Outcome::ok();
+         }}},
+        {"online", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
+             r.runtime().system().reachability =
+                 l.args[0].text == "true" ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+             return Outcome::ok();
+         }}},
+        {"dt", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto s = parseSeconds(l.args[0]);
+             if (!s || *s <= 0) return Outcome::malformed("dt takes a positive number of seconds");
+             auto* m = dynamic_cast<ManualClock*>(&r.runtime().clock());
+             if (!m) return Outcome::malformed("dt needs the manual clock (a headless run)");
+             m->frameLength = *s;
+             return Outcome::ok();
+         }}},
+        {"clock-shift", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[0]);
+             auto n = v ? number(*v) : std::nullopt;
+             if (!n) return Outcome::malformed("clock-shift takes a number of hours");
+             r.runtime().dateTime().shift(std::chrono::seconds(llround(*n * 3600.0)));
+             return Outcome::ok();
+         }}},
+        {"pref-int", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[1]);
+             if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("pref-int takes a 32-bit integer");
+             r.runtime().prefs().setInt(l.args[0].text, std::get<int>(*v));
+             return Outcome::ok();
+         }}},
+        {"pref-str", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             if (!l.args[1].quoted) return Outcome::malformed("pref-str takes a quoted string");
+             r.runtime().prefs().setString(l.args[0].text, l.args[1].text);
+             return Outcome::ok();
+         }}},
+        {"pref-delete", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             r.runtime().prefs().deleteKey(l.args[0].text);
+             return Outcome::ok();
+         }}},
+        // ---- running ----
+        {"start", {0, 0, [](ScenarioRunner& r, const Line&) {
+             if (auto err = r.game().start()) return Outcome::failed(*err);
+             return Outcome::ok();
+         }}},
+        {"load", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (!r.runtime().loader().resolveSceneName(l.args[0].text))
+                 return Outcome::malformed("no scene '" + l.args[0].text + "'");
+             if (auto err = r.game().loadVia0(l.args[0].text)) return Outcome::failed(*err);
+             return Outcome::ok();
+         }}},
+        {"frames", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[0]);
+             if (!v || !std::holds_alternative<int>(*v) || std::get<int>(*v) < 0)
+                 return Outcome::malformed("frames takes a count");
+             r.runtime().runFrames(std::get<int>(*v));
+             return Outcome::ok();
+         }}},
+        {"wait", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto s = parseSeconds(l.args[0]);
+             if (!s) return Outcome::malformed("wait takes seconds");
+             double until = r.runtime().clock().now() + *s;
+             while (r.runtime().clock().now() < until - 1e-9) r.runtime().frame();
+             return Outcome::ok();
+         }}},
+        {"wait-until", {2, 3, [](ScenarioRunner& r, const Line& l) {
+             if (l.args[1].text != "active" && l.args[1].text != "inactive")
+                 return Outcome::malformed("wait-until TARGET|PATH active|inactive [SECONDS]");
+             double limit = 30;
+             if (l.args.size() == 3) {
+                 auto s = parseSeconds(l.args[2]);
+                 if (!s) return Outcome::malformed("wait-until takes seconds");
+                 limit = *s;
+             }
+             bool want = l.args[1].text == "active";
+             std::string spec = l.args[0].text;
+             Outcome bad;
+             // The object may appear later (a scene load), so look it up each frame.
+             bool ok = r.runUntil(
+                 [&] {
+                     auto o = targetObject(r.runtime(), spec);
+                     if (o.problem.status == Status::Malformed && namesType(spec)) {
+                         bad = o.problem;
+                         return true;
+                     }
+                     bool shown = o.object && o.object->activeInHierarchy();
+                     return shown == want;
+                 },
+                 limit);
+             if (bad.status == Status::Malformed) return bad;
+             if (!ok) return Outcome::failed(spec + " did not become " + l.args[1].text + " within " + l.args.back().text);
+             return Outcome::ok();
+         }}},
+        {"wait-scene", {1, 2, [](ScenarioRunner& r, const Line& l) {
+             double limit = 30;
+             if (l.args.size() == 2) {
+                 auto s = parseSeconds(l.args[1]);
+                 if (!s) return Outcome::malformed("wait-scene takes seconds");
+                 limit = *s;
+             }
+             auto name = r.runtime().loader().resolveSceneName(l.args[0].text);
+             if (!name) return Outcome::malformed("no scene '" + l.args[0].text + "'");
+             bool ok = r.runUntil([&] { return r.runtime().activeScene().name == *name; }, limit);
+             if (!ok)
+                 return Outcome::failed("scene " + *name + " not active within the limit (active: " +
+                                        r.runtime().activeScene().name + ")");
+             return Outcome::ok();
+         }}},
+        {"click", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
+             if (!o->activeInHierarchy()) return Outcome::failed(l.args[0].text + " is not shown");
+             auto* b = o->GetComponent<Button>();
+             if (!b) return Outcome::failed(l.args[0].text + " has no button");
+             if (!b->interactable) return Outcome::failed(l.args[0].text + " is not interactable");
+             b->click();
+             return Outcome::ok();
+         }}},
+        {"slide", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
+             auto v = parseValue(l.args[1]);
+             auto n = v ? number(*v) : std::nullopt;
+             if (!n) return Outcome::malformed("slide takes a number");
+             auto* s = o->GetComponent<Slider>();
+             if (!s) return Outcome::failed(l.args[0].text + " has no slider");
+             s->setValueAndNotify(float(*n));
+             return Outcome::ok();
+         }}},
+        {"call", {1, 2, [](ScenarioRunner& r, const Line& l) {
+             const std::string& spec = l.args[0].text;
+             auto dot = spec.find('.');
+             if (dot == std::string::npos) return Outcome::malformed("call Type.Method [VALUE]");
+             auto* type = TypeRegistry::instance().find(spec.substr(0, dot));
+             if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + spec.substr(0, dot) + "'");
+             const MethodInfo* m = type->method(spec.substr(dot + 1));
+             if (!m) return Outcome::malformed(type->name + " has no method '" + spec.substr(dot + 1) + "'");
+             Value arg;
+             if (l.args.size() == 2) {
+                 auto v = parseValue(l.args[1]);
+                 if (!v) return Outcome::malformed("bad value '" + l.args[1].text + "'");
+                 arg = *v;
+             }
+             auto f = resolveField(r.runtime(), type->name);
+             if (!f.ref) return Outcome::failed(f.error);
+             m->call(*f.ref->component, arg);
+             return Outcome::ok();
+         }}},
+        {"set", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             auto f = resolveField(r.runtime(), l.args[0].text);
+             if (f.malformed) return Outcome::malformed(f.error);
+             if (!f.ref) return Outcome::failed(f.error);
+             auto v = parseValue(l.args[1]);
+             if (!v) return Outcome::malformed("bad value '" + l.args[1].text + "'");
+             if (!f.ref->type || !f.ref->type->set(f.ref->address, *v))
+                 return Outcome::malformed("cannot set " + l.args[0].text + " to " + toString(*v));
+             return Outcome::ok();
+         }}},
+        {"pause", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
+             r.runtime().notifyApplicationPause(l.args[0].text == "true");
+             return Outcome::ok();
+         }}},
+        // ---- checks ----
+        {"expect", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             auto f = resolveField(r.runtime(), l.args[0].text);
+             if (f.malformed) return Outcome::malformed(f.error);
+             if (!f.ref) return Outcome::failed(f.error);
+             auto want = parseValue(l.args[1]);
+             if (!want) return Outcome::malformed("bad value '" + l.args[1].text + "'");
+             std::optional<Value> got;
+             if (!f.ref->type)
+                 got = Value(f.ref->component->isActiveAndEnabled());
+             else
+                 got = f.ref->type->get(f.ref->address);
+             if (!got) return Outcome::malformed(l.args[0].text + " is not a number, bool or string");
+             if (!valuesEqual(*got, *want))
+                 return Outcome::failed(l.args[0].text + " is " + show(got) + ", expected " + toString(*want));
+             return Outcome::ok();
+         }}},
+        {"expect-active", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             if (auto o = needBool(l.args[1]); o.status != Status::Ok) return o;
+             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
+             bool want = l.args[1].text == "true";
+             if (o->activeInHierarchy() != want)
+                 return Outcome::failed(l.args[0].text + (want ? " is hidden" : " is shown"));
+             return Outcome::ok();
+         }}},
+        {"expect-text", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
+             auto* t = o->GetComponent<Text>();
+             if (!t) return Outcome::failed(l.args[0].text + " has no text label");
+             if (t->text != l.args[1].text)
+                 return Outcome::failed(l.args[0].text + " shows \"" + t->text + "\", expected \"" + l.args[1].text + "\"");
+             return Outcome::ok();
+         }}},
+        {"expect-exists", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             if (auto o = needBool(l.args[1]); o.status != Status::Ok) return o;
+             auto* type = TypeRegistry::instance().find(l.args[0].text);
+             if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + l.args[0].text + "'");
+             bool any = false;
+             r.runtime().forEachComponent(true, [&](Component& c) { return any = type->isInstance(c); });
+             if (any != (l.args[1].text == "true"))
+                 return Outcome::failed(std::string(any ? "a " : "no ") + type->name + " exists");
+             return Outcome::ok();
+         }}},
+        {"expect-count", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             auto* type = TypeRegistry::instance().find(l.args[0].text);
+             if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + l.args[0].text + "'");
+             auto v = parseValue(l.args[1]);
+             if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("expect-count takes a count");
+             int n = 0;
+             r.runtime().forEachComponent(true, [&](Component& c) {
+                 n += type->isInstance(c);
+                 return false;
+             });
+             if (n != std::get<int>(*v))
+                 return Outcome::failed(std::to_string(n) + " live " + type->name + ", expected " + l.args[1].text);
+             return Outcome::ok();
+         }}},
+        {"expect-pref", {2, 2, [](ScenarioRunner& r, const Line& l) {
+             auto stored = r.runtime().prefs().read(l.args[0].text);
+             const auto& w = l.args[1];
+             auto describe = [&]() -> std::string {
+                 if (!stored) return "absent";
+                 if (auto* i = std::get_if<int32_t>(&*stored)) return std::to_string(*i);
+                 return "\"" + std::get<std::string>(*stored) + "\"";
+             };
+             bool ok;
+             if (!w.quoted && w.text == "absent") {
+                 ok = !stored;
+             } else if (w.quoted) {
+                 ok = stored && std::holds_alternative<std::string>(*stored) && std::get<std::string>(*stored) == w.text;
+             } else {
+                 auto v = parseValue(w);
+                 if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("expect-pref KEY INT|\"TEXT\"|absent");
+                 ok = stored && std::holds_alternative<int32_t>(*stored) && std::get<int32_t>(*stored) == std::get<int>(*v);
+             }
+             if (!ok) return Outcome::failed("pref " + l.args[0].text + " is " + describe() + ", expected " + w.text);
+             return Outcome::ok();
+         }}},
+        {"expect-scene", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto name = r.runtime().loader().resolveSceneName(l.args[0].text);
+             if (!name) return Outcome::malformed("no scene '" + l.args[0].text + "'");
+             if (r.runtime().activeScene().name != *name)
+                 return Outcome::failed("active scene is " + r.runtime().activeScene().name + ", expected " + *name);
+             return Outcome::ok();
+         }}},
+        {"expect-timescale", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[0]);
+             if (!v || !number(*v)) return Outcome::malformed("expect-timescale takes a number");
+             float ts = r.runtime().time().timeScale;
+             if (!valuesEqual(Value(ts), *v)) return Outcome::failed("time scale is " + toString(Value(ts)));
+             return Outcome::ok();
+         }}},
+        {"expect-music", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (!TypeRegistry::instance().find("AudioManager")) return Outcome::failed("not available: no audio manager");
+             auto f = resolveField(r.runtime(), "AudioManager.musicSource");
+             if (!f.ref) return Outcome::failed(f.error);
+             auto* src = dynamic_cast<AudioSource*>(f.ref->type->component(f.ref->address));
+             std::string clip = src && src->clip ? src->clip->name : "";
+             if (clip != l.args[0].text) return Outcome::failed("music is \"" + clip + "\", expected " + l.args[0].text);
+             return Outcome::ok();
+         }}},
+        {"expect-sfx", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             for (auto& p : r.runtime().audio().played())
+                 if (p.oneShot && p.clip == l.args[0].text) return Outcome::ok();
+             return Outcome::failed("no effect " + l.args[0].text + " was played");
+         }}},
+        {"expect-log", {1, 1, [](ScenarioRunner&, const Line& l) {
+             if (!Log::contains(l.args[0].text)) return Outcome::failed("no log line contains \"" + l.args[0].text + "\"");
+             return Outcome::ok();
+         }}},
+        {"expect-no-log", {1, 1, [](ScenarioRunner&, const Line& l) {
+             if (Log::contains(l.args[0].text)) return Outcome::failed("a log line contains \"" + l.args[0].text + "\"");
+             return Outcome::ok();
+         }}},
+        {"sfx-clear", {0, 0, [](ScenarioRunner& r, const Line&) {
+             r.runtime().audio().clearPlayed();
+             return Outcome::ok();
+         }}},
+        {"log-clear", {0, 0, [](ScenarioRunner&, const Line&) {
+             Log::clear();
+             return Outcome::ok();
+         }}},
+    };
+    return cmds;
+}
+
+namespace {
+// Commands of the language that a capability registers when it lands.
+const std::set<std::string> kLaterCommands = {"ads",          "autopilot",    "move-vehicle", "ad-dismiss",
+                                              "screenshot",   "expect-event", "expect-no-event", "expect-ad",
+                                              "expect-no-ad", "events-clear"};
+bool isCheck(const std::string& c) { return c.rfind("expect", 0) == 0; }
+}  // namespace
+
+int ScenarioRunner::run(const Scenario& scenario) {
+    Log::clear();
+    auto& builtins = builtinCommands();
+    auto& extras = extraCommands();
+    for (const Line& line : scenario.lines) {
+        const Command* cmd = nullptr;
+        if (auto it = extras.find(line.command); it != extras.end()) cmd = &it->second;
+        else if (auto it2 = builtins.find(line.command); it2 != builtins.end()) cmd = &it2->second;
+        std::string where = scenario.file + ":" + std::to_string(line.number) + ": ";
+        if (!cmd) {
+            if (kLaterCommands.count(line.command)) {
+                ++failures_;
+                out_ << where << line.command << ": not available" << std::endl;
+                continue;
+            }
+            out_ << where << "unknown command '" << line.command << "'" << std::endl;
+            return 2;
+        }
+        int n = int(line.args.size());
+        if (n < cmd->minArgs || n > cmd->maxArgs) {
+            out_ << where << line.command << ": wrong number of arguments (" << n << ")" << std::endl;
+            return 2;
+        }
+        Outcome o = cmd->handler(*this, line);
+        if (isCheck(line.command) && o.status == Status::Ok) ++checks_;
+        if (o.status == Status::Malformed) {
+            out_ << where << line.command << ": " << o.message << std::endl;
+            return 2;
+        }
+        if (o.status == Status::Failed) {
+            ++failures_;
+            out_ << where << "FAILED " << line.command << ": " << o.message << std::endl;
+        }
+    }
+ out_ << "scenario " << scenario.file << ": " << checks_ << " passed, " << failures_ << " failed" << std::endl;
+    return failures_ ? 1 : 0;
+}
+
+}  // namespace tp::app

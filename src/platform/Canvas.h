@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+class Canvas : public Component {
+public:
+    int sortingOrder = 0;
+    static void describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+};
+
+}  // namespace tp

@@ -1,0 +1,58 @@
+#include "platform/Component.h"
+
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+Component::~Component() = default;
+
+void Component::setEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!object_ || !object_->inWorld_ || !object_->activeInHierarchy_ || destroyed_) return;
+    if (on) {
+        object_->runtime_->awakeAndEnable(*this);
+    } else if (enabledCalled_) {
+        enabledCalled_ = false;
+        OnDisable();
+    }
+}
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && awoken_ && !destroyed_ && object_ && object_->activeInHierarchy_;
+}
+
+Transform& Component::transform() const { return object_->transform(); }
+Runtime& Component::runtime() const { return object_->runtime(); }
+
+const TypeInfo* Component::typeInfo() const { return TypeRegistry::instance().find(std::type_index(typeid(*this))); }
+
+std::string_view Component::typeName() const {
+    auto* t = typeInfo();
+    return t ? std::string_view(t->name) : std::string_view("?");
+}
+
+RoutineId Component::StartCoroutine(Routine routine) { return runtime().startRoutine(*this, std::move(routine)); }
+void Component::StopCoroutine(RoutineId id) { runtime().stopRoutine(id); }
+void Component::StopAllCoroutines() { runtime().stopRoutines(*this); }
+int Component::runningCoroutines() const { return runtime().routineCount(*this); }
+
+void Component::Invoke(std::function<void()> fn, float delay) { runtime().invoke(*this, std::move(fn), delay); }
+
+void Component::Invoke(std::string_view method, float delay) {
+    auto* t = typeInfo();
+    const MethodInfo* m = t ? t->method(method) : nullptr;
+    if (!m) {
+        Log::error(std::string("Invoke: no method ") + std::string(method) + " on " + std::string(typeName()));
+        return;
+    }
+    auto call = m->call;
+    runtime().invoke(*this, [this, call] { call(*this, Value{}); }, delay);
+}
+
+void Component::CancelInvoke() { runtime().cancelInvokes(*this); }
+
+}  // namespace tp

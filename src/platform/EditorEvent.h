@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/GameObject.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+#include "platform/Value.h"
+
+namespace tp {
+
+// An editor-wired event: persistent calls bound from scene data (target
+// object, component type, method, optional argument) and listeners added by
+// code. Invoking walks a copy, so a callback may add or remove listeners.
+class EditorEvent {
+public:
+    struct PersistentCall {
+        Ref<GameObject> target;
+        std::string component;
+        std::string method;
+        Value argument;  // monostate: the method takes the invoker's value, or none
+    };
+
+    using Listener = std::function<void(const Value&)>;
+
+    void AddListener(std::function<void()> fn);
+    void AddListener(Listener fn);
+    void RemoveAllListeners() { listeners_.clear(); }
+    void Invoke(const Value& value = {}) const;
+    bool hasCallbacks() const { return !persistent.empty() || !listeners_.empty(); }
+    size_t listenerCount() const { return listeners_.size(); }
+
+    std::vector<PersistentCall> persistent;
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+template <>
+struct FieldTypeOf<EditorEvent> {
+    static const FieldType* get();
+};
+
+}  // namespace tp

@@ -1,0 +1,100 @@
+#include "platform/GameObject.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/Runtime.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+GameObject::GameObject(Runtime* runtime, std::string n) : name(std::move(n)), runtime_(runtime), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    activeSelf_ = on;
+    if (!inWorld_) return;
+    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    if (on && parentActive)
+        runtime_->activateSubtree(*this);
+    else if (!on && parentActive)
+        runtime_->deactivateSubtree(*this);
+}
+
+void GameObject::refreshActive(bool parentActive) {
+    activeInHierarchy_ = parentActive && activeSelf_;
+    for (auto& c : children_) c->refreshActive(activeInHierarchy_);
+}
+
+GameObject* GameObject::find(std::string_view path) const {
+    if (path.empty() || path == ".") return const_cast<GameObject*>(this);
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& c : children_) {
+        if (c->destroyPending_ || c->name != head) continue;
+        if (slash == std::string_view::npos) return c.get();
+        if (auto* f = c->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+void GameObject::setParent(GameObject* newParent) {
+    if (newParent == parent_) return;
+    std::shared_ptr<GameObject> self = shared_from_this();
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
+    } else if (scene_) {
+        auto& roots = scene_->roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
+        scene_ = nullptr;
+    }
+    parent_ = newParent;
+    if (newParent) {
+        newParent->children_.push_back(self);
+    } else if (inWorld_) {
+        scene_ = const_cast<Scene*>(&runtime_->activeScene());
+        scene_->roots.push_back(self);
+    }
+    if (inWorld_) {
+        bool was = activeInHierarchy_;
+        bool now = (newParent ? newParent->activeInHierarchy_ : true) && activeSelf_;
+        if (was && !now) runtime_->deactivateSubtree(*this);
+        else if (!was && now) runtime_->activateSubtree(*this);
+    }
+    runtime_->markDirty();
+}
+
+void GameObject::addComponent(std::shared_ptr<Component> c) {
+    assert(c && !c->object_ && "a component belongs to one object");
+    c->object_ = this;
+    components_.push_back(c);
+    if (inWorld_ && activeInHierarchy_) runtime_->awakeAndEnable(*c);
+    runtime_->markDirty();
+}
+
+Component* GameObject::getComponentByType(const TypeInfo& type) const {
+    for (auto& c : components_)
+        if (!c->destroyed_ && type.isInstance && type.isInstance(*c)) return c.get();
+    return nullptr;
+}
+
+bool GameObject::persistent() const {
+    const GameObject* r = this;
+    while (r->parent_) r = r->parent_;
+    return r->scene_ == &runtime_->persistentScene();
+}
+
+GameObject* GameObject::root() {
+    GameObject* r = this;
+    while (r->parent_) r = r->parent_;
+    return r;
+}
+
+std::string GameObject::path() const {
+    return parent_ ? parent_->path() + "/" + name : name;
+}
+
+}  // namespace tp

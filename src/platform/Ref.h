@@ -1,0 +1,38 @@
+#pragma once
+#include <memory>
+
+namespace tp {
+
+// A weak handle to an object or component. Reads as empty once the target is
+// destroyed, so "does it still exist" is a plain test. Never keep the raw
+// pointer from get() across frames.
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+    template <class U>
+    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+
+    T* get() const {
+        auto p = ptr_.lock();
+        return p ? p.get() : nullptr;
+    }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return !ptr_.expired(); }
+    bool alive() const { return !ptr_.expired(); }
+    void reset() { ptr_.reset(); }
+
+    const std::weak_ptr<T>& weak() const { return ptr_; }
+    std::shared_ptr<T> lock() const { return ptr_.lock(); }
+
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    std::weak_ptr<T> ptr_;
+};
+
+}  // namespace tp

@@ -1,0 +1,36 @@
+#include "platform/Routine.h"
+
+#include <cstdlib>
+
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace tp {
+
+void Routine::promise_type::unhandled_exception() {
+    // No exceptions cross component calls; one escaping a sequence is a bug.
+    Log::error("an exception escaped a timed sequence");
+    std::abort();
+}
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = Routine::WaitKind::Scaled;
+    p.wakeAt = p.runtime->time().time + seconds;
+    p.frameAfter = p.runtime->time().frameCount;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = Routine::WaitKind::Realtime;
+    p.wakeAt = p.runtime->time().realTime + seconds;
+    p.frameAfter = p.runtime->time().frameCount;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const noexcept {
+    auto& p = h.promise();
+    p.wait = Routine::WaitKind::NextFrame;
+    p.frameAfter = p.runtime->time().frameCount;
+}
+
+}  // namespace tp

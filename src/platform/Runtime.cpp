@@ -1,0 +1,637 @@
+#include "platform/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/Log.h"
+#include "platform/MemoryPreferences.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+Runtime::Runtime(Config config)
+    : config_(std::move(config)),
+      clock_(config_.clock ? std::move(config_.clock) : std::make_unique<ManualClock>()),
+      prefs_(config_.prefs ? std::move(config_.prefs) : std::make_unique<MemoryPreferences>()),
+      audio_(config_.audio ? std::move(config_.audio) : std::make_unique<AudioDevice>()),
+      dateTime_(config_.dateTime ? std::move(config_.dateTime) : std::make_unique<DateTimeClock>()),
+      dataDir_(config_.dataDir),
+      loader_(*this) {
+    active_.name = "";
+    persistent_.name = "DontDestroyOnLoad";
+    loader_.setAssetsDir(config_.assetsDir);
+    lastReal_ = clock_->now();
+}
+
+Runtime::~Runtime() {
+    // Tear down without lifecycle calls into half-destroyed services.
+    for (auto& r : routines_)
+        if (r.handle) r.handle.destroy();
+    routines_.clear();
+    invokes_.clear();
+    active_.roots.clear();
+    persistent_.roots.clear();
+}
+
+// ---- frame loop -----------------------------------------------------------
+
+void Runtime::frame() {
+    for (auto& s : systems_) s->pumpEvents(*this);
+    if (framesHeld()) {
+        // Under a full-screen ad the app is covered: real time runs on, the game does not.
+        clock_->frameDone();
+        time_.realTime = clock_->now();
+        lastReal_ = time_.realTime;
+        return;
+    }
+    advanceTime();
+    audio_->setFrame(time_.frameCount);
+    runStarts();
+    runFixedSteps();
+    runUpdates();
+    runRoutines();
+    runInvokes();
+    runLateUpdates();
+    runOverlay();
+    runDestroys();
+    runSceneLoads();
+    clock_->frameDone();
+}
+
+bool Runtime::framesHeld() const {
+    for (auto& s : systems_)
+        if (s->holdsFrames()) return true;
+    return false;
+}
+
+void Runtime::advanceTime() {
+    double now = clock_->now();
+    double real = std::max(0.0, now - lastReal_);
+    lastReal_ = now;
+    time_.frameCount++;
+    time_.realTime = now;
+    time_.unscaledDeltaTime = float(real);
+    time_.deltaTime = float(std::min<double>(real, TimeState::maximumDeltaTime) * time_.timeScale);
+    time_.time += time_.deltaTime;
+}
+
+std::vector<Component*>& Runtime::liveComponents() {
+    if (liveDirty_) {
+        live_.clear();
+        forEachObject([&](GameObject& o) {
+            for (auto& c : o.components_)
+                if (!c->destroyed_) live_.push_back(c.get());
+        });
+        liveDirty_ = false;
+    }
+    return live_;
+}
+
+void Runtime::runStarts() {
+    if (pendingStart_.empty()) return;
+    auto pending = std::move(pendingStart_);
+    pendingStart_.clear();
+    for (auto& w : pending) {
+        auto c = w.lock();
+        if (!c || c->destroyed_ || c->started_) continue;
+        if (!c->isActiveAndEnabled()) {
+            pendingStart_.push_back(w);  // first runs when shown
+            continue;
+        }
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Runtime::runFixedSteps() {
+    fixedAccumulator_ += time_.deltaTime;
+    int steps = 0;
+    while (fixedAccumulator_ >= TimeState::fixedDeltaTime - 1e-9 && steps < 20) {
+        fixedAccumulator_ -= TimeState::fixedDeltaTime;
+        ++steps;
+        time_.inFixedStep = true;
+        std::vector<Component*> snapshot = liveComponents();
+        for (Component* c : snapshot)
+            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        for (auto& s : systems_) s->fixedStep(*this, TimeState::fixedDeltaTime);
+        time_.inFixedStep = false;
+    }
+}
+
+void Runtime::runUpdates() {
+    // The list cannot change under us: additions wait for liveDirty_, and
+    // destroys only mark until the end of the frame.
+    std::vector<Component*>& list = liveComponents();
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) c->Update();
+        if (liveDirty_) {
+            // Someone spawned or destroyed: finish this pass on a stable copy.
+            std::vector<Component*> rest(list.begin() + long(i) + 1, list.begin() + long(n));
+            for (Component* r : rest)
+                if (r->started_ && r->enabled_ && !r->destroyed_ && r->object_->activeInHierarchy_) r->Update();
+            break;
+        }
+    }
+}
+
+void Runtime::runLateUpdates() {
+    std::vector<Component*> snapshot = liveComponents();
+    for (Component* c : snapshot)
+        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+}
+
+void Runtime::runRoutines() {
+    ++resumeDepth_;
+    const size_t n = routines_.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry& e = routines_[i];
+        if (e.cancelled || !e.handle) continue;
+        if (e.owner.expired()) {
+            e.cancelled = true;
+            continue;
+        }
+        auto& p = e.handle.promise();
+        bool ready = false;
+        if (time_.frameCount > p.frameAfter) {
+            switch (p.wait) {
+                case Routine::WaitKind::None:
+                case Routine::WaitKind::NextFrame: ready = true; break;
+                case Routine::WaitKind::Scaled: ready = time_.time >= p.wakeAt - 1e-9; break;
+                case Routine::WaitKind::Realtime: ready = time_.realTime >= p.wakeAt - 1e-9; break;
+            }
+        }
+        if (!ready) continue;
+        Routine::Handle h = e.handle;
+        h.resume();
+        // routines_ may have grown (and moved) during resume.
+        RoutineEntry& again = routines_[i];
+        if (h.done()) again.cancelled = true;
+    }
+    --resumeDepth_;
+    compactRoutines();
+}
+
+void Runtime::compactRoutines() {
+    // Never destroy a coroutine frame while some coroutine is executing.
+    if (resumeDepth_ > 0) return;
+    auto it = std::remove_if(routines_.begin(), routines_.end(), [](RoutineEntry& e) {
+        if (!e.cancelled) return false;
+        if (e.handle) e.handle.destroy();
+        return true;
+    });
+    routines_.erase(it, routines_.end());
+}
+
+void Runtime::runInvokes() {
+    if (invokes_.empty()) return;
+    std::vector<InvokeEntry> due;
+    auto it = std::stable_partition(invokes_.begin(), invokes_.end(),
+                                    [&](const InvokeEntry& e) { return e.due > time_.time + 1e-9; });
+    due.assign(std::make_move_iterator(it), std::make_move_iterator(invokes_.end()));
+    invokes_.erase(it, invokes_.end());
+    std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
+    for (auto& e : due) {
+        auto owner = e.owner.lock();
+        if (!owner || owner->destroyed_) continue;
+        e.fn();
+    }
+}
+
+void Runtime::runOverlay() {
+    gui_.beginPass();
+    std::vector<Component*> snapshot = liveComponents();
+    for (Component* c : snapshot)
+        if (c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+    gui_.endPass();
+}
+
+void Runtime::runDestroys() {
+    if (!delayedDestroys_.empty()) {
+        auto it = std::stable_partition(delayedDestroys_.begin(), delayedDestroys_.end(),
+                                        [&](const DelayedDestroy& d) { return d.due > time_.time + 1e-9; });
+        for (auto d = it; d != delayedDestroys_.end(); ++d)
+            if (auto o = d->object.lock()) Destroy(*o);
+        delayedDestroys_.erase(it, delayedDestroys_.end());
+    }
+    // Destroying may queue more destroys (OnDestroy handlers); drain them all.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& w : objects)
+            if (auto o = w.lock()) destroyNow(*o);
+        auto comps = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& w : comps)
+            if (auto c = w.lock()) destroyComponentNow(*c);
+    }
+    compactRoutines();
+}
+
+void Runtime::runSceneLoads() {
+    if (pendingLoad_) {
+        std::string name = *pendingLoad_;
+        pendingLoad_.reset();
+        asyncLoads_.clear();  // a synchronous load wins over a held one
+        if (auto err = loadSceneNow(name)) Log::error(*err);
+        return;
+    }
+    if (!asyncLoads_.empty()) {
+        auto& a = asyncLoads_.front();
+        if (a.op->progress >= 0.9f && a.op->allowSceneActivation) {
+            AsyncLoad load = std::move(a);
+            asyncLoads_.pop_front();
+            if (!load.parsed->error.empty()) {
+                Log::error(load.parsed->error);
+                load.op->isDone = true;
+                return;
+            }
+            auto built = loader_.build(*load.parsed);
+            if (auto* err = std::get_if<std::string>(&built)) {
+                Log::error(*err);
+                load.op->isDone = true;
+                return;
+            }
+            unloadActive();
+            commitScene(std::move(std::get<SceneLoader::Staged>(built)));
+            load.op->progress = 1.0f;
+            load.op->isDone = true;
+        }
+    }
+}
+
+// ---- scenes ---------------------------------------------------------------
+
+void Runtime::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
+
+void Runtime::LoadScene(int buildIndex) { pendingLoad_ = std::to_string(buildIndex); }
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
+    return LoadSceneAsync(std::to_string(buildIndex));
+}
+
+std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view nameOrIndex) {
+    auto op = std::make_shared<AsyncOperation>();
+    auto name = loader_.resolveSceneName(nameOrIndex);
+    AsyncLoad load{name.value_or(std::string(nameOrIndex)), op, nullptr};
+    if (!name) {
+        load.parsed = std::make_shared<SceneLoader::Parsed>();
+        load.parsed->error = "no scene named '" + std::string(nameOrIndex) + "' in the build list";
+        op->progress = 0.9f;
+    } else {
+        // Parse on a worker thread; objects are made on the main thread at activation.
+        auto parsed = std::make_shared<SceneLoader::Parsed>();
+        load.parsed = parsed;
+        std::string n = *name;
+        std::thread([this, parsed, op, n] {
+            auto p = loader_.parseScene(n);
+            *parsed = *p;
+            op->progress = 0.9f;
+        }).join();  // joined at once: the file is small, and the hold at 0.9 is what callers rely on
+    }
+    asyncLoads_.push_back(std::move(load));
+    return op;
+}
+
+std::optional<std::string> Runtime::loadSceneNow(std::string_view nameOrIndex) {
+    auto name = loader_.resolveSceneName(nameOrIndex);
+    if (!name) return "no scene named '" + std::string(nameOrIndex) + "' in the build list";
+    auto parsed = loader_.parseScene(*name);
+    if (!parsed->error.empty()) return parsed->error;
+    auto built = loader_.build(*parsed);
+    if (auto* err = std::get_if<std::string>(&built)) return *err;
+    unloadActive();
+    commitScene(std::move(std::get<SceneLoader::Staged>(built)));
+    return std::nullopt;
+}
+
+void Runtime::unloadActive() {
+    for (auto& s : systems_) s->sceneUnloading(*this);
+    auto roots = active_.roots;
+    for (auto& r : roots) destroyNow(*r);
+    active_.roots.clear();
+    // Destroy handlers may have queued more; nothing of the old scene may survive.
+    runDestroys();
+    markDirty();
+}
+
+void Runtime::commitScene(SceneLoader::Staged staged) {
+    active_.name = staged.name;
+    active_.buildIndex = staged.buildIndex;
+    active_.roots.clear();
+    for (auto& r : staged.roots) {
+        r->scene_ = &active_;
+        active_.roots.push_back(r);
+    }
+    // Created and shown object by object, in scene order.
+    for (auto& r : staged.roots) enterWorld(*r, active_);
+    markDirty();
+}
+
+void Runtime::enterWorld(GameObject& root, Scene&) {
+    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+        o.inWorld_ = true;
+        for (auto& c : o.children_) mark(*c);
+    };
+    mark(root);
+    bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
+    if (parentActive && root.activeSelf_) activateSubtree(root);
+    else root.refreshActive(parentActive);
+}
+
+// ---- lifecycle --------------------------------------------------------------
+
+void Runtime::awakeAndEnable(Component& c) {
+    if (c.destroyed_) return;
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        if (!c.started_) pendingStart_.push_back(c.weak_from_this());
+    }
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
+        c.enabledCalled_ = true;
+        c.OnEnable();
+    }
+}
+
+void Runtime::activateSubtree(GameObject& obj) {
+    // Children are visited in order; a handler that hides something mid-way is
+    // respected because each step re-reads the flags.
+    bool parentActive = obj.parent_ ? obj.parent_->activeInHierarchy_ : true;
+    if (!parentActive || !obj.activeSelf_ || obj.activeInHierarchy_) return;
+    obj.activeInHierarchy_ = true;
+    auto comps = obj.components_;
+    for (auto& c : comps) {
+        if (!obj.activeInHierarchy_) return;
+        awakeAndEnable(*c);
+    }
+    auto kids = obj.children_;
+    for (auto& k : kids)
+        if (obj.activeInHierarchy_ && k->activeSelf_) activateSubtree(*k);
+        else k->activeInHierarchy_ = false;
+    markDirty();
+}
+
+void Runtime::deactivateSubtree(GameObject& obj) {
+    if (!obj.activeInHierarchy_) return;
+    auto kids = obj.children_;
+    obj.activeInHierarchy_ = false;
+    auto comps = obj.components_;
+    for (auto& c : comps) {
+        stopRoutines(*c);
+        if (c->enabledCalled_ && !c->destroyed_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    }
+    for (auto& k : kids) {
+        // A child keeps its own flag; only its place in the hierarchy goes dark.
+        bool was = k->activeInHierarchy_;
+        if (was) {
+            k->activeInHierarchy_ = true;
+            deactivateSubtree(*k);
+        }
+    }
+    markDirty();
+}
+
+void Runtime::destroyNow(GameObject& obj) {
+    std::shared_ptr<GameObject> keep = obj.shared_from_this();
+    if (obj.activeInHierarchy_) deactivateSubtree(obj);
+    std::function<void(GameObject&)> destroyAll = [&](GameObject& o) {
+        for (auto& k : std::vector(o.children_)) destroyAll(*k);
+        for (auto& c : std::vector(o.components_)) {
+            if (c->destroyed_) continue;
+            stopRoutines(*c);
+            cancelInvokes(*c);
+            if (c->awoken_) c->OnDestroy();
+            c->destroyed_ = true;
+        }
+        o.inWorld_ = false;
+    };
+    destroyAll(obj);
+    if (obj.parent_) {
+        auto& sib = obj.parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), keep), sib.end());
+        obj.parent_ = nullptr;
+    } else if (obj.scene_) {
+        auto& roots = obj.scene_->roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
+        obj.scene_ = nullptr;
+    }
+    markDirty();
+}
+
+void Runtime::destroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    auto keep = c.shared_from_this();
+    stopRoutines(c);
+    cancelInvokes(c);
+    if (c.enabledCalled_) {
+        c.enabledCalled_ = false;
+        c.OnDisable();
+    }
+    if (c.awoken_) c.OnDestroy();
+    c.destroyed_ = true;
+    auto& list = c.object_->components_;
+    list.erase(std::remove(list.begin(), list.end(), keep), list.end());
+    markDirty();
+}
+
+// ---- objects ----------------------------------------------------------------
+
+GameObject& Runtime::createObject(std::string name, GameObject* parent) {
+    auto obj = std::make_shared<GameObject>(this, std::move(name));
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(obj);
+        obj->inWorld_ = parent->inWorld_;
+        obj->activeInHierarchy_ = parent->activeInHierarchy_ && obj->inWorld_;
+    } else {
+        obj->scene_ = &active_;
+        active_.roots.push_back(obj);
+        obj->inWorld_ = true;
+        obj->activeInHierarchy_ = true;
+    }
+    markDirty();
+    return *obj;
+}
+
+GameObject* Runtime::Instantiate(GameObject& original, GameObject* parent) {
+    return Instantiate(original, original.transform().localPosition, original.transform().localRotation, parent);
+}
+
+GameObject* Runtime::Instantiate(GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent) {
+    auto made = loader_.copy(original);
+    if (auto* err = std::get_if<std::string>(&made)) {
+        Log::error("Instantiate " + original.name + ": " + *err);
+        return nullptr;
+    }
+    auto obj = std::get<std::shared_ptr<GameObject>>(made);
+    obj->isTemplate = false;
+    if (parent) {
+        obj->parent_ = parent;
+        parent->children_.push_back(obj);
+    } else {
+        obj->scene_ = &active_;
+        active_.roots.push_back(obj);
+    }
+    obj->transform().setPosition(position);
+    obj->transform().setRotation(rotation);
+    if (!parent || parent->inWorld_) enterWorld(*obj, active_);
+    markDirty();
+    return obj.get();
+}
+
+void Runtime::Destroy(GameObject& object, float delay) {
+    if (delay > 0) {
+        delayedDestroys_.push_back({object.weak_from_this(), time_.time + delay});
+        return;
+    }
+    if (object.destroyPending_) return;
+    object.destroyPending_ = true;
+    destroyQueue_.push_back(object.weak_from_this());
+}
+
+void Runtime::Destroy(Component& component) { componentDestroyQueue_.push_back(component.weak_from_this()); }
+
+void Runtime::DontDestroyOnLoad(GameObject& object) {
+    GameObject* root = object.root();
+    if (root->scene_ == &persistent_) return;
+    auto self = root->shared_from_this();
+    if (root->scene_) {
+        auto& roots = root->scene_->roots;
+        roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
+    }
+    root->scene_ = &persistent_;
+    persistent_.roots.push_back(self);
+    markDirty();
+}
+
+// ---- lookup -----------------------------------------------------------------
+
+void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (o.destroyPending_ && !o.inWorld_) return;
+        fn(o);
+        for (auto& c : o.children_) walk(*c);
+    };
+    for (auto& r : active_.roots) walk(*r);
+    for (auto& r : persistent_.roots) walk(*r);
+}
+
+void Runtime::forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const {
+    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+        if (!o.inWorld_) return false;
+        if (includeInactive || o.activeInHierarchy_) {
+            for (auto& c : o.components_)
+                if (!c->destroyed_ && (includeInactive || c->enabled_))
+                    if (fn(*c)) return true;
+        }
+        for (auto& ch : o.children_)
+            if (walk(*ch)) return true;
+        return false;
+    };
+    for (auto& r : active_.roots)
+        if (walk(*r)) return;
+    for (auto& r : persistent_.roots)
+        if (walk(*r)) return;
+}
+
+GameObject* Runtime::findPath(std::string_view path) const {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (const Scene* s : {&active_, &persistent_})
+        for (auto& r : s->roots) {
+            if (r->name != head || !r->inWorld_) continue;
+            if (slash == std::string_view::npos) return r.get();
+            if (auto* f = r->find(path.substr(slash + 1))) return f;
+        }
+    return nullptr;
+}
+
+GameObject* Runtime::findByName(std::string_view name) const {
+    GameObject* found = nullptr;
+    forEachObject([&](GameObject& o) {
+        if (!found && o.activeInHierarchy_ && o.name == name) found = &o;
+    });
+    return found;
+}
+
+uint64_t Runtime::objectCount() const {
+    uint64_t n = 0;
+    forEachObject([&](GameObject&) { ++n; });
+    return n;
+}
+
+void Runtime::notifyApplicationPause(bool paused) {
+    std::vector<Component*> snapshot = liveComponents();
+    for (Component* c : snapshot)
+        if (c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+}
+
+// ---- timed sequences and delayed calls --------------------------------------
+
+RoutineId Runtime::startRoutine(Component& owner, Routine routine) {
+    if (!routine || owner.destroyed_ || !owner.object_->activeInHierarchy_) return 0;
+    Routine::Handle h = routine.release();
+    h.promise().runtime = this;
+    h.promise().frameAfter = time_.frameCount;
+    RoutineId id = nextRoutine_++;
+    routines_.push_back({id, owner.weak_from_this(), &owner, h, false});
+    // Runs at once up to its first wait, as the design's engine does.
+    ++resumeDepth_;
+    h.resume();
+    --resumeDepth_;
+    for (auto& e : routines_)
+        if (e.id == id) {
+            if (h.done()) e.cancelled = true;
+            break;
+        }
+    compactRoutines();
+    return id;
+}
+
+void Runtime::stopRoutine(RoutineId id) {
+    for (auto& e : routines_)
+        if (e.id == id) e.cancelled = true;
+    compactRoutines();
+}
+
+void Runtime::stopRoutines(const Component& owner) {
+    bool any = false;
+    for (auto& e : routines_)
+        if (e.ownerRaw == &owner && !e.cancelled) {
+            e.cancelled = true;
+            any = true;
+        }
+    if (any) compactRoutines();
+}
+
+int Runtime::routineCount(const Component& owner) const {
+    int n = 0;
+    for (auto& e : routines_)
+        if (e.ownerRaw == &owner && !e.cancelled) ++n;
+    return n;
+}
+
+int Runtime::routineCount() const {
+    int n = 0;
+    for (auto& e : routines_)
+        if (!e.cancelled) ++n;
+    return n;
+}
+
+void Runtime::invoke(Component& owner, std::function<void()> fn, float delay) {
+    invokes_.push_back({owner.weak_from_this(), &owner, std::move(fn), time_.time + std::max(0.0f, delay), invokeSeq_++});
+}
+
+void Runtime::cancelInvokes(const Component& owner) {
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.ownerRaw == &owner; }),
+                   invokes_.end());
+}
+
+}  // namespace tp

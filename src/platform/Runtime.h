@@ -1,0 +1,245 @@
+#pragma once
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/AudioDevice.h"
+#include "platform/Clock.h"
+#include "platform/EngineSystem.h"
+#include "platform/GameObject.h"
+#include "platform/ImmediateGui.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Routine.h"
+#include "platform/Scene.h"
+#include "platform/SceneLoader.h"
+#include "platform/SystemServices.h"
+
+namespace tp {
+
+struct TimeState {
+    double time = 0;          // scaled seconds since start
+    double realTime = 0;      // real seconds since start
+    float deltaTime = 0;      // scaled
+    float unscaledDeltaTime = 0;
+    float timeScale = 1;
+    static constexpr float fixedDeltaTime = 0.02f;
+    static constexpr float maximumDeltaTime = 1.0f / 3.0f;
+    uint64_t frameCount = 0;
+    bool inFixedStep = false;
+};
+
+struct AsyncOperation {
+    float progress = 0;
+    bool allowSceneActivation = true;
+    bool isDone = false;
+};
+
+// The engine context: owns the scenes and every service the game reaches
+// (store, audio, clocks, system, SDK simulations), and runs the frame loop.
+class Runtime {
+public:
+    struct Config {
+        std::filesystem::path assetsDir;
+        std::unique_ptr<Clock> clock;                // default: manual, 1/60 s
+        std::unique_ptr<PreferencesStore> prefs;     // default: in memory
+        std::unique_ptr<AudioDevice> audio;          // default: recording
+        std::unique_ptr<DateTimeClock> dateTime;     // default: system local time
+        std::filesystem::path dataDir;
+    };
+
+    explicit Runtime(Config config);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+
+    // One frame, in this order: input (done by the runner) -> pending SDK
+    // events -> Start of new components -> fixed steps (FixedUpdate, physics,
+    // trigger and contact calls) -> Update -> timed sequences -> delayed calls
+    // -> LateUpdate -> overlay pass -> deferred destroys -> pending scene load.
+    void frame();
+    void runFrames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+
+    // Objects
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a template (prefab) or loaded object, created and shown at once.
+    GameObject* Instantiate(GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
+    GameObject* Instantiate(GameObject& original, GameObject* parent = nullptr);
+    void Destroy(GameObject& object, float delay = 0);
+    void Destroy(Component& component);
+    void DontDestroyOnLoad(GameObject& object);
+
+    // Scenes: loads take effect at the end of the frame.
+    void LoadScene(std::string_view name);
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Immediately; on error nothing of the new scene stays and the old one is kept.
+    std::optional<std::string> loadSceneNow(std::string_view nameOrIndex);
+    // Replaces the active scene with one already built (tests, tools).
+    std::optional<std::string> loadSceneNowStaged(SceneLoader::Staged staged) {
+        unloadActive();
+        commitScene(std::move(staged));
+        return std::nullopt;
+    }
+    const Scene& activeScene() const { return active_; }
+    const Scene& persistentScene() const { return persistent_; }
+    const std::vector<std::string>& buildScenes() const { return loader_.buildScenes(); }
+    bool sceneLoadPending() const { return pendingLoad_.has_value() || !asyncLoads_.empty(); }
+    SceneLoader& loader() { return loader_; }
+
+    // Lookup: the active scene first, then the objects that survive loads.
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        T* found = nullptr;
+        forEachComponent(includeInactive, [&](Component& c) {
+            if (!found) found = dynamic_cast<T*>(&c);
+            return found != nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        forEachComponent(includeInactive, [&](Component& c) {
+            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+            return false;
+        });
+        return out;
+    }
+    // Visits live components in scene order; stop by returning true.
+    void forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const;
+    void forEachObject(const std::function<void(GameObject&)>& fn) const;
+    GameObject* findPath(std::string_view path) const;
+    GameObject* findByName(std::string_view name) const;
+
+    // Time
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    void setTimeScale(float s) { time_.timeScale = s < 0 ? 0 : s; }
+    Clock& clock() { return *clock_; }
+    DateTimeClock& dateTime() { return *dateTime_; }
+
+    // Services
+    PreferencesStore& prefs() { return *prefs_; }
+    AudioDevice& audio() { return *audio_; }
+    SystemServices& system() { return system_; }
+    ImmediateGui& gui() { return gui_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    void setPrefs(std::unique_ptr<PreferencesStore> p) { prefs_ = std::move(p); }
+    void addSystem(std::shared_ptr<EngineSystem> s) { systems_.push_back(std::move(s)); }
+    template <class T>
+    T* system() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    bool framesHeld() const;
+
+    // App pause and resume notifications (focus loss, a full-screen ad).
+    void notifyApplicationPause(bool paused);
+
+    // Timed sequences and delayed calls (used through Component).
+    RoutineId startRoutine(Component& owner, Routine routine);
+    void stopRoutine(RoutineId id);
+    void stopRoutines(const Component& owner);
+    int routineCount(const Component& owner) const;
+    int routineCount() const;
+    void invoke(Component& owner, std::function<void()> fn, float delay);
+    void cancelInvokes(const Component& owner);
+
+    uint64_t objectCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneLoader;
+
+    struct RoutineEntry {
+        RoutineId id;
+        std::weak_ptr<Component> owner;
+        const Component* ownerRaw;
+        Routine::Handle handle;
+        bool cancelled = false;
+    };
+    struct InvokeEntry {
+        std::weak_ptr<Component> owner;
+        const Component* ownerRaw;
+        std::function<void()> fn;
+        double due;
+        uint64_t seq;
+    };
+    struct DelayedDestroy {
+        std::weak_ptr<GameObject> object;
+        double due;
+    };
+
+    void advanceTime();
+    void runStarts();
+    void runFixedSteps();
+    void runUpdates();
+    void runRoutines();
+    void runInvokes();
+    void runLateUpdates();
+    void runOverlay();
+    void runDestroys();
+    void runSceneLoads();
+    void compactRoutines();
+
+    // Lifecycle plumbing
+    void enterWorld(GameObject& root, Scene& scene);
+    void activateSubtree(GameObject& obj);
+    void deactivateSubtree(GameObject& obj);
+    void awakeAndEnable(Component& c);
+    void destroyNow(GameObject& obj);
+    void destroyComponentNow(Component& c);
+    void unloadActive();
+    void commitScene(SceneLoader::Staged staged);
+    std::vector<Component*>& liveComponents();
+    void markDirty() { liveDirty_ = true; }
+
+    Config config_;
+    std::unique_ptr<Clock> clock_;
+    std::unique_ptr<PreferencesStore> prefs_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<DateTimeClock> dateTime_;
+    std::filesystem::path dataDir_;
+    SystemServices system_;
+    ImmediateGui gui_;
+    SceneLoader loader_;
+    std::vector<std::shared_ptr<EngineSystem>> systems_;
+
+    Scene active_;
+    Scene persistent_;
+    TimeState time_;
+    double lastReal_ = 0;
+    double fixedAccumulator_ = 0;
+
+    std::vector<Component*> live_;
+    bool liveDirty_ = true;
+    std::vector<std::weak_ptr<Component>> pendingStart_;
+
+    std::vector<RoutineEntry> routines_;
+    RoutineId nextRoutine_ = 1;
+    int resumeDepth_ = 0;
+    std::vector<InvokeEntry> invokes_;
+    uint64_t invokeSeq_ = 0;
+    std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
+    std::vector<DelayedDestroy> delayedDestroys_;
+
+    std::optional<std::string> pendingLoad_;
+    struct AsyncLoad {
+        std::string name;
+        std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<SceneLoader::Parsed> parsed;
+    };
+    std::deque<AsyncLoad> asyncLoads_;
+};
+
+}  // namespace tp

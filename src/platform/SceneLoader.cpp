@@ -1,0 +1,435 @@
+#include "platform/SceneLoader.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+using json = nlohmann::json;
+
+// ---- LoadContext --------------------------------------------------------------
+
+bool LoadContext::fail(const std::string& message) {
+    if (error.empty()) error = file + ": " + pointer() + ": " + message;
+    return false;
+}
+
+std::string LoadContext::pointer() const {
+    std::string p;
+    for (auto& s : path_) p += "/" + s;
+    return p.empty() ? "/" : p;
+}
+
+void LoadContext::addFixup(const std::string& path, std::function<bool(GameObject*)> assign, std::string expected) {
+    fixups_.push_back({relative, path, std::move(assign), pointer(), std::move(expected)});
+}
+
+static GameObject* findInRoots(const std::vector<std::shared_ptr<GameObject>>& roots, std::string_view path) {
+    auto slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (auto& r : roots) {
+        if (r->name != head) continue;
+        if (slash == std::string_view::npos) return r.get();
+        if (auto* f = r->find(path.substr(slash + 1))) return f;
+    }
+    return nullptr;
+}
+
+bool LoadContext::resolveFixups(const std::vector<std::shared_ptr<GameObject>>& roots) {
+    for (auto& f : fixups_) {
+        GameObject* target = f.relative ? (base ? base->find(f.path) : nullptr) : findInRoots(roots, f.path);
+        if (!target) {
+            if (error.empty()) error = file + ": " + f.where + ": no object at path '" + f.path + "'";
+            return false;
+        }
+        if (!f.assign(target)) {
+            if (error.empty()) error = file + ": " + f.where + ": '" + f.path + "' is not " + f.expected;
+            return false;
+        }
+    }
+    fixups_.clear();
+    return true;
+}
+
+// ---- build list -----------------------------------------------------------------
+
+static std::string describeParseError(const std::string& file, const std::string& text, const json::parse_error& e) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    std::string what = e.what();
+    auto pos = what.find("syntax error");
+    return file + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": " +
+           (pos == std::string::npos ? what : what.substr(pos));
+}
+
+static bool readFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+std::optional<std::string> SceneLoader::loadBuildList() {
+    auto file = assetsDir_ / "build.json";
+    std::string text;
+    if (!readFile(file, text)) return file.string() + ": cannot read the scene list";
+    try {
+        json j = json::parse(text);
+        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+            return file.string() + ": /: expected {\"scenes\": [names]}";
+        std::vector<std::string> names;
+        for (size_t i = 0; i < j["scenes"].size(); ++i) {
+            if (!j["scenes"][i].is_string()) return file.string() + ": /scenes/" + std::to_string(i) + ": expected a name";
+            names.push_back(j["scenes"][i].get<std::string>());
+        }
+        buildScenes_ = std::move(names);
+    } catch (const json::parse_error& e) {
+        return describeParseError(file.string(), text, e);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> SceneLoader::buildIndexOf(std::string_view name) const {
+    for (size_t i = 0; i < buildScenes_.size(); ++i)
+        if (buildScenes_[i] == name) return int(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> SceneLoader::resolveSceneName(std::string_view s) const {
+    if (!s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos) {
+        size_t i = std::stoul(std::string(s));
+        if (i < buildScenes_.size()) return buildScenes_[i];
+        return std::nullopt;
+    }
+    if (buildIndexOf(s)) return std::string(s);
+    // Scenes outside the build list (test fixtures) load by name when their file exists.
+    if (std::filesystem::exists(assetsDir_ / "scenes" / (std::string(s) + ".json"))) return std::string(s);
+    return std::nullopt;
+}
+
+// ---- parsing --------------------------------------------------------------------
+
+std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseText(const std::string& name, const std::string& text) const {
+    auto p = std::make_shared<Parsed>();
+    p->name = name;
+    p->file = name;
+    try {
+        p->doc = std::make_shared<const json>(json::parse(text));
+    } catch (const json::parse_error& e) {
+        p->error = describeParseError(p->file, text, e);
+    }
+    return p;
+}
+
+std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseScene(const std::string& name) const {
+    auto file = assetsDir_ / "scenes" / (name + ".json");
+    std::string text;
+    if (!readFile(file, text)) {
+        auto p = std::make_shared<Parsed>();
+        p->name = name;
+        p->file = file.string();
+        p->error = file.string() + ": cannot read the scene file";
+        return p;
+    }
+    auto p = parseText(name, text);
+    p->file = file.string();
+    if (!p->error.empty()) {
+        // Re-point the message at the real path.
+        auto colon = p->error.find(':');
+        p->error = file.string() + p->error.substr(colon);
+    }
+    return p;
+}
+
+// ---- building -------------------------------------------------------------------
+
+std::variant<SceneLoader::Staged, std::string> SceneLoader::build(const Parsed& parsed) {
+    if (!parsed.error.empty()) return parsed.error;
+    Staged staged;
+    staged.name = parsed.name;
+    staged.buildIndex = buildIndexOf(parsed.name).value_or(-1);
+    LoadContext ctx(runtime_, *this, parsed.file);
+    ctx.sceneRoots = &staged.roots;
+    const json& doc = *parsed.doc;
+    if (!doc.is_object()) {
+        ctx.fail("expected {\"objects\": [...]}");
+        return ctx.error;
+    }
+    for (auto& [k, v] : doc.items()) {
+        if (k != "objects" && k != "comment") {
+            LoadContext::Scope s(ctx, k);
+            ctx.fail("unknown key '" + k + "'");
+            return ctx.error;
+        }
+    }
+    if (!doc.contains("objects") || !doc["objects"].is_array()) {
+        ctx.fail("expected {\"objects\": [...]}");
+        return ctx.error;
+    }
+    LoadContext::Scope s(ctx, "objects");
+    const json& objects = doc["objects"];
+    for (size_t i = 0; i < objects.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        std::shared_ptr<GameObject> obj;
+        if (!buildObject(objects[i], ctx, parsed.doc, obj)) return ctx.error;
+        staged.roots.push_back(obj);
+    }
+    if (!ctx.resolveFixups(staged.roots)) return ctx.error;
+    return staged;
+}
+
+static bool readPose(const json& def, LoadContext& ctx, GameObject& obj) {
+    if (def.contains("position")) {
+        LoadContext::Scope s(ctx, "position");
+        if (!fieldTypeOf<Vec3>()->load(&obj.transform().localPosition, def["position"], ctx)) return false;
+    }
+    if (def.contains("rotation")) {
+        LoadContext::Scope s(ctx, "rotation");
+        if (!fieldTypeOf<Quat>()->load(&obj.transform().localRotation, def["rotation"], ctx)) return false;
+    }
+    if (def.contains("scale")) {
+        LoadContext::Scope s(ctx, "scale");
+        if (!fieldTypeOf<Vec3>()->load(&obj.transform().localScale, def["scale"], ctx)) return false;
+    }
+    if (def.contains("active")) {
+        LoadContext::Scope s(ctx, "active");
+        bool a = true;
+        if (!fieldTypeOf<bool>()->load(&a, def["active"], ctx)) return false;
+        obj.SetActive(a);
+    }
+    if (def.contains("tag")) {
+        LoadContext::Scope s(ctx, "tag");
+        if (!fieldTypeOf<std::string>()->load(&obj.tag, def["tag"], ctx)) return false;
+    }
+    if (def.contains("name")) {
+        LoadContext::Scope s(ctx, "name");
+        if (!fieldTypeOf<std::string>()->load(&obj.name, def["name"], ctx)) return false;
+    }
+    return true;
+}
+
+bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr<const json> doc,
+                              std::shared_ptr<GameObject>& out) {
+    if (!def.is_object()) return ctx.fail("expected an object definition");
+    if (def.contains("prefab")) return buildPrefabInstance(def, ctx, out);
+    static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "comment"};
+    for (auto& [k, v] : def.items()) {
+        bool known = false;
+        for (auto* key : kKeys) known |= (k == key);
+        if (!known) {
+            LoadContext::Scope s(ctx, k);
+            return ctx.fail("unknown key '" + k + "'");
+        }
+    }
+    auto obj = std::make_shared<GameObject>(&runtime_, "GameObject");
+    if (!readPose(def, ctx, *obj)) return false;
+    auto src = std::make_shared<ObjectSource>();
+    src->doc = doc;
+    src->node = &def;
+    src->file = ctx.file;
+    obj->source = src;
+    if (def.contains("components")) {
+        LoadContext::Scope s(ctx, "components");
+        if (!loadComponents(def["components"], ctx, *obj)) return false;
+    }
+    if (def.contains("children")) {
+        LoadContext::Scope s(ctx, "children");
+        const json& kids = def["children"];
+        if (!kids.is_array()) return ctx.fail("expected an array of objects");
+        for (size_t i = 0; i < kids.size(); ++i) {
+            LoadContext::Scope si(ctx, std::to_string(i));
+            std::shared_ptr<GameObject> child;
+            if (!buildObject(kids[i], ctx, doc, child)) return false;
+            child->parent_ = obj.get();
+            obj->children_.push_back(child);
+        }
+    }
+    out = obj;
+    return true;
+}
+
+bool SceneLoader::loadComponents(const json& list, LoadContext& ctx, GameObject& obj) {
+    if (!list.is_array()) return ctx.fail("expected an array of components");
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        const json& c = list[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+            return ctx.fail("a component needs a \"type\"");
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* info = TypeRegistry::instance().find(typeName);
+        if (!info || !info->isComponent || !info->create) return ctx.fail("unknown component type '" + typeName + "'");
+        auto comp = info->create();
+        comp->object_ = &obj;
+        void* self = info->self(*comp);
+        for (auto& [key, value] : c.items()) {
+            if (key == "type" || key == "comment") continue;
+            LoadContext::Scope sf(ctx, key);
+            if (key == "enabled") {
+                if (!value.is_boolean()) return ctx.fail("expected true or false");
+                comp->enabled_ = value.get<bool>();
+                continue;
+            }
+            const FieldInfo* f = info->field(key);
+            if (!f) return ctx.fail("unknown field '" + key + "' of " + typeName);
+            if (!f->authored) return ctx.fail("field '" + key + "' of " + typeName + " is set at run time");
+            if (!f->type->load(f->address(self), value, ctx)) return false;
+        }
+        if (auto err = comp->validate()) return ctx.fail(typeName + ": " + *err);
+        obj.components_.push_back(comp);
+    }
+    return true;
+}
+
+std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std::string* error) {
+    auto it = prefabDocs_.find(name);
+    if (it != prefabDocs_.end()) return it->second;
+    auto file = assetsDir_ / "prefabs" / (name + ".json");
+    std::string text;
+    if (name.find("..") != std::string::npos || !readFile(file, text)) {
+        if (error) *error = "missing prefab '" + name + "'";
+        return nullptr;
+    }
+    try {
+        auto doc = std::make_shared<const json>(json::parse(text));
+        if (!doc->is_object() || !doc->contains("root")) {
+            if (error) *error = file.string() + ": /: expected {\"root\": {object}}";
+            return nullptr;
+        }
+        prefabDocs_[name] = doc;
+        return doc;
+    } catch (const json::parse_error& e) {
+        if (error) *error = describeParseError(file.string(), text, e);
+        return nullptr;
+    }
+}
+
+bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::shared_ptr<GameObject>& out) {
+    LoadContext::Scope sp(ctx, "prefab");
+    if (!def["prefab"].is_string()) return ctx.fail("expected a prefab name");
+    std::string name = def["prefab"].get<std::string>();
+    for (auto& n : prefabStack_)
+        if (n == name) return ctx.fail("prefab '" + name + "' includes itself");
+    std::string err;
+    auto doc = prefabDoc(name, &err);
+    if (!doc) return ctx.fail(err);
+    auto file = (assetsDir_ / "prefabs" / (name + ".json")).string();
+    LoadContext sub(runtime_, *this, file);
+    sub.relative = true;
+    std::shared_ptr<GameObject> root;
+    prefabStack_.push_back(name);
+    bool ok;
+    {
+        LoadContext::Scope sr(sub, "root");
+        ok = buildObject((*doc)["root"], sub, doc, root);
+    }
+    if (ok) {
+        sub.base = root.get();
+        ok = sub.resolveFixups({});
+    }
+    prefabStack_.pop_back();
+    if (!ok) {
+        ctx.error = sub.error;
+        return false;
+    }
+    auto src = std::make_shared<ObjectSource>(*root->source);
+    src->prefab = name;
+    root->source = src;
+    for (auto& [k, v] : def.items()) {
+        if (k == "prefab" || k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
+            k == "scale" || k == "set" || k == "comment")
+            continue;
+        LoadContext::Scope s(ctx, k);
+        return ctx.fail("unknown key '" + k + "' on a prefab instance");
+    }
+    if (!readPose(def, ctx, *root)) return false;
+    if (def.contains("set")) {
+        LoadContext::Scope s(ctx, "set");
+        if (!applyOverrides(def["set"], ctx, *root)) return false;
+    }
+    out = root;
+    return true;
+}
+
+// "set": [{"path": "Panel/Title", "component": "Text", "field": "text", "value": "Level 3"}]
+bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, GameObject& root) {
+    if (!list.is_array()) return ctx.fail("expected a list of {\"path\", \"component\", \"field\", \"value\"}");
+    for (size_t i = 0; i < list.size(); ++i) {
+        LoadContext::Scope si(ctx, std::to_string(i));
+        const json& o = list[i];
+        if (!o.is_object() || !o.contains("component") || !o.contains("field") || !o.contains("value"))
+            return ctx.fail("an override needs \"component\", \"field\" and \"value\"");
+        std::string path = o.value("path", "");
+        GameObject* target = root.find(path);
+        if (!target) return ctx.fail("no object at path '" + path + "' in the prefab");
+        const TypeInfo* info = TypeRegistry::instance().find(o["component"].get<std::string>());
+        if (!info) return ctx.fail("unknown component type '" + o["component"].get<std::string>() + "'");
+        Component* c = target->getComponentByType(*info);
+        if (!c) return ctx.fail("'" + path + "' has no " + info->name);
+        std::string field = o["field"].get<std::string>();
+        LoadContext::Scope sv(ctx, "value");
+        if (field == "enabled") {
+            if (!o["value"].is_boolean()) return ctx.fail("expected true or false");
+            c->setEnabled(o["value"].get<bool>());
+            continue;
+        }
+        const FieldInfo* f = info->field(field);
+        if (!f || !f->authored) return ctx.fail(info->name + " has no author field '" + field + "'");
+        if (!f->type->load(f->address(info->self(*c)), o["value"], ctx)) return false;
+    }
+    return true;
+}
+
+static void markTemplate(GameObject& o) {
+    o.isTemplate = true;
+    for (auto& c : o.children()) markTemplate(*c);
+}
+
+GameObject* SceneLoader::prefabTemplate(const std::string& name, std::string* error) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return it->second.get();
+    json def = {{"prefab", name}};
+    LoadContext ctx(runtime_, *this, "prefab:" + name);
+    std::shared_ptr<GameObject> root;
+    if (!buildPrefabInstance(def, ctx, root)) {
+        if (error) *error = ctx.error;
+        return nullptr;
+    }
+    markTemplate(*root);
+    templates_[name] = root;
+    return root.get();
+}
+
+std::variant<std::shared_ptr<GameObject>, std::string> SceneLoader::copy(const GameObject& original) {
+    if (!original.source) return std::string("the object was not made from scene data, so it cannot be copied");
+    const ObjectSource& src = *original.source;
+    LoadContext ctx(runtime_, *this, src.file);
+    std::shared_ptr<GameObject> obj;
+    if (!src.prefab.empty()) {
+        json def = {{"prefab", src.prefab}};
+        if (!buildPrefabInstance(def, ctx, obj)) return ctx.error;
+        obj->name = original.name;
+        obj->tag = original.tag;
+        if (!original.activeSelf()) obj->SetActive(false);
+        return obj;
+    }
+    // A loaded scene object: its paths are scene paths, resolved in the active scene.
+    if (!buildObject(*src.node, ctx, src.doc, obj)) return ctx.error;
+    if (!ctx.resolveFixups(runtime_.activeScene().roots)) return ctx.error;
+    return obj;
+}
+
+}  // namespace tp

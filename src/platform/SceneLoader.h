@@ -1,0 +1,123 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace tp {
+
+class Runtime;
+class GameObject;
+class SceneLoader;
+
+// Where an object came from, so copies can be built again from scene data.
+struct ObjectSource {
+    std::shared_ptr<const nlohmann::json> doc;
+    const nlohmann::json* node = nullptr;
+    std::string file;
+    std::string prefab;  // set when the object is a prefab's root
+};
+
+// State of one file being built: the JSON location for messages, and the
+// references to resolve once every object of the file exists.
+class LoadContext {
+public:
+    LoadContext(Runtime& runtime, SceneLoader& loader, std::string file)
+        : runtime(runtime), loader(loader), file(std::move(file)) {}
+
+    Runtime& runtime;
+    SceneLoader& loader;
+    std::string file;
+    std::string error;
+
+    bool fail(const std::string& message);
+    std::string pointer() const;
+
+    struct Scope {
+        LoadContext& ctx;
+        Scope(LoadContext& c, std::string segment) : ctx(c) { ctx.path_.push_back(std::move(segment)); }
+        ~Scope() { ctx.path_.pop_back(); }
+    };
+
+    struct Fixup {
+        bool relative;  // inside a prefab: resolved from its root
+        std::string path;
+        std::function<bool(GameObject*)> assign;
+        std::string where;
+        std::string expected;
+    };
+    void addFixup(const std::string& path, std::function<bool(GameObject*)> assign, std::string expected);
+    bool resolveFixups(const std::vector<std::shared_ptr<GameObject>>& roots);
+
+    // Set for a prefab's file: its paths start at the prefab's root.
+    bool relative = false;
+    GameObject* base = nullptr;
+    std::vector<std::shared_ptr<GameObject>>* sceneRoots = nullptr;
+
+private:
+    std::vector<std::string> path_;
+    std::vector<Fixup> fixups_;
+};
+
+// Scenes and prefabs are JSON under the assets folder. A file with an error
+// fails with one message naming the file and the JSON location, and nothing
+// of it is kept.
+class SceneLoader {
+public:
+    explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
+
+    void setAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
+    const std::filesystem::path& assetsDir() const { return assetsDir_; }
+    std::optional<std::string> loadBuildList();
+    const std::vector<std::string>& buildScenes() const { return buildScenes_; }
+    void setBuildScenes(std::vector<std::string> names) { buildScenes_ = std::move(names); }
+    std::optional<int> buildIndexOf(std::string_view name) const;
+    // A name, or a decimal build index.
+    std::optional<std::string> resolveSceneName(std::string_view nameOrIndex) const;
+
+    struct Parsed {
+        std::string name;
+        std::string file;
+        std::shared_ptr<const nlohmann::json> doc;
+        std::string error;
+    };
+    // Reads and parses; safe to call from a worker thread.
+    std::shared_ptr<Parsed> parseScene(const std::string& name) const;
+    std::shared_ptr<Parsed> parseText(const std::string& name, const std::string& text) const;
+
+    struct Staged {
+        std::string name;
+        int buildIndex = -1;
+        std::vector<std::shared_ptr<GameObject>> roots;
+    };
+    std::variant<Staged, std::string> build(const Parsed& parsed);
+
+    // The template object of a prefab (never shown; copies are spawned from it).
+    GameObject* prefabTemplate(const std::string& name, std::string* error = nullptr);
+    std::variant<std::shared_ptr<GameObject>, std::string> copy(const GameObject& original);
+
+    // Used by the field loaders.
+    bool buildObject(const nlohmann::json& def, LoadContext& ctx, std::shared_ptr<const nlohmann::json> doc,
+                     std::shared_ptr<GameObject>& out);
+
+private:
+    std::shared_ptr<const nlohmann::json> prefabDoc(const std::string& name, std::string* error);
+    bool buildPrefabInstance(const nlohmann::json& def, LoadContext& ctx, std::shared_ptr<GameObject>& out);
+    bool loadComponents(const nlohmann::json& def, LoadContext& ctx, GameObject& obj);
+    bool applyOverrides(const nlohmann::json& list, LoadContext& ctx, GameObject& root);
+
+    Runtime& runtime_;
+    std::filesystem::path assetsDir_;
+    std::vector<std::string> buildScenes_;
+    std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabDocs_;
+    std::map<std::string, std::shared_ptr<GameObject>> templates_;
+    std::vector<std::string> prefabStack_;  // against prefabs that include themselves
+};
+
+}  // namespace tp

@@ -1,0 +1,20 @@
+#include "platform/Slider.h"
+
+#include <algorithm>
+
+namespace tp {
+
+void Slider::setValueAndNotify(float v) {
+    value = std::clamp(v, minValue, maxValue);
+    onValueChanged.Invoke(Value(value));
+}
+
+void Slider::describe(TypeBuilder<Slider>& t) {
+    t.base<Widget>()
+        .field("value", &Slider::value)
+        .field("minValue", &Slider::minValue)
+        .field("maxValue", &Slider::maxValue)
+        .field("onValueChanged", &Slider::onValueChanged);
+}
+
+}  // namespace tp

@@ -1,0 +1,58 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/Math.h"
+
+namespace tp {
+
+enum class NetworkReachability { NotReachable, ViaCarrierData, ViaLocalArea };
+
+struct QualitySettings {
+    int level = 3;
+    int textureLimit = 0;  // 0 full resolution, 1 half, 2 quarter
+    int shadows = 2;       // 0 off, 1 hard, 2 soft
+    int particleRaycastBudget = 64;
+};
+
+struct PointerState {
+    bool down = false;
+    Vec2 position{0.0f};  // canvas units
+};
+
+// Device facts and switches the game reads and sets. Plain data the runners
+// fill; the window client reads screen and quality from here.
+class SystemServices {
+public:
+    SystemServices();
+
+    int systemMemoryMB() const { return memoryOverrideMB_ > 0 ? memoryOverrideMB_ : detectedMemoryMB_; }
+    void overrideMemoryMB(int mb) { memoryOverrideMB_ = mb; }
+
+    NetworkReachability reachability = NetworkReachability::ViaLocalArea;
+    bool online() const { return reachability != NetworkReachability::NotReachable; }
+
+    QualitySettings quality;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    static constexpr int kNeverSleep = -1;
+    int sleepTimeout = -2;  // system setting until the game asks
+    int targetFrameRate = -1;
+    PointerState pointer;
+
+    // Only http and https links are opened; anything else is refused and logged.
+    bool openURL(const std::string& url);
+    std::function<void(const std::string&)> linkOpener;  // set by the runner
+    std::vector<std::string> openedLinks;
+
+    void quit() { quitRequested = true; }
+    bool quitRequested = false;
+
+private:
+    int detectedMemoryMB_ = 4096;
+    int memoryOverrideMB_ = 0;
+};
+
+bool isWebLink(const std::string& url);
+
+}  // namespace tp

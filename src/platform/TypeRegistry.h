@@ -1,0 +1,367 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Value.h"
+
+namespace tp {
+
+class LoadContext;
+struct TypeInfo;
+
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Quat, Color, Enum, ObjectRef, ComponentRef, Array, Record, Event, Clip };
+
+// How one C++ type of field is read from scene data, viewed and set.
+class FieldType {
+public:
+    FieldType(FieldKind kind, std::string name) : kind(kind), name(std::move(name)) {}
+    virtual ~FieldType() = default;
+
+    const FieldKind kind;
+    const std::string name;
+
+    // Reads scene data into the field; on error reports through ctx and returns false.
+    virtual bool load(void* field, const nlohmann::json& data, LoadContext& ctx) const = 0;
+    // Scalar view of the field (numbers, bools, strings; enums as int).
+    virtual std::optional<Value> get(const void*) const { return std::nullopt; }
+    virtual bool set(void*, const Value&) const { return false; }
+
+    virtual const TypeInfo* record() const { return nullptr; }
+    virtual const FieldType* element() const { return nullptr; }
+    virtual size_t size(const void*) const { return 0; }
+    virtual void* at(void*, size_t) const { return nullptr; }
+    virtual Component* component(const void*) const { return nullptr; }
+    virtual GameObject* object(const void*) const { return nullptr; }
+};
+
+struct FieldInfo {
+    std::string name;
+    const FieldType* type = nullptr;
+    std::function<void*(void*)> address;  // owner (as its own type) -> field
+    bool authored = true;                 // scene data may set it
+};
+
+enum class ArgKind { None, Int, Float, Bool, String };
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const Value&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    bool isComponent = false;
+    std::function<std::shared_ptr<Component>()> create;
+    std::function<bool(const Component&)> isInstance;
+    std::function<void*(Component&)> self;  // the component as this type, for field addresses
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+
+    const FieldInfo* field(std::string_view n) const;
+    const MethodInfo* method(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder;
+
+// Every component type and nested record, by name. Filled once at start-up by
+// each folder's registration function; read by the loader, events, buttons
+// and the scenario runner.
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    template <class T>
+    TypeInfo& add(std::string name);
+    template <class T>
+    const TypeInfo& record();
+
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<const TypeInfo*> all() const;
+
+private:
+    TypeInfo& insert(std::type_index type, std::string name);
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
+    std::map<std::type_index, TypeInfo*> byType_;
+};
+
+// Enum names for scene data; specialise for each enum used in a field.
+template <class E>
+struct EnumNames;
+
+namespace detail {
+bool loadInt(const nlohmann::json&, LoadContext&, int&);
+bool loadArray(const nlohmann::json&, LoadContext&, const FieldType* element, const std::function<void(size_t)>& resize,
+               const std::function<void*(size_t)>& at);
+bool loadRecord(const nlohmann::json&, LoadContext&, const TypeInfo& info, void* record);
+bool loadObjectRef(const nlohmann::json&, LoadContext&, std::function<void(GameObject*)> assign);
+bool loadComponentRef(const nlohmann::json&, LoadContext&, const std::string& typeName,
+                      std::function<bool(GameObject*)> assign);
+bool loadEnum(const nlohmann::json&, LoadContext&, std::span<const char* const> names, int& out);
+std::optional<Value> componentView(Component* c);
+}  // namespace detail
+
+template <class T>
+struct FieldTypeOf;
+
+template <class T>
+const FieldType* fieldTypeOf() {
+    return FieldTypeOf<T>::get();
+}
+
+// Built-in field types, defined in TypeRegistry.cpp.
+template <> struct FieldTypeOf<int> { static const FieldType* get(); };
+template <> struct FieldTypeOf<float> { static const FieldType* get(); };
+template <> struct FieldTypeOf<bool> { static const FieldType* get(); };
+template <> struct FieldTypeOf<std::string> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Vec2> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Vec3> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Quat> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Color> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Ref<GameObject>> { static const FieldType* get(); };
+
+template <class E>
+    requires std::is_enum_v<E>
+struct FieldTypeOf<E> {
+    struct Type : FieldType {
+        Type() : FieldType(FieldKind::Enum, "enum") {}
+        bool load(void* f, const nlohmann::json& j, LoadContext& ctx) const override {
+            int v = 0;
+            if (!detail::loadEnum(j, ctx, EnumNames<E>::names, v)) return false;
+            *static_cast<E*>(f) = static_cast<E>(v);
+            return true;
+        }
+        std::optional<Value> get(const void* f) const override { return Value(int(*static_cast<const E*>(f))); }
+        bool set(void* f, const Value& v) const override {
+            if (auto* i = std::get_if<int>(&v)) {
+                *static_cast<E*>(f) = static_cast<E>(*i);
+                return true;
+            }
+            return false;
+        }
+    };
+    static const FieldType* get() {
+        static Type t;
+        return &t;
+    }
+};
+
+template <class C>
+    requires std::is_base_of_v<Component, C>
+struct FieldTypeOf<Ref<C>> {
+    struct Type : FieldType {
+        Type() : FieldType(FieldKind::ComponentRef, "component reference") {}
+        bool load(void* f, const nlohmann::json& j, LoadContext& ctx) const override {
+            auto* field = static_cast<Ref<C>*>(f);
+            return detail::loadComponentRef(j, ctx, typeid(C).name(), [field](GameObject* o) {
+                if (!o) {
+                    *field = Ref<C>();
+                    return true;
+                }
+                C* c = o->GetComponent<C>();
+                if (!c) return false;
+                *field = Ref<C>(std::static_pointer_cast<C>(c->shared_from_this()));
+                return true;
+            });
+        }
+        Component* component(const void* f) const override { return static_cast<const Ref<C>*>(f)->get(); }
+        std::optional<Value> get(const void* f) const override { return detail::componentView(component(f)); }
+    };
+    static const FieldType* get() {
+        static Type t;
+        return &t;
+    }
+};
+
+template <class E>
+struct FieldTypeOf<std::vector<E>> {
+    struct Type : FieldType {
+        Type() : FieldType(FieldKind::Array, "array") {}
+        bool load(void* f, const nlohmann::json& j, LoadContext& ctx) const override {
+            auto* v = static_cast<std::vector<E>*>(f);
+            return detail::loadArray(
+                j, ctx, fieldTypeOf<E>(), [v](size_t n) { v->resize(n); }, [v](size_t i) -> void* { return &(*v)[i]; });
+        }
+        const FieldType* element() const override { return fieldTypeOf<E>(); }
+        size_t size(const void* f) const override { return static_cast<const std::vector<E>*>(f)->size(); }
+        void* at(void* f, size_t i) const override {
+            auto* v = static_cast<std::vector<E>*>(f);
+            return i < v->size() ? &(*v)[i] : nullptr;
+        }
+    };
+    static const FieldType* get() {
+        static Type t;
+        return &t;
+    }
+};
+
+template <class T>
+concept Record = !std::is_base_of_v<Component, T> && requires(TypeBuilder<T>& b) { T::describe(b); };
+
+template <Record T>
+struct FieldTypeOf<T> {
+    struct Type : FieldType {
+        Type() : FieldType(FieldKind::Record, "record") {}
+        bool load(void* f, const nlohmann::json& j, LoadContext& ctx) const override {
+            return detail::loadRecord(j, ctx, *record(), f);
+        }
+        const TypeInfo* record() const override { return &TypeRegistry::instance().record<T>(); }
+    };
+    static const FieldType* get() {
+        static Type t;
+        return &t;
+    }
+};
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    // A field the scene author sets.
+    template <class M>
+    TypeBuilder& field(std::string name, M T::*member) {
+        info_.fields.push_back({std::move(name), fieldTypeOf<M>(),
+                                [member](void* o) -> void* { return &(static_cast<T*>(o)->*member); }, true});
+        return *this;
+    }
+    // A run-time field: readable and settable by scenarios, not by scene data.
+    template <class M>
+    TypeBuilder& state(std::string name, M T::*member) {
+        field(std::move(name), member);
+        info_.fields.back().authored = false;
+        return *this;
+    }
+    // A static field (the design's Instance), shown as a run-time field.
+    template <class M>
+    TypeBuilder& staticState(std::string name, M* member) {
+        info_.fields.push_back({std::move(name), fieldTypeOf<M>(), [member](void*) -> void* { return member; }, false});
+        return *this;
+    }
+
+    TypeBuilder& method(std::string name, void (T::*fn)()) {
+        info_.methods.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (as(c).*fn)(); }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, Routine (T::*fn)()) {
+        info_.methods.push_back({std::move(name), ArgKind::None,
+                                 [fn](Component& c, const Value&) { c.StartCoroutine((as(c).*fn)()); }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(int)) {
+        info_.methods.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const Value& v) {
+                                     (as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0);
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, Routine (T::*fn)(int)) {
+        info_.methods.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const Value& v) {
+                                     c.StartCoroutine((as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0));
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(float)) {
+        info_.methods.push_back({std::move(name), ArgKind::Float, [fn](Component& c, const Value& v) {
+                                     float f = 0;
+                                     if (auto* p = std::get_if<float>(&v)) f = *p;
+                                     if (auto* p = std::get_if<int>(&v)) f = float(*p);
+                                     (as(c).*fn)(f);
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(bool)) {
+        info_.methods.push_back({std::move(name), ArgKind::Bool, [fn](Component& c, const Value& v) {
+                                     (as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v));
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, void (T::*fn)(std::string)) {
+        info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
+                                     (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "");
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, Routine (T::*fn)(std::string)) {
+        info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
+                                     c.StartCoroutine(
+                                         (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""));
+                                 }});
+        return *this;
+    }
+    TypeBuilder& method(std::string name, Routine (T::*fn)(bool)) {
+        info_.methods.push_back({std::move(name), ArgKind::Bool, [fn](Component& c, const Value& v) {
+                                     c.StartCoroutine((as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v)));
+                                 }});
+        return *this;
+    }
+
+    // Inherit the fields and methods of a registered base type.
+    template <class B>
+    TypeBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        TypeInfo tmp;
+        TypeBuilder<B> bb(tmp);
+        B::describe(bb);
+        for (auto& f : tmp.fields) {
+            auto addr = f.address;
+            info_.fields.push_back(
+                {f.name, f.type, [addr](void* o) { return addr(static_cast<B*>(static_cast<T*>(o))); }, f.authored});
+        }
+        for (auto& m : tmp.methods) info_.methods.push_back(m);
+        return *this;
+    }
+
+private:
+    static T& as(Component& c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T&>(c);
+        else
+            return *static_cast<T*>(nullptr);
+    }
+    TypeInfo& info_;
+};
+
+template <class T>
+TypeInfo& TypeRegistry::add(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>, "add<T> registers components; records register on first use");
+    if (auto* existing = find(std::type_index(typeid(T)))) return const_cast<TypeInfo&>(*existing);
+    TypeInfo& info = insert(typeid(T), std::move(name));
+    info.isComponent = true;
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+    info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    return info;
+}
+
+template <class T>
+const TypeInfo& TypeRegistry::record() {
+    if (auto* existing = find(std::type_index(typeid(T)))) return *existing;
+    std::string name;
+    if constexpr (requires { T::kTypeName; })
+        name = T::kTypeName;
+    else
+        name = typeid(T).name();
+    TypeInfo& info = insert(typeid(T), name);
+    TypeBuilder<T> b(info);
+    T::describe(b);
+    return info;
+}
+
+}  // namespace tp

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "RuntimeFixture.h"
+#include "platform/Button.h"
+#include "platform/Text.h"
+
+namespace {
+
+class SceneErrors : public RuntimeTest {};
+
+struct BadScene {
+    const char* name;
+    const char* json;
+    const char* message;  // must appear in the error, with the file name
+};
+
+const BadScene kBad[] = {
+    {"bad json", R"({ "objects": [ { "name": "A" ] })", "line 1, column"},
+    {"unknown component", R"({ "objects": [ { "name": "A", "components": [ { "type": "Nope" } ] } ] })",
+     "/objects/0/components/0: unknown component type 'Nope'"},
+    {"unknown field", R"({ "objects": [ { "name": "A", "components": [ { "type": "Text", "txt": "x" } ] } ] })",
+     "/objects/0/components/0/txt: unknown field 'txt' of Text"},
+    {"wrong type", R"({ "objects": [ { "name": "A", "components": [ { "type": "Text", "text": 5 } ] } ] })",
+     "/objects/0/components/0/text: expected a string"},
+    {"run-time field", R"({ "objects": [ { "name": "A", "components": [ { "type": "Tween", "playing": true } ] } ] })",
+     "is set at run time"},
+    {"dangling reference",
+     R"({ "objects": [ { "name": "A", "components": [ { "type": "CutscenePlayer", "cameraRig": "Nowhere/Cam" } ] } ] })",
+     "/objects/0/components/0/cameraRig: no object at path 'Nowhere/Cam'"},
+    {"missing prefab", R"({ "objects": [ { "prefab": "NoSuchPrefab" } ] })", "missing prefab 'NoSuchPrefab'"},
+    {"unknown object key", R"({ "objects": [ { "name": "A", "colour": 1 } ] })", "/objects/0/colour: unknown key"},
+    {"event to a missing method",
+     R"({ "objects": [ { "name": "A", "components": [ { "type": "Button", "onClick": [ { "target": "A", "component": "Text", "method": "Go" } ] } ] } ] })",
+     "Text has no method 'Go'"},
+    {"not a number", R"({ "objects": [ { "name": "A", "position": [0, "x", 0] } ] })", "/objects/0/position: expected"},
+};
+
+TEST_F(SceneErrors, EachKindOfErrorNamesFileAndLocationAndLeavesTheOldSceneAlone) {
+    ASSERT_FALSE(rt->loadSceneNow("Boot"));
+    for (const auto& bad : kBad) {
+        SCOPED_TRACE(bad.name);
+        auto err = loadText(bad.json);
+        ASSERT_TRUE(err.has_value());
+        EXPECT_NE(err->find("test.json"), std::string::npos) << *err;
+        EXPECT_NE(err->find(bad.message), std::string::npos) << *err;
+        EXPECT_EQ(rt->activeScene().name, "Boot");
+        EXPECT_NE(rt->findPath("Keeper"), nullptr);
+        EXPECT_EQ(rt->findPath("A"), nullptr);
+    }
+}
+
+TEST_F(SceneErrors, AFileOnDiskIsNamedByItsPath) {
+    auto err = rt->loadSceneNow("Broken");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find("scenes/Broken.json: /objects/0/components/0/onClick/0"), std::string::npos) << *err;
+}
+
+TEST_F(SceneErrors, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
+    ASSERT_FALSE(rt->loadSceneNow("Arena"));
+    auto* title = rt->findPath("Canvas/Pause/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<tp::Text>()->text, "Pause");
+    auto* close = rt->findPath("Canvas/Pause/Close")->GetComponent<tp::Button>();
+    ASSERT_EQ(close->onClick.persistent.size(), 1u);
+    EXPECT_EQ(close->onClick.persistent[0].target.get(), rt->findPath("Canvas/Pause"));
+}
+
+}  // namespace
