@@ -1,0 +1,68 @@
+#include "platform/prefs/DataDirectory.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+
+namespace tp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Puts XDG_DATA_HOME and HOME back as they were, whatever a case sets.
+class EnvironmentGuard {
+public:
+    EnvironmentGuard() : xdg_(get("XDG_DATA_HOME")), home_(get("HOME")) {}
+    ~EnvironmentGuard() {
+        set("XDG_DATA_HOME", xdg_);
+        set("HOME", home_);
+    }
+    static void set(const char* name, const std::optional<std::string>& value) {
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+
+private:
+    static std::optional<std::string> get(const char* name) {
+        const char* v = getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    std::optional<std::string> xdg_, home_;
+};
+
+TEST(DataDirectoryTest, PicksOverrideThenXdgThenHomeAndCreatesIt) {
+    std::string pattern = (fs::temp_directory_path() / "tp-datadir-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+
+    struct Case {
+        const char* name;
+        std::optional<fs::path> override;
+        std::optional<std::string> xdg;
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"override wins", root / "given", (root / "xdg").string(), root / "given"},
+        {"xdg", std::nullopt, (root / "xdg").string(), root / "xdg" / "trailpark"},
+        {"relative xdg is ignored", std::nullopt, std::string("relative/xdg"), root / "home/.local/share/trailpark"},
+        {"empty xdg is ignored", std::nullopt, std::string(), root / "home/.local/share/trailpark"},
+        {"no xdg", std::nullopt, std::nullopt, root / "home/.local/share/trailpark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentGuard guard;
+        EnvironmentGuard::set("XDG_DATA_HOME", c.xdg);
+        EnvironmentGuard::set("HOME", (root / "home").string());
+        fs::path got = DataDirectory::resolve(c.override);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_TRUE(fs::is_directory(got));
+        fs::remove_all(got);
+    }
+    EXPECT_FALSE(fs::exists("relative"));
+    fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace tp
