@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tp::ads {
+
+// Only the SDK makes ad objects; the game gets them from a Load callback or
+// BannerView::Create.
+class AdKey {
+    friend class AdsSdk;
+    friend class BannerView;
+    AdKey() = default;
+};
+
+}  // namespace tp::ads

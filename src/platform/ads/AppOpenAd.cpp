@@ -1,0 +1,26 @@
+#include "platform/ads/AppOpenAd.h"
+
+#include "platform/Log.h"
+#include "platform/ads/AdsSdk.h"
+
+namespace tp::ads {
+
+void AppOpenAd::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback callback) {
+    if (auto* sdk = AdsSdk::current()) {
+        Load(*sdk, adUnitId, request, std::move(callback));
+        return;
+    }
+    Log::warning("ads: AppOpenAd::Load with no ads SDK running; the load is dropped");
+}
+
+void AppOpenAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
+    sdk.requestFullScreen(AdFormat::AppOpen, adUnitId,
+                          [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
+                                                           std::optional<LoadAdError> error) {
+                              if (callback) callback(std::static_pointer_cast<AppOpenAd>(std::move(ad)), std::move(error));
+                          });
+}
+
+void AppOpenAd::Show() { present({}); }
+
+}  // namespace tp::ads

@@ -1,0 +1,75 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/ads/AdError.h"
+#include "platform/ads/AdEvent.h"
+#include "platform/ads/AdFormat.h"
+#include "platform/ads/AdKey.h"
+#include "platform/ads/AdSize.h"
+#include "platform/ads/AdTypes.h"
+
+namespace tp::ads {
+
+class AdsSdk;
+
+// A banner or medium-rectangle view. It goes on screen by itself once its
+// ad has loaded, unless it was hidden; Hide and Show toggle that. A view of
+// size MediumRectangle uses the network's mrec settings, any other the
+// banner settings. Main-thread only; the view may outlive the SDK.
+class BannerView : public std::enable_shared_from_this<BannerView> {
+public:
+    // Through AdsSdk::current(). With none, the view is detached: LoadAd is
+    // logged and does nothing.
+    static std::shared_ptr<BannerView> Create(const std::string& adUnitId, AdSize size, AdPosition position);
+    static std::shared_ptr<BannerView> Create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
+                                              AdPosition position);
+    ~BannerView();
+    BannerView(const BannerView&) = delete;
+    BannerView& operator=(const BannerView&) = delete;
+
+    // A new load replaces one still under way.
+    void LoadAd(const AdRequest& request);
+    void Show();
+    void Hide();
+    // Cancels a load under way and takes the view off screen for good.
+    void Destroy();
+
+    AdEvent<> OnBannerAdLoaded;
+    AdEvent<const LoadAdError&> OnBannerAdLoadFailed;
+    AdEvent<const AdValue&> OnAdPaid;
+    AdEvent<> OnAdImpressionRecorded;
+    AdEvent<> OnAdClicked;
+    AdEvent<> OnAdFullScreenContentOpened;
+    AdEvent<> OnAdFullScreenContentClosed;
+
+    const std::string& adUnitId() const { return unitId_; }
+    AdSize GetAdSize() const { return size_; }
+    AdPosition position() const { return position_; }
+    AdFormat format() const { return format_; }
+    bool isLoaded() const { return loaded_; }
+    bool isLoading() const { return pendingLoad_ != 0; }
+    bool isHidden() const { return hidden_; }
+    bool isDestroyed() const { return destroyed_; }
+    bool isOnScreen() const { return loaded_ && !hidden_ && !destroyed_; }
+
+    BannerView(AdKey, std::weak_ptr<AdsSdk* const> sdk, std::string unitId, AdSize size, AdPosition position);
+
+private:
+    friend class AdsSdk;
+    AdsSdk* sdk() const;
+
+    std::weak_ptr<AdsSdk* const> sdk_;
+    const std::string unitId_;
+    const AdSize size_;
+    const AdPosition position_;
+    const AdFormat format_;
+    bool loaded_ = false;
+    bool hidden_ = false;
+    bool destroyed_ = false;
+    bool impressionRecorded_ = false;  // for the ad now loaded
+    uint64_t pendingLoad_ = 0;
+};
+
+}  // namespace tp::ads

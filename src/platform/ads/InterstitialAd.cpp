@@ -1,0 +1,26 @@
+#include "platform/ads/InterstitialAd.h"
+
+#include "platform/Log.h"
+#include "platform/ads/AdsSdk.h"
+
+namespace tp::ads {
+
+void InterstitialAd::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback callback) {
+    if (auto* sdk = AdsSdk::current()) {
+        Load(*sdk, adUnitId, request, std::move(callback));
+        return;
+    }
+    Log::warning("ads: InterstitialAd::Load with no ads SDK running; the load is dropped");
+}
+
+void InterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
+    sdk.requestFullScreen(AdFormat::Interstitial, adUnitId,
+                          [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
+                                                           std::optional<LoadAdError> error) {
+                              if (callback) callback(std::static_pointer_cast<InterstitialAd>(std::move(ad)), std::move(error));
+                          });
+}
+
+void InterstitialAd::Show() { present({}); }
+
+}  // namespace tp::ads

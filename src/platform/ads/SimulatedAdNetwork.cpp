@@ -1,0 +1,37 @@
+#include "platform/ads/SimulatedAdNetwork.h"
+
+namespace tp::ads {
+
+SimulatedAdNetwork::SimulatedAdNetwork(uint32_t seed) : seed_(seed), rng_(seed) {}
+
+void SimulatedAdNetwork::setSeed(uint32_t seed) {
+    seed_ = seed;
+    rng_.seed(seed);
+}
+
+void SimulatedAdNetwork::setTestUnitIds(std::vector<std::string> ids) {
+    testIds_ = std::set<std::string>(ids.begin(), ids.end());
+}
+
+bool SimulatedAdNetwork::drawFill(AdFormat format, const std::string& unitId) {
+    // mt19937's output is fixed by the standard; the library distributions are
+    // not, so the draw is scaled by hand to stay the same on every platform.
+    const double u = static_cast<double>(rng_()) / 4294967296.0;
+    if (isTestUnitId(unitId)) return true;
+    return u < settings[format].fill;
+}
+
+AdValue SimulatedAdNetwork::paidValue(AdFormat format) const {
+    AdValue v;
+    switch (format) {
+        case AdFormat::Banner: v.Value = 1000; break;
+        case AdFormat::MediumRectangle: v.Value = 3000; break;
+        case AdFormat::Interstitial: v.Value = 20000; break;
+        case AdFormat::Rewarded: v.Value = 30000; break;
+        case AdFormat::RewardedInterstitial: v.Value = 25000; break;
+        case AdFormat::AppOpen: v.Value = 10000; break;
+    }
+    return v;
+}
+
+}  // namespace tp::ads
