@@ -5,6 +5,9 @@
 
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
+#include "platform/analytics/AnalyticsSdk.h"
+#include "platform/prefs/DataDirectory.h"
+#include "platform/prefs/SqlitePreferences.h"
 
 #ifndef TRAILPARK_ASSETS_DIR
 #define TRAILPARK_ASSETS_DIR "assets"
@@ -36,17 +39,29 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     registerAllTypes();
     Runtime::Config cfg;
     cfg.assetsDir = options_.assetsDir.empty() ? defaultAssetsDir() : options_.assetsDir;
-    cfg.dataDir = options_.dataDir;
+    if (options_.persistentStore) {
+        cfg.dataDir = DataDirectory::resolve(options_.dataDir.empty() ? std::nullopt
+                                                                      : std::optional<std::filesystem::path>(options_.dataDir));
+        cfg.prefs = SqlitePreferences::open(cfg.dataDir / "prefs.sqlite");
+        if (!cfg.prefs) Log::error("no preferences store could be opened; progress will not be kept");
+    }
     if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
     else cfg.clock = std::make_unique<SteadyClock>();
     runtime_ = std::make_unique<Runtime>(std::move(cfg));
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().reachability = NetworkReachability::NotReachable;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
+    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir());
+    analytics::AnalyticsSdk::setCurrent(analytics_.get());
+    runtime_->addSystem(analytics_);
     for (auto& s : setups()) s(*this);
 }
 
-Game::~Game() = default;
+Game::~Game() {
+    // Objects may still talk to the SDKs while the scenes are torn down.
+    runtime_.reset();
+    analytics_.reset();
+}
 
 std::optional<std::string> Game::start() { return runtime_->loadSceneNow("0"); }
 

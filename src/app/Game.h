@@ -7,6 +7,10 @@
 
 #include "platform/Runtime.h"
 
+namespace tp::analytics {
+class AnalyticsSdk;
+}
+
 namespace tp::app {
 
 struct GameOptions {
@@ -41,8 +45,11 @@ public:
 
     static std::filesystem::path defaultAssetsDir();
 
+    analytics::AnalyticsSdk& analytics() { return *analytics_; }
+
 private:
     GameOptions options_;
+    std::shared_ptr<analytics::AnalyticsSdk> analytics_;
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/analytics/AnalyticsSdk.h"
 
 namespace tp::app {
 
@@ -407,6 +408,18 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              r.runtime().audio().clearPlayed();
              return Outcome::ok();
          }}},
+        {"expect-event", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (!r.game().analytics().wasHanded(l.args[0].text)) return Outcome::failed("event " + l.args[0].text + " was not sent");
+             return Outcome::ok();
+         }}},
+        {"expect-no-event", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (r.game().analytics().wasHanded(l.args[0].text)) return Outcome::failed("event " + l.args[0].text + " was sent");
+             return Outcome::ok();
+         }}},
+        {"events-clear", {0, 0, [](ScenarioRunner& r, const Line&) {
+             r.game().analytics().clearHanded();
+             return Outcome::ok();
+         }}},
         {"log-clear", {0, 0, [](ScenarioRunner&, const Line&) {
              Log::clear();
              return Outcome::ok();
@@ -418,8 +431,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
 namespace {
 // Commands of the language that a capability registers when it lands.
 const std::set<std::string> kLaterCommands = {"ads",          "autopilot",    "move-vehicle", "ad-dismiss",
-                                              "screenshot",   "expect-event", "expect-no-event", "expect-ad",
-                                              "expect-no-ad", "events-clear"};
+                                              "screenshot",   "expect-ad",    "expect-no-ad"};
 bool isCheck(const std::string& c) { return c.rfind("expect", 0) == 0; }
 }  // namespace
 

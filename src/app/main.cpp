@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/EventReport.h"
 #include "app/HeadlessRunner.h"
-#include "platform/Log.h"
+#include "platform/prefs/DataDirectory.h"
 
 int main(int argc, char** argv) {
     using namespace tp::app;
@@ -14,13 +15,19 @@ int main(int argc, char** argv) {
         std::cerr << "trailpark: " << *cl.error << "\n" << usage() << "\n";
         return 2;
     }
-    if (cl.options.help) {
+    const CommandLine& o = cl.options;
+    if (o.help) {
         std::cout << usage() << "\n";
         return 0;
     }
-    if (!cl.options.script.empty()) return runScript(cl.options);
-    if (cl.options.autoplay) return runAutoplay(cl.options);
+    if (o.reportEvents) {
+        std::filesystem::path dir = !o.reportDir.empty() ? std::filesystem::path(o.reportDir)
+                                    : !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
+                                                         : tp::DataDirectory::resolve(std::nullopt);
+        return tp::EventReport::run(dir, std::cout, std::cerr);
+    }
+    if (!o.script.empty()) return runScript(o);
     // The windowed client arrives with the renderer; until then a plain start
     // runs the autoplay so `make run` shows the game working.
-    return runAutoplay(cl.options);
+    return runAutoplay(o);
 }

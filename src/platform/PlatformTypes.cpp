@@ -3,6 +3,7 @@
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasScaler.h"
 #include "platform/Collider.h"
@@ -33,6 +34,7 @@ void registerPlatformTypes() {
     r.add<ParticleEffect>("ParticleEffect");
     r.add<Animator>("Animator");
     r.add<Shape>("Shape");
+    r.add<Camera>("Camera");
 }
 
 }  // namespace tp
