@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/AnalyticsSdk.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/SqlitePreferences.h"
 
@@ -32,7 +33,10 @@ std::filesystem::path Game::defaultAssetsDir() {
 
 void registerAllTypes() {
     static std::once_flag once;
-    std::call_once(once, [] { registerPlatformTypes(); });
+    std::call_once(once, [] {
+        registerPlatformTypes();
+        registerPhysicsTypes();
+    });
 }
 
 Game::Game(GameOptions options) : options_(std::move(options)) {

@@ -1,0 +1,23 @@
+#include "platform/physics/PhysicsTypes.h"
+
+#include "platform/TypeRegistry.h"
+#include "platform/physics/Autopilot.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/VehicleCamera.h"
+#include "platform/physics/VehicleController.h"
+
+namespace tp {
+
+void registerPhysicsTypes() {
+    auto& r = TypeRegistry::instance();
+    r.add<Rigidbody>("Rigidbody");
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<VehicleController>("VehicleController");
+    r.add<VehicleCamera>("VehicleCamera");
+    r.add<Autopilot>("Autopilot");
+}
+
+}  // namespace tp
