@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 // Marks a file as ours, so we never adopt another program's database.
 constexpr int kApplicationId = 0x54507266;  // "TPrf"
-constexpr int kBusyTimeoutMs = 2000;
+constexpr int kBusyTimeoutMs = 1000;
 constexpr int kTypeInt = 0;
 constexpr int kTypeString = 1;
 
@@ -259,6 +259,13 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file)
             return nullptr;
         }
         sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
+        // Holding the file for the connection's life spares the lock calls of
+        // every statement (most of a read's cost) and keeps the journal index
+        // in memory. Set before the first read so it applies from the start.
+        if (exec(conn.db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
+            Log::error("Preferences store " + file.string() + " cannot be opened: " + sqlite3_errmsg(conn.db));
+            return nullptr;
+        }
         // Closing must not checkpoint a database we are about to move aside.
         sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 

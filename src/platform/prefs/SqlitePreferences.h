@@ -14,7 +14,8 @@ namespace tp {
 // no write that returned; a power cut may lose the last writes but leaves the
 // file consistent (flush() makes them safe against that too). Failures at run
 // time are logged with the key and read as the fallback; nothing throws.
-// Use from one thread.
+// Use from one thread. The file is held exclusively while open: a second open
+// of it, from this process or another, fails until the first is closed.
 class SqlitePreferences : public PreferencesStore {
 public:
     // Opens or creates the store, creating the parent directory. A file that

@@ -199,6 +199,17 @@ TEST_F(SqlitePreferencesTest, OpenFailsCleanlyWhenNoStoreCanBeMade) {
     EXPECT_TRUE(Log::contains(file_.string()));
 }
 
+// A store in use elsewhere is busy, not damaged: it must never be moved aside.
+TEST_F(SqlitePreferencesTest, StoreInUseIsNotOpenedTwiceNorMovedAside) {
+    auto first = openStore();
+    first->setInt("Coins", 3);
+    EXPECT_EQ(SqlitePreferences::open(file_), nullptr);
+    EXPECT_TRUE(asideFiles().empty());
+    first->setInt("Coins", 4);
+    first.reset();
+    EXPECT_EQ(openStore()->getInt("Coins"), 4);
+}
+
 std::string payload(int i) { return std::string(size_t(i * 37 % 5000), char('a' + i % 26)); }
 
 // The child writes and acknowledges each returned write on the pipe; the
