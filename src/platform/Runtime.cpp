@@ -22,6 +22,8 @@ Runtime::Runtime(Config config)
     active_.name = "";
     persistent_.name = "DontDestroyOnLoad";
     loader_.setAssetsDir(config_.assetsDir);
+    if (std::filesystem::exists(config_.assetsDir / "settings.json"))
+        if (auto err = settings_.load(config_.assetsDir / "settings.json")) Log::error(*err);
     lastReal_ = clock_->now();
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Routine.h"
 #include "platform/Scene.h"
 #include "platform/SceneLoader.h"
+#include "platform/Settings.h"
 #include "platform/SystemServices.h"
 
 namespace tp {
@@ -130,6 +131,7 @@ public:
     AudioDevice& audio() { return *audio_; }
     SystemServices& system() { return system_; }
     ImmediateGui& gui() { return gui_; }
+    Settings& settings() { return settings_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setPrefs(std::unique_ptr<PreferencesStore> p) { prefs_ = std::move(p); }
     void addSystem(std::shared_ptr<EngineSystem> s) { systems_.push_back(std::move(s)); }
@@ -211,6 +213,7 @@ private:
     std::filesystem::path dataDir_;
     SystemServices system_;
     ImmediateGui gui_;
+    Settings settings_;
     SceneLoader loader_;
     std::vector<std::shared_ptr<EngineSystem>> systems_;
 

@@ -1,0 +1,104 @@
+#include "platform/Settings.h"
+
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "platform/Log.h"
+
+namespace tp {
+
+using json = nlohmann::json;
+
+Settings::Settings() : doc_(std::make_unique<json>(json::object())) {}
+Settings::~Settings() = default;
+
+std::optional<std::string> Settings::load(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return file.string() + ": cannot read the settings file";
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        auto j = json::parse(ss.str());
+        if (!j.is_object()) return file.string() + ": /: expected an object";
+        *doc_ = std::move(j);
+    } catch (const json::parse_error& e) {
+        return file.string() + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
+void Settings::loadText(const std::string& text) {
+    try {
+        auto j = json::parse(text);
+        if (j.is_object()) *doc_ = std::move(j);
+    } catch (const json::parse_error& e) {
+        Log::error(std::string("settings: ") + e.what());
+    }
+}
+
+const json* Settings::find(const std::string& key) const {
+    const json* cur = doc_.get();
+    size_t start = 0;
+    while (true) {
+        size_t dot = key.find('.', start);
+        std::string part = key.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!cur->is_object() || !cur->contains(part)) return nullptr;
+        cur = &(*cur)[part];
+        if (dot == std::string::npos) return cur;
+        start = dot + 1;
+    }
+}
+
+void Settings::warnMissing(const std::string& key) const {
+    static std::mutex m;
+    static std::set<std::string> warned;
+    std::lock_guard lock(m);
+    if (warned.insert(key).second) Log::warning("settings: no usable value for '" + key + "', using the default");
+}
+
+bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
+
+std::string Settings::getString(const std::string& key, const std::string& fallback) const {
+    auto* j = find(key);
+    if (j && j->is_string()) return j->get<std::string>();
+    warnMissing(key);
+    return fallback;
+}
+
+int Settings::getInt(const std::string& key, int fallback) const {
+    auto* j = find(key);
+    if (j && j->is_number_integer()) return j->get<int>();
+    warnMissing(key);
+    return fallback;
+}
+
+float Settings::getFloat(const std::string& key, float fallback) const {
+    auto* j = find(key);
+    if (j && j->is_number()) return j->get<float>();
+    warnMissing(key);
+    return fallback;
+}
+
+bool Settings::getBool(const std::string& key, bool fallback) const {
+    auto* j = find(key);
+    if (j && j->is_boolean()) return j->get<bool>();
+    warnMissing(key);
+    return fallback;
+}
+
+std::vector<std::string> Settings::getStrings(const std::string& key) const {
+    std::vector<std::string> out;
+    auto* j = find(key);
+    if (!j || !j->is_array()) {
+        warnMissing(key);
+        return out;
+    }
+    for (auto& e : *j)
+        if (e.is_string()) out.push_back(e.get<std::string>());
+    return out;
+}
+
+}  // namespace tp
