@@ -1,0 +1,108 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ads/AdsSdk.h"
+#include "platform/ads/AppOpenAd.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/RewardedAd.h"
+#include "platform/ads/RewardedInterstitialAd.h"
+
+namespace tp::ads::test {
+
+// An SDK made current, pumped on a manual 1/60 s clock, with every
+// notification and event of interest written to `trace`.
+class AdsFixture : public testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    AdsFixture() {
+        AdsSdk::setCurrent(&sdk);
+        sdk.setRaiseAdEventsOnMainThread(true);
+        sdk.onAppPause = [this](bool paused) { trace.push_back(paused ? "pause" : "resume"); };
+    }
+    ~AdsFixture() override { AdsSdk::setCurrent(nullptr); }
+
+    void frame() {
+        now += kFrame;
+        sdk.pump(now);
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // Frames until `seconds` of real time have passed.
+    void run(double seconds) {
+        const double end = now + seconds - 1e-9;
+        while (now < end) frame();
+    }
+
+    struct Loaded {
+        std::shared_ptr<FullScreenAd> ad;
+        std::optional<AdError> error;
+        int calls = 0;
+    };
+
+    // Starts a load of `format`; the result lands in the returned record.
+    std::shared_ptr<Loaded> startLoad(AdFormat format, const std::string& unitId = "unit") {
+        auto out = std::make_shared<Loaded>();
+        auto done = [out](auto ad, std::optional<LoadAdError> error) {
+            out->ad = ad;
+            out->error = error;
+            ++out->calls;
+        };
+        switch (format) {
+            case AdFormat::Interstitial: InterstitialAd::Load(unitId, AdRequest{}, done); break;
+            case AdFormat::Rewarded: RewardedAd::Load(unitId, AdRequest{}, done); break;
+            case AdFormat::RewardedInterstitial: RewardedInterstitialAd::Load(unitId, AdRequest{}, done); break;
+            case AdFormat::AppOpen: AppOpenAd::Load(unitId, AdRequest{}, done); break;
+            default: ADD_FAILURE() << "not a full-screen format";
+        }
+        return out;
+    }
+
+    // A loaded ad with its events traced.
+    std::shared_ptr<FullScreenAd> loadAd(AdFormat format, const std::string& unitId = "unit") {
+        auto result = startLoad(format, unitId);
+        run(sdk.network().settings[format].latency);
+        EXPECT_TRUE(result->ad) << formatName(format) << " did not load";
+        if (result->ad) traceEvents(*result->ad);
+        return result->ad;
+    }
+
+    void traceEvents(FullScreenAd& ad) {
+        ad.OnAdFullScreenContentOpened += [this] { trace.push_back("opened"); };
+        ad.OnAdImpressionRecorded += [this] { trace.push_back("impression"); };
+        ad.OnAdClicked += [this] { trace.push_back("clicked"); };
+        ad.OnAdPaid += [this](const AdValue&) { trace.push_back("paid"); };
+        ad.OnAdFullScreenContentClosed += [this] { trace.push_back("closed"); };
+        ad.OnAdFullScreenContentFailed += [this](const AdError& e) {
+            trace.push_back("failed");
+            showErrors.push_back(e.code);
+        };
+    }
+
+    // Show through the format's own Show; rewarded formats trace the reward.
+    void show(const std::shared_ptr<FullScreenAd>& ad) {
+        auto onReward = [this](const Reward& r) { trace.push_back("reward " + r.Type); };
+        if (auto a = std::dynamic_pointer_cast<InterstitialAd>(ad)) a->Show();
+        else if (auto b = std::dynamic_pointer_cast<AppOpenAd>(ad)) b->Show();
+        else if (auto c = std::dynamic_pointer_cast<RewardedAd>(ad)) c->Show(onReward);
+        else if (auto d = std::dynamic_pointer_cast<RewardedInterstitialAd>(ad)) d->Show(onReward);
+    }
+
+    AdsSdk sdk;
+    double now = 0;
+    std::vector<std::string> trace;
+    std::vector<AdErrorCode> showErrors;
+};
+
+using Trace = std::vector<std::string>;
+
+inline const std::vector<AdFormat> kFullScreenFormats = {
+    AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial, AdFormat::AppOpen};
+
+}  // namespace tp::ads::test

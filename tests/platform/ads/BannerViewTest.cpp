@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include "AdsTestSupport.h"
+#include "platform/ads/BannerView.h"
+
+namespace tp::ads::test {
+namespace {
+
+using Kind = AdsSdk::Record::Kind;
+
+class BannerViewTest : public AdsFixture {
+protected:
+    std::shared_ptr<BannerView> banner(AdSize size, AdPosition position = AdPosition::Bottom) {
+        auto view = BannerView::Create("banner-unit", size, position);
+        view->OnBannerAdLoaded += [this] { trace.push_back("loaded"); };
+        view->OnBannerAdLoadFailed += [this](const LoadAdError& e) {
+            trace.push_back("failed");
+            loadErrors.push_back(e.code);
+        };
+        view->OnAdImpressionRecorded += [this] { trace.push_back("impression"); };
+        view->OnAdPaid += [this](const AdValue&) { trace.push_back("paid"); };
+        return view;
+    }
+    std::vector<AdErrorCode> loadErrors;
+};
+
+TEST_F(BannerViewTest, GoesOnScreenByItselfOnceLoaded) {
+    frame();
+    auto view = banner(AdSize::Banner(), AdPosition::TopRight);
+    view->LoadAd({});
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_TRUE(sdk.visibleBanners().empty());
+    run(1);
+    EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"}));
+    EXPECT_TRUE(view->isOnScreen());
+    auto visible = sdk.visibleBanners();
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].format, AdFormat::Banner);
+    EXPECT_EQ(visible[0].position, AdPosition::TopRight);
+    EXPECT_EQ(visible[0].size, AdSize::Banner());
+
+    view->Hide();
+    EXPECT_TRUE(sdk.visibleBanners().empty());
+    view->Show();
+    frames(2);
+    EXPECT_EQ(trace.size(), 3u) << "one impression per loaded ad";
+}
+
+TEST_F(BannerViewTest, MediumRectangleHiddenAtOnceUsesMrecSettingsAndCountsTheImpressionWhenShown) {
+    sdk.network().settings.applyAll("mrec latency=3;banner latency=1");
+    frame();
+    auto view = banner(AdSize::MediumRectangle(), AdPosition::BottomLeft);
+    EXPECT_EQ(view->format(), AdFormat::MediumRectangle);
+    view->LoadAd({});
+    view->Hide();
+    run(2);
+    EXPECT_TRUE(trace.empty()) << "the mrec latency applies, not the banner one";
+    run(1);
+    EXPECT_EQ(trace, Trace{"loaded"});
+    EXPECT_TRUE(view->isLoaded());
+    EXPECT_FALSE(view->isOnScreen());
+    view->Show();
+    frame();
+    EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"}));
+    EXPECT_TRUE(view->isOnScreen());
+}
+
+TEST_F(BannerViewTest, NoFillAndOfflineFailTheLoad) {
+    sdk.network().settings.apply("banner fill=0");
+    frame();
+    auto view = banner(AdSize::SmartBanner(), AdPosition::Top);
+    view->LoadAd({});
+    run(1);
+    sdk.setOnline(false);
+    view->LoadAd({});
+    frame();
+    EXPECT_EQ(trace, (Trace{"failed", "failed"}));
+    EXPECT_EQ(loadErrors, (std::vector{AdErrorCode::NoFill, AdErrorCode::NetworkError}));
+    EXPECT_FALSE(view->isOnScreen());
+}
+
+TEST_F(BannerViewTest, DestroyCancelsTheLoadAndTakesItOffScreen) {
+    frame();
+    auto loading = banner(AdSize::Banner());
+    loading->LoadAd({});
+    loading->Destroy();
+    auto shown = banner(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth));
+    shown->LoadAd({});
+    run(1);
+    EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"})) << "only the second view";
+    shown->Destroy();
+    shown->Show();
+    EXPECT_FALSE(shown->isOnScreen());
+    EXPECT_TRUE(sdk.visibleBanners().empty());
+    EXPECT_EQ(sdk.loadsUnderWay(), 0u);
+}
+
+TEST_F(BannerViewTest, ANewLoadReplacesOneUnderWay) {
+    frame();
+    auto view = banner(AdSize::Banner());
+    view->LoadAd({});
+    run(0.5);
+    view->LoadAd({});
+    run(0.5);
+    EXPECT_TRUE(trace.empty());
+    run(0.5);
+    EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"}));
+    EXPECT_EQ(sdk.count(Kind::Request, AdFormat::Banner), 2);
+    EXPECT_EQ(sdk.count(Kind::Loaded, AdFormat::Banner), 1);
+}
+
+TEST_F(BannerViewTest, DroppingTheViewDuringALoadIsSafe) {
+    frame();
+    banner(AdSize::Banner())->LoadAd({});
+    run(2);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(sdk.loadsUnderWay(), 0u);
+}
+
+TEST(AdSizeTest, AdaptiveHeightFollowsTheWidthWithinTheSdkBounds) {
+    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(320).height, 50);
+    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(480).height, 75);
+    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(1280).height, 90);
+    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth).height, 50);
+}
+
+}  // namespace
+}  // namespace tp::ads::test
