@@ -84,7 +84,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
+    bool enabledCalled_ = false;
+    bool objectActive_ = false;  // mirror of the object's activeInHierarchy  // OnEnable delivered without a matching OnDisable
 };
 
 }  // namespace tp

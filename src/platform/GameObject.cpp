@@ -24,7 +24,7 @@ void GameObject::SetActive(bool on) {
 }
 
 void GameObject::refreshActive(bool parentActive) {
-    activeInHierarchy_ = parentActive && activeSelf_;
+    setHierarchyActive(parentActive && activeSelf_);
     for (auto& c : children_) c->refreshActive(activeInHierarchy_);
 }
 
@@ -70,6 +70,7 @@ void GameObject::setParent(GameObject* newParent) {
 void GameObject::addComponent(std::shared_ptr<Component> c) {
     assert(c && !c->object_ && "a component belongs to one object");
     c->object_ = this;
+    c->objectActive_ = activeInHierarchy_;
     components_.push_back(c);
     if (inWorld_ && activeInHierarchy_) runtime_->awakeAndEnable(*c);
     runtime_->markDirty();

@@ -77,6 +77,11 @@ private:
     friend class Component;
     friend class SceneLoader;
     void refreshActive(bool parentActive);
+    // The flag is mirrored on each component so the frame loop reads one place.
+    void setHierarchyActive(bool on) {
+        activeInHierarchy_ = on;
+        for (auto& c : components_) c->objectActive_ = on;
+    }
 
     Runtime* runtime_;
     Transform transform_;

@@ -82,13 +82,43 @@ void Runtime::advanceTime() {
 std::vector<Component*>& Runtime::liveComponents() {
     if (liveDirty_) {
         live_.clear();
+        updaters_.clear();
+        fixedUpdaters_.clear();
+        lateUpdaters_.clear();
+        guiUsers_.clear();
         forEachObject([&](GameObject& o) {
-            for (auto& c : o.components_)
-                if (!c->destroyed_) live_.push_back(c.get());
+            for (auto& c : o.components_) {
+                if (c->destroyed_) continue;
+                live_.push_back(c.get());
+                const TypeInfo* t = c->typeInfo();
+                if (!t || t->hasUpdate) updaters_.push_back(c.get());
+                if (!t || t->hasFixedUpdate) fixedUpdaters_.push_back(c.get());
+                if (!t || t->hasLateUpdate) lateUpdaters_.push_back(c.get());
+                if (!t || t->hasOnGUI) guiUsers_.push_back(c.get());
+            }
         });
         liveDirty_ = false;
     }
     return live_;
+}
+
+// Calls fn on each component of a list. The list cannot change under us:
+// additions wait for the next rebuild and destroys only mark until the end of
+// the frame; when something came or went, the rest of the pass runs on a copy.
+template <class Fn>
+void Runtime::callEach(std::vector<Component*>& (Runtime::*get)(), Fn&& fn) {
+    std::vector<Component*>& list = (this->*get)();
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (c->started_ && c->enabled_ && c->objectActive_ && !c->destroyed_) fn(c);
+        if (liveDirty_) {
+            std::vector<Component*> rest(list.begin() + long(i) + 1, list.begin() + long(n));
+            for (Component* r : rest)
+                if (r->started_ && r->enabled_ && r->objectActive_ && !r->destroyed_) fn(r);
+            return;
+        }
+    }
 }
 
 void Runtime::runStarts() {
@@ -114,36 +144,18 @@ void Runtime::runFixedSteps() {
         fixedAccumulator_ -= TimeState::fixedDeltaTime;
         ++steps;
         time_.inFixedStep = true;
-        std::vector<Component*> snapshot = liveComponents();
-        for (Component* c : snapshot)
-            if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        callEach(&Runtime::fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
         for (auto& s : systems_) s->fixedStep(*this, TimeState::fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
 void Runtime::runUpdates() {
-    // The list cannot change under us: additions wait for liveDirty_, and
-    // destroys only mark until the end of the frame.
-    std::vector<Component*>& list = liveComponents();
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->object_->activeInHierarchy_) c->Update();
-        if (liveDirty_) {
-            // Someone spawned or destroyed: finish this pass on a stable copy.
-            std::vector<Component*> rest(list.begin() + long(i) + 1, list.begin() + long(n));
-            for (Component* r : rest)
-                if (r->started_ && r->enabled_ && !r->destroyed_ && r->object_->activeInHierarchy_) r->Update();
-            break;
-        }
-    }
+    callEach(&Runtime::updaters, [](Component* c) { c->Update(); });
 }
 
 void Runtime::runLateUpdates() {
-    std::vector<Component*> snapshot = liveComponents();
-    for (Component* c : snapshot)
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    callEach(&Runtime::lateUpdaters, [](Component* c) { c->LateUpdate(); });
 }
 
 void Runtime::runRoutines() {
@@ -152,10 +164,6 @@ void Runtime::runRoutines() {
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = routines_[i];
         if (e.cancelled || !e.handle) continue;
-        if (e.owner.expired()) {
-            e.cancelled = true;
-            continue;
-        }
         auto& p = e.handle.promise();
         bool ready = false;
         if (time_.frameCount > p.frameAfter) {
@@ -205,9 +213,7 @@ void Runtime::runInvokes() {
 
 void Runtime::runOverlay() {
     gui_.beginPass();
-    std::vector<Component*> snapshot = liveComponents();
-    for (Component* c : snapshot)
-        if (c->started_ && c->isActiveAndEnabled()) c->OnGUI();
+    callEach(&Runtime::guiUsers, [](Component* c) { c->OnGUI(); });
     gui_.endPass();
 }
 
@@ -364,7 +370,7 @@ void Runtime::activateSubtree(GameObject& obj) {
     // respected because each step re-reads the flags.
     bool parentActive = obj.parent_ ? obj.parent_->activeInHierarchy_ : true;
     if (!parentActive || !obj.activeSelf_ || obj.activeInHierarchy_) return;
-    obj.activeInHierarchy_ = true;
+    obj.setHierarchyActive(true);
     auto comps = obj.components_;
     for (auto& c : comps) {
         if (!obj.activeInHierarchy_) return;
@@ -373,14 +379,14 @@ void Runtime::activateSubtree(GameObject& obj) {
     auto kids = obj.children_;
     for (auto& k : kids)
         if (obj.activeInHierarchy_ && k->activeSelf_) activateSubtree(*k);
-        else k->activeInHierarchy_ = false;
+        else k->setHierarchyActive(false);
     markDirty();
 }
 
 void Runtime::deactivateSubtree(GameObject& obj) {
     if (!obj.activeInHierarchy_) return;
     auto kids = obj.children_;
-    obj.activeInHierarchy_ = false;
+    obj.setHierarchyActive(false);
     auto comps = obj.components_;
     for (auto& c : comps) {
         stopRoutines(*c);
@@ -393,7 +399,7 @@ void Runtime::deactivateSubtree(GameObject& obj) {
         // A child keeps its own flag; only its place in the hierarchy goes dark.
         bool was = k->activeInHierarchy_;
         if (was) {
-            k->activeInHierarchy_ = true;
+            k->setHierarchyActive(true);
             deactivateSubtree(*k);
         }
     }
@@ -451,12 +457,12 @@ GameObject& Runtime::createObject(std::string name, GameObject* parent) {
         obj->parent_ = parent;
         parent->children_.push_back(obj);
         obj->inWorld_ = parent->inWorld_;
-        obj->activeInHierarchy_ = parent->activeInHierarchy_ && obj->inWorld_;
+        obj->setHierarchyActive(parent->activeInHierarchy_ && obj->inWorld_);
     } else {
         obj->scene_ = &active_;
         active_.roots.push_back(obj);
         obj->inWorld_ = true;
-        obj->activeInHierarchy_ = true;
+        obj->setHierarchyActive(true);
     }
     markDirty();
     return *obj;

@@ -223,8 +223,16 @@ private:
     double lastReal_ = 0;
     double fixedAccumulator_ = 0;
 
-    std::vector<Component*> live_;
+    // Live components, and those that take each per-frame call; rebuilt when
+    // objects or components come or go.
+    std::vector<Component*> live_, updaters_, fixedUpdaters_, lateUpdaters_, guiUsers_;
     bool liveDirty_ = true;
+    template <class Fn>
+    void callEach(std::vector<Component*>& (Runtime::*list)(), Fn&& fn);
+    std::vector<Component*>& updaters() { liveComponents(); return updaters_; }
+    std::vector<Component*>& fixedUpdaters() { liveComponents(); return fixedUpdaters_; }
+    std::vector<Component*>& lateUpdaters() { liveComponents(); return lateUpdaters_; }
+    std::vector<Component*>& guiUsers() { liveComponents(); return guiUsers_; }
     std::vector<std::weak_ptr<Component>> pendingStart_;
 
     std::vector<RoutineEntry> routines_;

@@ -69,6 +69,8 @@ struct TypeInfo {
     std::function<void*(Component&)> self;  // the component as this type, for field addresses
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Which per-frame calls the type overrides; the frame loop skips the rest.
+    bool hasUpdate = true, hasFixedUpdate = true, hasLateUpdate = true, hasOnGUI = true;
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
@@ -345,6 +347,11 @@ TypeInfo& TypeRegistry::add(std::string name) {
         info.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
+    // A type that does not override a call names Component's own member.
+    info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    info.hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
     TypeBuilder<T> b(info);
     T::describe(b);
     return info;
