@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+#include "app/Scenario.h"
+#include "platform/SystemServices.h"
+
+using namespace tp::app;
+
+TEST(CommandLine, AcceptsTheRunnersOptions) {
+    auto r = parseCommandLine({"--headless", "--script", "a.scn", "--data-dir", "/tmp/x", "--memory-mb", "1023",
+                               "--offline", "--seed", "7", "--ads", "rewarded fill=0"});
+    ASSERT_FALSE(r.error) << *r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.script, "a.scn");
+    EXPECT_EQ(r.options.memoryMB, 1023);
+    EXPECT_TRUE(r.options.offline);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.ads, "rewarded fill=0");
+    auto a = parseCommandLine({"--headless", "--autoplay", "--levels", "3-16"});
+    ASSERT_FALSE(a.error);
+    EXPECT_EQ(a.options.levelFrom, 3);
+    EXPECT_EQ(a.options.levelTo, 16);
+}
+
+TEST(CommandLine, RejectsBadArgumentsWithAReason) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"},          {"--script"},           {"--memory-mb", "0"}, {"--memory-mb", "lots"},
+        {"--seed", "-1"},     {"--autoplay", "--levels", "0-3"},          {"--autoplay", "--levels", "9-2"},
+        {"--levels", "1-2"},  {"--autoplay", "--script", "x.scn"},
+    };
+    for (auto& args : bad) {
+        auto r = parseCommandLine(args);
+        EXPECT_TRUE(r.error) << args[0];
+    }
+}
+
+TEST(ScenarioParse, SplitsWordsAndUnescapesQuotedStrings) {
+    auto r = parseScenario("t.scn", "# comment\n\n  expect-text A/B \"say \\\"hi\\\" \\\\ now\"\nframes 3\n");
+    ASSERT_FALSE(r.error);
+    ASSERT_EQ(r.scenario.lines.size(), 2u);
+    EXPECT_EQ(r.scenario.lines[0].number, 3);
+    EXPECT_EQ(r.scenario.lines[0].command, "expect-text");
+    ASSERT_EQ(r.scenario.lines[0].args.size(), 2u);
+    EXPECT_EQ(r.scenario.lines[0].args[1].text, "say \"hi\" \\ now");
+    EXPECT_TRUE(r.scenario.lines[0].args[1].quoted);
+    EXPECT_EQ(r.scenario.lines[1].args[0].text, "3");
+}
+
+TEST(ScenarioParse, BrokenQuotingNamesTheLine) {
+    for (const char* text : {"a \"open\n", "a \"x\"y\n", "a b\"c\n", "a \"bad \\n escape\"\n"}) {
+        auto r = parseScenario("t.scn", std::string("frames 1\n") + text);
+        ASSERT_TRUE(r.error) << text;
+        EXPECT_EQ(r.error->rfind("t.scn:2:", 0), 0u) << *r.error;
+    }
+}
+
+TEST(ExternalLinks, OnlyPlainHttpAndHttpsLinksAreOpened) {
+    struct Case {
+        const char* url;
+        bool ok;
+    } cases[] = {
+        {"https://example.org/privacy", true}, {"http://example.org", true},   {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},        {"https://a b", false},         {"https://x\n--flag", false},
+        {"", false},                           {"HTTPS://example.org", false},
+    };
+    tp::SystemServices sys;
+    std::vector<std::string> opened;
+    sys.linkOpener = [&](const std::string& u) { opened.push_back(u); };
+    for (auto& c : cases) {
+        EXPECT_EQ(tp::isWebLink(c.url), c.ok) << c.url;
+        EXPECT_EQ(sys.openURL(c.url), c.ok) << c.url;
+    }
+    EXPECT_EQ(opened.size(), 2u);
+}
