@@ -35,6 +35,8 @@ AdsSdk::AdsSdk(uint32_t seed) : self_(std::make_shared<AdsSdk* const>(this)), ne
 
 AdsSdk::~AdsSdk() {
     if (current_ == this) current_ = nullptr;
+    // Ads and views dropped by the queue below must already see no SDK.
+    self_.reset();
 }
 
 AdsSdk* AdsSdk::current() { return current_; }

@@ -126,3 +126,28 @@ TEST(AdSizeTest, AdaptiveHeightFollowsTheWidthWithinTheSdkBounds) {
 
 }  // namespace
 }  // namespace tp::ads::test
+
+namespace tp::ads::test {
+namespace {
+
+TEST(BannerViewTeardown, SdkDestroyedWithViewsAndEventsStillQueued) {
+    std::shared_ptr<BannerView> kept;
+    {
+        AdsSdk sdk;
+        sdk.pump(0);
+        kept = BannerView::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top);
+        kept->LoadAd({});
+        sdk.pump(1);
+        sdk.setOnline(false);
+        // Its failure is queued and never delivered; the queue holds the only reference.
+        BannerView::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top)->LoadAd({});
+        EXPECT_EQ(sdk.queuedEntries(), 1u);
+    }
+    EXPECT_TRUE(kept->isLoaded());
+    kept->LoadAd({});  // logged, nothing else
+    kept->Destroy();
+    EXPECT_TRUE(kept->isDestroyed());
+}
+
+}  // namespace
+}  // namespace tp::ads::test
