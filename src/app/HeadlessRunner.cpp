@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/DrivingCommands.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Log.h"
@@ -52,6 +53,7 @@ int runScript(const CommandLine& cl) {
         std::cout << *parsed.error << std::endl;
         return 2;
     }
+    registerDrivingCommands();
     TempDataDir temp;
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));

@@ -430,7 +430,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
 
 namespace {
 // Commands of the language that a capability registers when it lands.
-const std::set<std::string> kLaterCommands = {"ads",          "autopilot",    "move-vehicle", "ad-dismiss",
+const std::set<std::string> kLaterCommands = {"ads",          "ad-dismiss",
                                               "screenshot",   "expect-ad",    "expect-no-ad"};
 bool isCheck(const std::string& c) { return c.rfind("expect", 0) == 0; }
 }  // namespace
