@@ -263,7 +263,11 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              const MethodInfo* m = type->method(spec.substr(dot + 1));
              if (!m) return Outcome::malformed(type->name + " has no method '" + spec.substr(dot + 1) + "'");
              Value arg;
-             if (l.args.size() == 2) {
+             if (l.args.size() == 2 && m->arg == ArgKind::Object) {
+                 GameObject* o = r.runtime().findPath(l.args[1].text);
+                 if (!o) return Outcome::malformed("no object at path '" + l.args[1].text + "'");
+                 arg = o->ref();
+             } else if (l.args.size() == 2) {
                  auto v = parseValue(l.args[1]);
                  if (!v) return Outcome::malformed("bad value '" + l.args[1].text + "'");
                  arg = *v;

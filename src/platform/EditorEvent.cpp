@@ -44,6 +44,7 @@ bool argMatches(ArgKind kind, const json& j) {
         case ArgKind::Float: return j.is_number();
         case ArgKind::Bool: return j.is_boolean();
         case ArgKind::String: return j.is_string();
+        case ArgKind::Object: return j.is_string();
     }
     return false;
 }
@@ -85,7 +86,16 @@ struct EventType : FieldType {
                 LoadContext::Scope a(ctx, "arg");
                 if (!argMatches(m->arg, c["arg"]))
                     return ctx.fail("argument does not fit " + call.component + "." + call.method);
-                call.argument = toValue(m->arg, c["arg"]);
+                if (m->arg == ArgKind::Object)
+                    ctx.addFixup(
+                        c["arg"].get<std::string>(),
+                        [ev, i](GameObject* o) {
+                            ev->persistent[i].argument = o ? o->ref() : Ref<GameObject>();
+                            return true;
+                        },
+                        "an object");
+                else
+                    call.argument = toValue(m->arg, c["arg"]);
             }
             std::string typeName = call.component;
             ctx.addFixup(

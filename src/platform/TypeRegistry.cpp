@@ -62,6 +62,7 @@ std::string toString(const Value& v) {
         }
         std::string operator()(bool b) const { return b ? "true" : "false"; }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(const Ref<GameObject>& o) const { return o ? "an object" : "no object"; }
     };
     return std::visit(V{}, v);
 }

@@ -53,7 +53,7 @@ struct FieldInfo {
     bool authored = true;                 // scene data may set it
 };
 
-enum class ArgKind { None, Int, Float, Bool, String };
+enum class ArgKind { None, Int, Float, Bool, String, Object };
 
 struct MethodInfo {
     std::string name;
@@ -301,6 +301,14 @@ public:
         info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
                                      c.StartCoroutine(
                                          (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""));
+                                 }});
+        return *this;
+    }
+    // Takes an object (a transform in the design): a path in scene data.
+    TypeBuilder& method(std::string name, void (T::*fn)(Ref<GameObject>)) {
+        info_.methods.push_back({std::move(name), ArgKind::Object, [fn](Component& c, const Value& v) {
+                                     auto* r = std::get_if<Ref<GameObject>>(&v);
+                                     (as(c).*fn)(r ? *r : Ref<GameObject>());
                                  }});
         return *this;
     }

@@ -2,10 +2,15 @@
 #include <string>
 #include <variant>
 
+#include "platform/Ref.h"
+
 namespace tp {
 
-// A scalar as scenes, button arguments and scenarios pass it around.
-using Value = std::variant<std::monostate, int, float, bool, std::string>;
+class GameObject;
+
+// A scalar as scenes, button arguments and scenarios pass it around; an
+// object reference for methods that take a transform.
+using Value = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
 
 std::string toString(const Value& v);
 
