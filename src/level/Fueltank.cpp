@@ -1,0 +1,24 @@
+#include "level/Fueltank.h"
+
+#include "level/Manager.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+#include "platform/Runtime.h"
+
+namespace trailpark {
+
+void Fueltank::Update() {
+    auto* gauge = GetComponent<tp::Image>();
+    if (!gauge) return;
+    gauge->fillAmount -= kDrainPerSecond * runtime().time().deltaTime;
+    if (!onetime && gauge->fillAmount <= 0.05f && Manager::Instance) {
+        setEnabled(false);
+        onetime = true;
+    }
+}
+
+void Fueltank::describe(tp::TypeBuilder<Fueltank>& t) {
+    t.state("onetime", &Fueltank::onetime).field("timer", &Fueltank::timer);
+}
+
+}  // namespace trailpark

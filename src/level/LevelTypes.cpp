@@ -1,0 +1,25 @@
+#include "level/LevelTypes.h"
+
+#include "level/Fueltank.h"
+#include "level/Manager.h"
+#include "level/ObjectiveEnableDisable.h"
+#include "level/ParkingPoint.h"
+#include "level/Player.h"
+#include "level/ShowHide.h"
+#include "level/Timer.h"
+#include "platform/TypeRegistry.h"
+
+namespace trailpark {
+
+void registerLevelTypes() {
+    auto& r = tp::TypeRegistry::instance();
+    r.add<Manager>("Manager");
+    r.add<Player>("Player");
+    r.add<Timer>("Timer");
+    r.add<ParkingPoint>("ParkingPoint");
+    r.add<Fueltank>("Fueltank");
+    r.add<ObjectiveEnableDisable>("ObjectiveEnableDisable");
+    r.add<ShowHide>("ShowHide");
+}
+
+}  // namespace trailpark

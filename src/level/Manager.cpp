@@ -1,0 +1,579 @@
+#include "level/Manager.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "level/LevelServices.h"
+#include "level/Player.h"
+#include "level/Timer.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/physics/Autopilot.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/VehicleController.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<Manager> Manager::Instance;
+
+namespace {
+
+constexpr int kMemoryThresholdMB = 6000;
+constexpr tp::Color kWhite{1, 1, 1, 1};
+
+void show(const tp::Ref<tp::GameObject>& object, bool on) {
+    if (auto* o = object.get()) o->SetActive(on);
+}
+
+void setText(const tp::Ref<tp::Text>& label, const std::string& text) {
+    if (auto* t = label.get()) t->text = text;
+}
+
+void stopMusic(AudioManager* audio) {
+    if (!audio) return;
+    if (auto* music = audio->musicSource.get()) music->Stop();
+}
+
+// Read-modify-write of the balance; an edited store near the int limit
+// saturates instead of wrapping into a negative balance.
+void addCoins(tp::PreferencesStore& prefs, long long amount) {
+    long long coins = (long long)prefs.getInt(keys::Coins) + amount;
+    prefs.setInt(keys::Coins, int(std::clamp<long long>(coins, INT_MIN, INT_MAX)));
+}
+
+// "GamePlay" for the levels at even build indices, "GamePlay2" for the rest.
+const char* levelMusic(int selectlevel) { return selectlevel % 2 == 0 && selectlevel >= 4 && selectlevel <= 18 ? "GamePlay" : "GamePlay2"; }
+
+// The vehicle a claimed gift gives the level that follows the gift's level.
+int giftVehicleFor(int currentLevel, int fallback) {
+    switch (currentLevel) {
+        case 5: return 3;
+        case 7: return 5;
+        case 9: return 4;
+        case 11: return 2;
+        case 13: return 8;
+        case 15: return 6;
+        case 17: return 7;
+        case 19: return 9;
+        default: return fallback;
+    }
+}
+
+}  // namespace
+
+// ---- creation and level start -------------------------------------------------
+
+void Manager::Awake() {
+    if (auto* live = Instance.get(); live && live != this) {
+        runtime().Destroy(gameObject());
+        return;
+    }
+    Instance = ref<Manager>();
+    show(Env, true);
+    Checkmemory();
+}
+
+void Manager::Checkmemory() {
+    int memory = runtime().system().systemMemoryMB();
+    if (memory == kMemoryThresholdMB) return;
+    bool large = memory > kMemoryThresholdMB;
+    for (auto* weather : {&rain, &snow, &raintimeline, &snowtimeline}) show(*weather, large);
+    show(MemoryProps, large);
+    show(BakedLight, !large);
+    show(RealtimeLight, large);
+    auto& q = runtime().system().quality;
+    q.level = large ? 3 : 0;
+    q.textureLimit = large ? 0 : 2;
+    q.particleRaycastBudget = large ? 64 : 32;
+}
+
+void Manager::Start() {
+    auto& rt = runtime();
+    auto& prefs = rt.prefs();
+    if (LevelServices::find(rt, "AdsManager"))
+        LevelServices::setInterstitialUnitId(rt, rt.settings().getString("ads.levelInterstitialId"));
+    rt.setTimeScale(1);
+    rt.audio().setPaused(false);
+    AnimalVoiceOff();
+    if (auto* p = spawnPoint.get()) sp = p->transform().rotation();
+    setText(collectedcoinTxt, "0");
+    totalcollectedcoin = 0;
+    if (auto* t = GetComponent<Timer>()) timer = t->ref<Timer>();
+    CheckControls();
+    if (auto* audio = AudioManager::Instance.get()) {
+        if (auto* music = audio->musicSource.get()) music->volume = 0.25f;
+        if (auto* s = soundSlider.get()) s->value = audio->soundvalue;
+        if (auto* s = musicSlider.get()) s->value = audio->musicvalue;
+        int selectlevel = prefs.getInt(keys::Selectlevel);
+        audio->PlayMusic(levelMusic(selectlevel));
+        audio->currentLevel = selectlevel;
+        setText(levelNumbertxt, std::to_string(levelnumber));
+    }
+    if (levelnumber >= 6) ActivePlayer();
+    if (OnLevelStart.hasCallbacks()) OnLevelStart.Invoke();
+}
+
+// The vehicle rules: through the garage the choice stands; after a gift the
+// gift vehicle; the first two levels have their own vehicle.
+int Manager::vehicleToSpawn(AudioManager* audio) {
+    auto& prefs = runtime().prefs();
+    bool viaGarage = audio && audio->vehicleselectioncheck;
+    bool gift = audio && audio->giftclaim;
+    int car = prefs.getInt(keys::Car);
+    if (!viaGarage && gift) {
+        car = giftVehicleFor(audio->currentLevel, car);
+    } else if (!viaGarage && !gift) {
+        int selectlevel = prefs.getInt(keys::Selectlevel);
+        if (selectlevel == 4) car = 0;
+        if (selectlevel == 5) car = 9;
+    }
+    if (car != prefs.getInt(keys::Car)) prefs.setInt(keys::Car, car);
+    if (car < 0 || car >= kVehicleCount) {
+        tp::Log::warning("Car holds " + std::to_string(car) + ", not a vehicle index 0 to 9: vehicle 0 is used");
+        prefs.setInt(keys::Car, 0);
+        car = 0;
+    }
+    return car;
+}
+
+void Manager::ActivePlayer() {
+    auto& rt = runtime();
+    auto* audio = AudioManager::Instance.get();
+    int car = vehicleToSpawn(audio);
+    tp::GameObject* templ = size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
+    if (!templ && !players.empty() && players[0].get()) {
+        tp::Log::warning(gameObject().name + ": Manager.players has no vehicle template " + std::to_string(car) +
+                         ": vehicle 0 is used");
+        car = 0;
+        templ = players[0].get();
+    }
+    tp::GameObject* spawned = nullptr;
+    if (templ) {
+        tp::Vec3 at{0.0f};
+        tp::Quat facing{1, 0, 0, 0};
+        if (auto* start = playerStartingPoint.get()) {
+            at = start->transform().position();
+            facing = start->transform().rotation();
+        }
+        spawned = rt.Instantiate(*templ, at, facing);
+    } else {
+        tp::Log::error(gameObject().name + ": Manager.players holds no vehicle templates");
+    }
+    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
+    if (!audioObject) audioObject = rt.findByName(tp::VehicleController::kAudioObjectName);
+    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+    show(rccaudio, false);
+    CarNumber = car;
+    if (audio) audio->giftclaim = false;
+}
+
+void Manager::followVehicle(tp::GameObject& vehicle) {
+    if (auto* cam = rcccam.get()) cam->target = vehicle.ref();
+    for (auto* pilot : runtime().FindObjectsOfType<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
+}
+
+void Manager::CheckControls() {
+    auto* audio = AudioManager::Instance.get();
+    if (!audio) return;
+    bool wheel = audio->steering;
+    show(steering, wheel);
+    show(leftright, !wheel);
+    if (auto* img = steeringimg.get()) img->color = wheel ? kHighlight : kWhite;
+    if (auto* img = arrowimg.get()) img->color = wheel ? kWhite : kHighlight;
+}
+
+void Manager::AnimalVoiceOff() {
+    for (auto& animal : Animals)
+        if (auto* a = animal.get())
+            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(false);
+}
+
+void Manager::AnimalVoiceOn() {
+    for (auto& animal : Animals)
+        if (auto* a = animal.get())
+            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(true);
+}
+
+// Vehicle 5 carries a sound of its own on its root object.
+void Manager::setVehicleOwnSound(bool on) {
+    if (runtime().prefs().getInt(keys::Car) != 5 && CarNumber != 5) return;
+    if (auto* p = Player.get())
+        if (auto* own = p->GetComponent<tp::AudioSource>()) own->setEnabled(on);
+}
+
+void Manager::freezePlayer(bool kinematic) {
+    if (auto* p = Player.get())
+        if (auto* body = p->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+}
+
+// ---- completion and failure ---------------------------------------------------
+
+void Manager::advanceProgress() {
+    auto& prefs = runtime().prefs();
+    int selectlevel = prefs.getInt(keys::Selectlevel);
+    if (selectlevel > 18) return;
+    int unlocked = prefs.getInt(keys::UnlockLevel);
+    if (selectlevel - 4 >= unlocked) prefs.setInt(keys::UnlockLevel, unlocked + 1);
+    prefs.setInt(keys::Selectlevel, selectlevel + 1);
+}
+
+void Manager::LevelComplete() {
+    auto& rt = runtime();
+    auto& prefs = rt.prefs();
+    auto* audio = AudioManager::Instance.get();
+    LevelServices::logEvent(rt, "md_1_complete_level_" + std::to_string(levelnumber));
+    if (auto* t = timer.get()) t->setEnabled(false);
+    show(rccaudio, false);
+    setVehicleOwnSound(false);
+    AnimalVoiceOff();
+    check = true;
+    stopMusic(audio);
+    // A level opened by a rewarded ad is played once and opens nothing.
+    if (!(audio && audio->unlockAd)) advanceProgress();
+    setText(levelrewardTxt, std::to_string(levelreward) + "+" + std::to_string(totalcollectedcoin));
+    addCoins(prefs, (long long)levelreward + totalcollectedcoin);
+    float left = 0;
+    if (auto* t = timer.get()) left = t->timer;
+    int bonus = left >= 90 ? 500 : 300;
+    addCoins(prefs, bonus);
+    setText(timerewardTxt, std::to_string(bonus));
+    totalreward = levelreward + totalcollectedcoin + bonus;
+    timereward = bonus;
+    setText(totalrewardTxt, std::to_string(totalreward));
+    if (OnLevelComplete.hasCallbacks()) OnLevelComplete.Invoke();
+    stopMusic(audio);
+    StartCoroutine(CompleteDelay());
+}
+
+tp::Routine Manager::CompleteDelay() {
+    if (!afterreward) {
+        show(victoryPanel, true);
+        co_await tp::WaitForSeconds{2};
+        LevelServices::requestInterstitial(runtime());
+    }
+    auto stopEffects = [] {
+        if (auto* audio = AudioManager::Instance.get()) audio->StopSFX();
+    };
+    if (presentcheck) {
+        show(presentPanel, true);
+        stopEffects();
+    } else if (doublereward) {
+        show(doublerewardPanel, true);
+        LevelServices::startDoubleReward(runtime());
+        stopEffects();
+    } else {
+        show(completePanel, true);
+        StartCoroutine(CompleteButtonsDelay());
+    }
+}
+
+tp::Routine Manager::CompleteButtonsDelay() {
+    co_await tp::WaitForSeconds{1.5};
+    show(CompleteButtons, true);
+}
+
+void Manager::LevelFailed() {
+    auto* audio = AudioManager::Instance.get();
+    LevelServices::logEvent(runtime(), "md_1_fail_level_" + std::to_string(levelnumber));
+    show(rccaudio, false);
+    setVehicleOwnSound(false);
+    AnimalVoiceOff();
+    stopMusic(audio);
+    if (OnLevelFailed.hasCallbacks()) OnLevelFailed.Invoke();
+    StartCoroutine(FailedDelay());
+}
+
+tp::Routine Manager::FailedDelay() {
+    co_await tp::WaitForSeconds{1};
+    if (auto* audio = AudioManager::Instance.get()) audio->StopSFX();
+}
+
+// ---- in-level menus -------------------------------------------------------------
+
+void Manager::Pause() {
+    auto& rt = runtime();
+    setVehicleOwnSound(false);
+    show(rccaudio, false);
+    show(pausedPanel, true);
+    LevelServices::requestInterstitial(rt);
+    if (auto* audio = AudioManager::Instance.get()) {
+        if (auto* s = soundSlider.get()) audio->soundvalue = s->value;
+        if (auto* s = musicSlider.get()) audio->musicvalue = s->value;
+    }
+    AnimalVoiceOff();
+    rt.audio().setPaused(true);
+    rt.setTimeScale(0);
+}
+
+void Manager::Resume() {
+    auto& rt = runtime();
+    rt.setTimeScale(1);
+    rt.audio().setPaused(false);
+    AnimalVoiceOn();
+    setVehicleOwnSound(true);
+    CheckControls();
+    show(rccaudio, true);
+    show(pausedPanel, false);
+}
+
+void Manager::MusicVolume() {
+    auto* audio = AudioManager::Instance.get();
+    auto* slider = musicSlider.get();
+    if (!audio || !slider) return;
+    if (auto* music = audio->musicSource.get()) music->volume = slider->value;
+    audio->musicvalue = slider->value;
+}
+
+void Manager::SoundVolume() {
+    auto* audio = AudioManager::Instance.get();
+    auto* slider = soundSlider.get();
+    if (!audio || !slider) return;
+    if (auto* sfx = audio->sfxSource.get()) sfx->volume = slider->value;
+    audio->soundvalue = slider->value;
+}
+
+void Manager::Controls(bool status) {
+    auto* audio = AudioManager::Instance.get();
+    if (!audio) return;
+    audio->steering = status;
+    CheckControls();
+}
+
+void Manager::Restart() {
+    auto& rt = runtime();
+    auto& prefs = rt.prefs();
+    rt.setTimeScale(1);
+    if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = false;
+    CheckControls();
+    // After a completion the key already names the next level.
+    if (check && prefs.getInt(keys::Selectlevel) != 0) prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
+    StartCoroutine(Loading(rt.activeScene().name));
+}
+
+void Manager::Home() {
+    auto& rt = runtime();
+    rt.setTimeScale(1);
+    LevelServices::requestInterstitial(rt);
+    freezePlayer(true);
+    StartCoroutine(Loading("MainMenu"));
+}
+
+void Manager::Garage() {
+    auto& rt = runtime();
+    LevelServices::requestInterstitial(rt);
+    if (auto* audio = AudioManager::Instance.get()) audio->garage = true;
+    rt.setTimeScale(1);
+    StartCoroutine(Loading("VehicleSelection"));
+}
+
+// A stored level outside the level list would load a front-end scene or
+// nothing; the first level is loaded instead and the key repaired.
+int Manager::levelToLoad(int selectlevel) {
+    if (isLevelIndex(selectlevel)) return selectlevel;
+    tp::Log::warning("Selectlevel holds " + std::to_string(selectlevel) +
+                     ", not a level's build index 4 to 19: the first level is loaded");
+    runtime().prefs().setInt(keys::Selectlevel, kFirstLevelIndex);
+    return kFirstLevelIndex;
+}
+
+void Manager::Next() {
+    auto& prefs = runtime().prefs();
+    auto* audio = AudioManager::Instance.get();
+    if (audio && audio->unlockAd) {
+        StartCoroutine(Loading("LevelSelection"));
+        return;
+    }
+    if (audio) audio->vehicleselectioncheck = false;
+    int current = audio ? audio->currentLevel : 0;
+    bool evenLevel = current >= 5 && current <= 19 && current % 2 == 1;
+    if (evenLevel) {
+        if (audio) audio->gametovehicle = true;
+        if (prefs.getInt(keys::Selectlevel) >= kLastLevelIndex) {
+            prefs.setInt(keys::Selectlevel, kFirstLevelIndex);
+            StartCoroutine(Loading2(kFirstLevelIndex));
+            if (audio) audio->gameComplete = true;
+        } else {
+            StartCoroutine(Loading("VehicleSelection"));
+        }
+        return;
+    }
+    StartCoroutine(Loading2(levelToLoad(prefs.getInt(keys::Selectlevel))));
+}
+
+void Manager::LevelSkip() { LevelServices::showRewardedInterstitial(runtime(), "skiplevel"); }
+
+void Manager::SkipLevel() {
+    auto& rt = runtime();
+    rt.setTimeScale(1);
+    advanceProgress();
+    int selectlevel = rt.prefs().getInt(keys::Selectlevel);
+    if (selectlevel < kLastLevelIndex) {
+        StartCoroutine(Loading2(levelToLoad(selectlevel)));
+        return;
+    }
+    if (auto* audio = AudioManager::Instance.get()) audio->gameComplete = true;
+    StartCoroutine(Loading("MainMenu"));
+}
+
+void Manager::LoadScene(std::string str) { StartCoroutine(Loading(std::move(str))); }
+
+void Manager::LoadScene2(int lv) { StartCoroutine(Loading2(lv)); }
+
+void Manager::CarSound() { StartCoroutine(CarSoundOn()); }
+
+tp::Routine Manager::Loading(std::string str) {
+    show(loading, true);
+    co_await tp::WaitForSeconds{loadingTime};
+    if (!str.empty())
+        runtime().LoadScene(str);
+    else
+        show(loading, false);
+}
+
+tp::Routine Manager::Loading2(int lv) {
+    show(loading, true);
+    co_await tp::WaitForSeconds{loadingTime};
+    runtime().LoadScene(lv);
+}
+
+tp::Routine Manager::CarSoundOn() {
+    co_await tp::WaitForSeconds{1};
+    show(rccaudio, true);
+}
+
+// ---- respawn -------------------------------------------------------------------------
+
+void Manager::Respawn() { LevelServices::showRewardedInterstitial(runtime(), "respawn"); }
+
+void Manager::RespawnCall() {
+    auto* vehicle = Player.get();
+    if (!vehicle) return;
+    tp::Vec3 at = spawnPoint ? spawnPoint->transform().position() : vehicle->transform().position();
+    if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) {
+        body->setVelocity(tp::Vec3(0.0f));
+        body->teleport(at, sp);
+    } else {
+        vehicle->transform().setPositionAndRotation(at, sp);
+    }
+    if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, true);
+    Invoke("SpawnParticles", 1.5f);
+}
+
+void Manager::SpawnParticles() {
+    if (auto* vehicle = Player.get())
+        if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, false);
+}
+
+// ---- registry -------------------------------------------------------------------------
+
+void Manager::describe(tp::TypeBuilder<Manager>& t) {
+    t.field("Animals", &Manager::Animals)
+        .field("playerStartingPoint", &Manager::playerStartingPoint)
+        .field("spawnPoint", &Manager::spawnPoint)
+        .field("Env", &Manager::Env)
+        .field("MemoryProps", &Manager::MemoryProps)
+        .field("BakedLight", &Manager::BakedLight)
+        .field("RealtimeLight", &Manager::RealtimeLight)
+        .field("rain", &Manager::rain)
+        .field("raintimeline", &Manager::raintimeline)
+        .field("snow", &Manager::snow)
+        .field("snowtimeline", &Manager::snowtimeline)
+        .state("Player", &Manager::Player)
+        .field("players", &Manager::players)
+        .field("levelreward", &Manager::levelreward)
+        .state("timereward", &Manager::timereward)
+        .state("totalreward", &Manager::totalreward)
+        .state("totalcollectedcoin", &Manager::totalcollectedcoin)
+        .field("levelnumber", &Manager::levelnumber)
+        .state("CarNumber", &Manager::CarNumber)
+        .field("CompleteButtons", &Manager::CompleteButtons)
+        .field("canvas", &Manager::canvas)
+        .field("controlCanvas", &Manager::controlCanvas)
+        .field("victoryPanel", &Manager::victoryPanel)
+        .field("defeatPanel", &Manager::defeatPanel)
+        .field("completePanel", &Manager::completePanel)
+        .field("failedPanel", &Manager::failedPanel)
+        .field("pausedPanel", &Manager::pausedPanel)
+        .field("timelinePanel", &Manager::timelinePanel)
+        .field("objectivePanel", &Manager::objectivePanel)
+        .field("presentPanel", &Manager::presentPanel)
+        .field("doublerewardPanel", &Manager::doublerewardPanel)
+        .field("doublerewardbtn", &Manager::doublerewardbtn)
+        .field("cinematicBars", &Manager::cinematicBars)
+        .field("loading", &Manager::loading)
+        .field("GameAdPanel", &Manager::GameAdPanel)
+        .field("RevivePanel", &Manager::RevivePanel)
+        .field("checkPoint", &Manager::checkPoint)
+        .field("steeringimg", &Manager::steeringimg)
+        .field("arrowimg", &Manager::arrowimg)
+        .field("steering", &Manager::steering)
+        .field("leftright", &Manager::leftright)
+        .field("completeParticles", &Manager::completeParticles)
+        .field("levelrewardTxt", &Manager::levelrewardTxt)
+        .field("timerewardTxt", &Manager::timerewardTxt)
+        .field("collectedcoinTxt", &Manager::collectedcoinTxt)
+        .field("totalrewardTxt", &Manager::totalrewardTxt)
+        .field("countdownText", &Manager::countdownText)
+        .field("rewardcountdownText", &Manager::rewardcountdownText)
+        .field("levelNumbertxt", &Manager::levelNumbertxt)
+        .field("musicSlider", &Manager::musicSlider)
+        .field("soundSlider", &Manager::soundSlider)
+        .field("loadingSlider", &Manager::loadingSlider)
+        .field("loadingTime", &Manager::loadingTime)
+        .state("countdowntime", &Manager::countdowntime)
+        .state("rewardcountdowntime", &Manager::rewardcountdowntime)
+        .field("vehiclenumberontrypanel", &Manager::vehiclenumberontrypanel)
+        .state("check", &Manager::check)
+        .field("ShowAds", &Manager::ShowAds)
+        .state("presentcheck", &Manager::presentcheck)
+        .field("doublereward", &Manager::doublereward)
+        .state("nothanks", &Manager::nothanks)
+        .state("giftclaim", &Manager::giftclaim)
+        .state("afterreward", &Manager::afterreward)
+        .state("timer", &Manager::timer)
+        .state("rccaudio", &Manager::rccaudio)
+        .state("sp", &Manager::sp)
+        .field("rcccam", &Manager::rcccam)
+        .field("timelineSkipBtn", &Manager::timelineSkipBtn)
+        .field("EngineStartSound", &Manager::EngineStartSound)
+        .field("WaterFallAudio", &Manager::WaterFallAudio)
+        .field("OnLevelStart", &Manager::OnLevelStart)
+        .field("OnLevelComplete", &Manager::OnLevelComplete)
+        .field("OnLevelFailed", &Manager::OnLevelFailed)
+        .staticState("Instance", &Manager::Instance)
+        .method("Checkmemory", &Manager::Checkmemory)
+        .method("ActivePlayer", &Manager::ActivePlayer)
+        .method("CheckControls", &Manager::CheckControls)
+        .method("LevelComplete", &Manager::LevelComplete)
+        .method("LevelFailed", &Manager::LevelFailed)
+        .method("CompleteDelay", &Manager::CompleteDelay)
+        .method("CompleteButtonsDelay", &Manager::CompleteButtonsDelay)
+        .method("FailedDelay", &Manager::FailedDelay)
+        .method("AnimalVoiceOff", &Manager::AnimalVoiceOff)
+        .method("AnimalVoiceOn", &Manager::AnimalVoiceOn)
+        .method("Pause", &Manager::Pause)
+        .method("Resume", &Manager::Resume)
+        .method("Restart", &Manager::Restart)
+        .method("Home", &Manager::Home)
+        .method("Garage", &Manager::Garage)
+        .method("Next", &Manager::Next)
+        .method("LevelSkip", &Manager::LevelSkip)
+        .method("SkipLevel", &Manager::SkipLevel)
+        .method("MusicVolume", &Manager::MusicVolume)
+        .method("SoundVolume", &Manager::SoundVolume)
+        .method("Controls", &Manager::Controls)
+        .method("LoadScene", &Manager::LoadScene)
+        .method("LoadScene2", &Manager::LoadScene2)
+        .method("CarSound", &Manager::CarSound)
+        .method("Loading", &Manager::Loading)
+        .method("Loading2", &Manager::Loading2)
+        .method("CarSoundOn", &Manager::CarSoundOn)
+        .method("Respawn", &Manager::Respawn)
+        .method("RespawnCall", &Manager::RespawnCall)
+        .method("SpawnParticles", &Manager::SpawnParticles);
+}
+
+}  // namespace trailpark

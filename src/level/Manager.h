@@ -1,0 +1,148 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/AudioSource.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Component.h"
+#include "platform/EditorEvent.h"
+#include "platform/Image.h"
+#include "platform/Math.h"
+#include "platform/Ref.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/TypeRegistry.h"
+#include "platform/physics/VehicleCamera.h"
+
+namespace trailpark {
+
+class Timer;
+class AudioManager;
+
+// The controller of one level scene: quality by memory, the level start and
+// the vehicle spawn, rewards and progress at completion, the panels after a
+// completion or a failure, and the in-level buttons (pause, restart, home,
+// garage, next, skip, volumes, control choice, respawn).
+class Manager : public tp::Component {
+public:
+    // Fields in the design's order; most are scene data set per level.
+    std::vector<tp::Ref<tp::GameObject>> Animals;
+    tp::Ref<tp::GameObject> playerStartingPoint;
+    tp::Ref<tp::GameObject> spawnPoint;
+    tp::Ref<tp::GameObject> Env;
+    tp::Ref<tp::GameObject> MemoryProps;
+    tp::Ref<tp::GameObject> BakedLight;
+    tp::Ref<tp::GameObject> RealtimeLight;
+    tp::Ref<tp::GameObject> rain, raintimeline, snow, snowtimeline;
+    tp::Ref<tp::GameObject> Player;  // the vehicle in play, set by the vehicle itself
+    std::vector<tp::Ref<tp::GameObject>> players;  // vehicle templates by vehicle index
+    int levelreward = 0;
+    int timereward = 0;
+    int totalreward = 0;
+    int totalcollectedcoin = 0;
+    int levelnumber = 1;
+    int CarNumber = 0;
+    tp::Ref<tp::GameObject> CompleteButtons;
+    tp::Ref<tp::Canvas> canvas;
+    tp::Ref<tp::GameObject> controlCanvas;
+    tp::Ref<tp::GameObject> victoryPanel, defeatPanel, completePanel, failedPanel, pausedPanel;
+    tp::Ref<tp::GameObject> timelinePanel;
+    tp::Ref<tp::GameObject> objectivePanel;
+    tp::Ref<tp::GameObject> presentPanel;
+    tp::Ref<tp::GameObject> doublerewardPanel;
+    tp::Ref<tp::GameObject> doublerewardbtn;
+    tp::Ref<tp::GameObject> cinematicBars;
+    tp::Ref<tp::GameObject> loading;
+    tp::Ref<tp::GameObject> GameAdPanel;
+    tp::Ref<tp::GameObject> RevivePanel;
+    tp::Ref<tp::GameObject> checkPoint;
+    tp::Ref<tp::Image> steeringimg, arrowimg;
+    tp::Ref<tp::GameObject> steering, leftright;
+    tp::Ref<tp::GameObject> completeParticles;
+    tp::Ref<tp::Text> levelrewardTxt, timerewardTxt, collectedcoinTxt, totalrewardTxt;
+    tp::Ref<tp::Text> countdownText;
+    tp::Ref<tp::Text> rewardcountdownText;
+    tp::Ref<tp::Text> levelNumbertxt;
+    tp::Ref<tp::Slider> musicSlider, soundSlider;
+    tp::Ref<tp::Slider> loadingSlider;
+    float loadingTime = 1;
+    int countdowntime = 0;
+    int rewardcountdowntime = 5;
+    int vehiclenumberontrypanel = 0;
+    bool check = false;
+    bool ShowAds = false;
+    bool presentcheck = false;
+    bool doublereward = false;
+    bool nothanks = false;
+    bool giftclaim = false;
+    bool afterreward = false;
+    tp::Ref<Timer> timer;
+    tp::Ref<tp::GameObject> rccaudio;
+    tp::Quat sp{1, 0, 0, 0};
+    tp::Ref<tp::VehicleCamera> rcccam;
+    tp::Ref<tp::Button> timelineSkipBtn;
+    tp::Ref<tp::AudioSource> EngineStartSound;
+    tp::Ref<tp::GameObject> WaterFallAudio;
+    tp::EditorEvent OnLevelStart, OnLevelComplete, OnLevelFailed;
+
+    static tp::Ref<Manager> Instance;
+
+    // The highlight of the chosen control scheme's button.
+    static constexpr tp::Color kHighlight{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+
+    // Lifecycle: creation (quality), first run (level start).
+    void Awake() override;
+    void Start() override;
+
+    void Checkmemory();
+    void ActivePlayer();
+    void CheckControls();
+    void LevelComplete();
+    void LevelFailed();
+    tp::Routine CompleteDelay();
+    tp::Routine CompleteButtonsDelay();
+    tp::Routine FailedDelay();
+    void AnimalVoiceOff();
+    void AnimalVoiceOn();
+
+    // In-level menus and navigation.
+    void Pause();
+    void Resume();
+    void Restart();
+    void Home();
+    void Garage();
+    void Next();
+    void LevelSkip();
+    void SkipLevel();
+    void MusicVolume();
+    void SoundVolume();
+    void Controls(bool status);
+    void LoadScene(std::string str);
+    void LoadScene2(int lv);
+    void CarSound();
+    // An empty name stands for none: the overlay is hidden again.
+    tp::Routine Loading(std::string str);
+    tp::Routine Loading2(int lv);
+    tp::Routine CarSoundOn();
+
+    // Respawn at the last checkpoint (a rewarded payout).
+    void Respawn();
+    void RespawnCall();
+    void SpawnParticles();
+
+    // The vehicle camera and the autopilot follow a vehicle that has just
+    // been created; called by the vehicle's own Player component.
+    void followVehicle(tp::GameObject& vehicle);
+
+    static void describe(tp::TypeBuilder<Manager>& t);
+
+private:
+    void setVehicleOwnSound(bool on);
+    void freezePlayer(bool kinematic);
+    int vehicleToSpawn(AudioManager* audio);
+    int levelToLoad(int selectlevel);
+    void advanceProgress();
+};
+
+}  // namespace trailpark

@@ -1,0 +1,69 @@
+#include "level/ParkingPoint.h"
+
+#include "level/Manager.h"
+#include "level/Player.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/physics/VehicleController.h"
+
+namespace trailpark {
+
+namespace {
+
+// The parking point holds the first registered vehicle's engine.
+tp::VehicleController* registeredVehicle() {
+    auto* vehicle = Player::Instance.get();
+    return vehicle ? vehicle->GetComponent<tp::VehicleController>() : nullptr;
+}
+
+}  // namespace
+
+void ParkingPoint::OnTriggerEnter(tp::Collider& other) {
+    if (other.gameObject().tag == "Wheel") collisionCount += 1;
+}
+
+void ParkingPoint::OnTriggerExit(tp::Collider& other) {
+    if (other.gameObject().tag == "Wheel") collisionCount -= 1;
+}
+
+void ParkingPoint::Update() {
+    auto* bar = parkingporgress.get();
+    if (collisionCount >= 1) {
+        if (auto* engine = registeredVehicle()) engine->StopEngine();
+        if (Parked) return;
+        if (bar) bar->fillAmount += speed * runtime().time().deltaTime;
+        float fill = bar ? bar->fillAmount : 0;
+        if (fill >= 1) {
+            if (auto* manager = Manager::Instance.get()) {
+                if (completecheck) {
+                    if (On_Complete.hasCallbacks()) On_Complete.Invoke();
+                } else {
+                    if (auto* fx = manager->completeParticles.get()) fx->SetActive(true);
+                    if (auto* director = completeDirector.get()) director->Play();
+                }
+            }
+            Parked = true;
+        } else {
+            NotParked = true;
+        }
+        return;
+    }
+    if (auto* engine = registeredVehicle()) engine->StartEngine();
+    if (NotParked) {
+        if (bar) bar->fillAmount = 0;
+        NotParked = false;
+    }
+}
+
+void ParkingPoint::describe(tp::TypeBuilder<ParkingPoint>& t) {
+    t.state("collisionCount", &ParkingPoint::collisionCount)
+        .state("Parked", &ParkingPoint::Parked)
+        .state("NotParked", &ParkingPoint::NotParked)
+        .field("parkingporgress", &ParkingPoint::parkingporgress)
+        .field("speed", &ParkingPoint::speed)
+        .field("completecheck", &ParkingPoint::completecheck)
+        .field("completeDirector", &ParkingPoint::completeDirector)
+        .field("On_Complete", &ParkingPoint::On_Complete);
+}
+
+}  // namespace trailpark

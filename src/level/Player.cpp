@@ -1,0 +1,111 @@
+#include "level/Player.h"
+
+#include <algorithm>
+
+#include "level/Manager.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+
+namespace trailpark {
+
+tp::Ref<Player> Player::Instance;
+
+void Player::Awake() {
+    if (auto* m = Manager::Instance.get()) {
+        m->Player = gameObject().ref();
+        m->followVehicle(gameObject());
+    }
+    if (!Instance) Instance = ref<Player>();
+}
+
+bool Player::firstIn(tp::GameObject& volume) {
+    std::erase_if(inside_, [](auto& e) { return e.first.expired(); });
+    for (auto& [object, count] : inside_)
+        if (object.lock().get() == &volume) return ++count == 1;
+    inside_.push_back({volume.weak_from_this(), 1});
+    return true;
+}
+
+void Player::OnTriggerExit(tp::Collider& other) {
+    tp::GameObject* volume = &other.gameObject();
+    for (auto& [object, count] : inside_)
+        if (object.lock().get() == volume && count > 0) --count;
+    std::erase_if(inside_, [](auto& e) { return e.first.expired() || e.second == 0; });
+}
+
+void Player::OnTriggerEnter(tp::Collider& other) {
+    tp::GameObject& item = other.gameObject();
+    if (!firstIn(item)) return;
+    // A pick-up already taken this frame is gone, whatever else touches it.
+    if (item.destroyPending()) return;
+    auto* audio = AudioManager::Instance.get();
+    auto* manager = Manager::Instance.get();
+    const std::string& tag = item.tag;
+    if (tag == "Coin") {
+        if (audio) audio->PlaySFX("Coin");
+        if (manager) {
+            manager->totalcollectedcoin += 1;
+            if (auto* label = manager->collectedcoinTxt.get()) label->text = std::to_string(manager->totalcollectedcoin);
+        }
+        pickUp(item, coinblast.get());
+    } else if (tag == "Checkpoint") {
+        if (audio) audio->PlaySFX("Coin");
+        reachCheckpoint(item);
+    } else if (tag == "Present") {
+        if (audio) audio->PlaySFX("Coin");
+        if (manager) manager->presentcheck = true;
+        pickUp(item, confettiblast.get());
+    } else if (tag == "Fall") {
+        if (manager) {
+            tp::Log::info(item.name);
+            manager->LevelFailed();
+        }
+    }
+}
+
+void Player::pickUp(tp::GameObject& item, tp::GameObject* burstTemplate) {
+    auto& rt = runtime();
+    if (burstTemplate)
+        if (auto* burst = rt.Instantiate(*burstTemplate, item.transform().position(), item.transform().rotation()))
+            rt.Destroy(*burst, 0.5f);
+    rt.Destroy(item);
+}
+
+void Player::reachCheckpoint(tp::GameObject& checkpoint) {
+    if (auto* manager = Manager::Instance.get()) {
+        if (auto* notice = manager->checkPoint.get()) notice->SetActive(true);
+        // Local coordinates, as the checkpoints are laid out at the scene's top level.
+        tp::Vec3 local = checkpoint.transform().localPosition;
+        if (auto* point = manager->spawnPoint.get()) point->transform().setPosition(local + tp::Vec3(0, 2, 0));
+        manager->sp = checkpoint.transform().localRotation;
+    }
+    StartCoroutine(CheckPointNotice());
+    runtime().Destroy(checkpoint);
+}
+
+tp::Routine Player::CheckPointNotice() {
+    co_await tp::WaitForSeconds{1};
+    if (auto* manager = Manager::Instance.get())
+        if (auto* notice = manager->checkPoint.get()) notice->SetActive(false);
+}
+
+void Player::OnTriggerStay(tp::Collider& other) {
+    if (other.gameObject().tag != "Water" || onetime) return;
+    if (auto* manager = Manager::Instance.get()) manager->LevelFailed();
+    onetime = true;
+}
+
+void Player::describe(tp::TypeBuilder<Player>& t) {
+    t.field("coinblast", &Player::coinblast)
+        .field("confettiblast", &Player::confettiblast)
+        .field("mudParticles", &Player::mudParticles)
+        .field("waterParticles", &Player::waterParticles)
+        .field("spawnParticles", &Player::spawnParticles)
+        .state("onetime", &Player::onetime)
+        .staticState("Instance", &Player::Instance)
+        .method("CheckPointNotice", &Player::CheckPointNotice);
+}
+
+}  // namespace trailpark

@@ -1,0 +1,132 @@
+#include "level/Timer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "level/LevelServices.h"
+#include "level/Manager.h"
+#include "level/Player.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace trailpark {
+
+tp::Ref<Timer> Timer::instance;
+
+namespace {
+
+void show(const tp::Ref<tp::GameObject>& object, bool on) {
+    if (auto* o = object.get()) o->SetActive(on);
+}
+
+// The first registered vehicle, which a trial vehicle does not replace.
+void freezeVehicle(bool kinematic) {
+    if (auto* vehicle = Player::Instance.get())
+        if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+}
+
+}  // namespace
+
+void Timer::Awake() { instance = ref<Timer>(); }
+
+std::string Timer::format(float seconds) {
+    double t = seconds;
+    int minutes = int(std::floor(t / 60));
+    int secs = int(std::floor(std::fmod(t, 60.0)));
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", minutes, secs);
+    return buf;
+}
+
+void Timer::DisplayTime() {
+    float t = timer;
+    if (t > 0) {
+        t -= runtime().time().deltaTime;
+        timer = t;
+    }
+    if (t < 0) {
+        if (!onetime) {
+            freezeVehicle(true);
+            Revive();
+            onetime = true;
+        }
+        return;
+    }
+    if (auto* label = timerTxt.get()) label->text = format(t);
+}
+
+void Timer::Revive() {
+    if (auto* m = Manager::Instance.get()) m->countdowntime = 5;
+    StartCoroutine(CountDown());
+}
+
+tp::Routine Timer::CountDown() {
+    if (auto* m = Manager::Instance.get()) {
+        show(m->defeatPanel, true);
+        show(m->RevivePanel, false);
+    }
+    co_await tp::WaitForSeconds{1.5};
+    if (auto* m = Manager::Instance.get()) {
+        show(m->defeatPanel, false);
+        show(m->RevivePanel, true);
+    }
+    while (true) {
+        auto* m = Manager::Instance.get();
+        if (!m || m->countdowntime <= 0) break;
+        if (auto* label = m->countdownText.get()) label->text = std::to_string(m->countdowntime);
+        co_await tp::WaitForSeconds{0.6};
+        m = Manager::Instance.get();
+        if (!m) break;
+        m->countdowntime -= 1;
+        if (m->countdowntime <= 0 && !nothanks) LevelServices::showRewardedInterstitial(runtime(), "revive");
+    }
+}
+
+void Timer::NoThanks() {
+    nothanks = true;
+    auto* m = Manager::Instance.get();
+    if (m)
+        if (auto* countdown = m->GetComponent<Timer>()) countdown->setEnabled(false);
+    LevelServices::requestInterstitial(runtime());
+    if (m) {
+        show(m->RevivePanel, false);
+        m->countdowntime = 5;
+    }
+    StartCoroutine(NoThanksDelay());
+}
+
+tp::Routine Timer::NoThanksDelay() {
+    if (auto* m = Manager::Instance.get()) {
+        show(m->failedPanel, false);
+        show(m->defeatPanel, true);
+    }
+    co_await tp::WaitForSeconds{3.5};
+    if (auto* m = Manager::Instance.get()) {
+        show(m->failedPanel, true);
+        show(m->defeatPanel, false);
+    }
+}
+
+void Timer::RevivePlayer() {
+    if (auto* m = Manager::Instance.get()) show(m->RevivePanel, false);
+    onetime = false;
+    timer = 120;
+    freezeVehicle(false);
+}
+
+void Timer::describe(tp::TypeBuilder<Timer>& t) {
+    t.field("timerTxt", &Timer::timerTxt)
+        .field("timer", &Timer::timer)
+        .state("onetime", &Timer::onetime)
+        .state("nothanks", &Timer::nothanks)
+        .staticState("instance", &Timer::instance)
+        .method("DisplayTime", &Timer::DisplayTime)
+        .method("Revive", &Timer::Revive)
+        .method("NoThanks", &Timer::NoThanks)
+        .method("RevivePlayer", &Timer::RevivePlayer)
+        .method("CountDown", &Timer::CountDown)
+        .method("NoThanksDelay", &Timer::NoThanksDelay);
+}
+
+}  // namespace trailpark

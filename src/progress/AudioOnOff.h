@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/TypeRegistry.h"
+
+namespace trailpark {
+
+// Silences every sound, music included, while its object is shown.
+class AudioOnOff : public tp::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
+    static void describe(tp::TypeBuilder<AudioOnOff>&) {}
+};
+
+}  // namespace trailpark
