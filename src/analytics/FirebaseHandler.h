@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+// The analytics singleton: starts the analytics SDK when it first runs and
+// hands the game's events to it while the network test passes. Events that
+// fail the test are dropped, not queued. Main thread only.
+class FirebaseHandler : public Component {
+public:
+    static constexpr int kMinimumMemoryMB = 1024;
+
+    // The registered handler; empty when none is. Senders test it first.
+    static Ref<FirebaseHandler> instance;
+
+    // Logs the event named Status. Never throws.
+    void Firebaselog(std::string Status);
+    // Logs ModeName_levelNo_LevelStatus. Never throws.
+    void Firebaselog(const std::string& ModeName, int levelNo, const std::string& LevelStatus);
+
+    // At least 1024 MB of memory and a reachable network, tested afresh on every call.
+    bool InternetStatus() const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void describe(TypeBuilder<FirebaseHandler>& t);
+
+private:
+    // Hands one event to the SDK and writes logLine once it was taken.
+    void send(const std::string& event, const std::string& logLine);
+    void unregister();
+};
+
+}  // namespace tp

@@ -1,0 +1,237 @@
+#include "analytics/FirebaseHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "analytics/AnalyticsTypes.h"
+#include "analytics/FireBaseCall.h"
+#include "platform/Log.h"
+#include "platform/PlatformTypes.h"
+#include "platform/Runtime.h"
+#include "platform/analytics/AnalyticsSdk.h"
+#include "platform/analytics/TempDir.h"
+
+using namespace tp;
+using tp::analytics::AnalyticsSdk;
+using tp::analytics::AnalyticsSdkSettings;
+using tp::analytics::DependencyStatus;
+
+namespace {
+
+std::vector<std::string> logTexts() {
+    std::vector<std::string> out;
+    for (auto& l : Log::lines()) out.push_back(l.text);
+    return out;
+}
+
+bool loggedAt(LogLevel level, const std::string& text) {
+    for (auto& l : Log::lines())
+        if (l.level == level && l.text == text) return true;
+    return false;
+}
+
+// A runtime with the simulated SDK set as current, writing to a scratch folder.
+class FirebaseHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerPlatformTypes();
+        registerAnalyticsTypes();
+        Log::clear();
+        Log::setEcho(false);
+        rt = std::make_unique<Runtime>(Runtime::Config{});
+        sdk = std::make_unique<AnalyticsSdk>(dir.path());
+        AnalyticsSdk::setCurrent(sdk.get());
+        device(4096, true);
+    }
+    void TearDown() override {
+        rt.reset();
+        AnalyticsSdk::setCurrent(nullptr);
+        sdk.reset();
+        FirebaseHandler::instance.reset();
+        Log::setEcho(true);
+    }
+
+    void device(int memoryMB, bool online) {
+        rt->system().overrideMemoryMB(memoryMB);
+        rt->system().reachability = online ? NetworkReachability::ViaCarrierData : NetworkReachability::NotReachable;
+    }
+
+    // A handler on its own object, created now and first run on the next frame.
+    FirebaseHandler& addHandler(const std::string& name = "Analytics") {
+        return rt->createObject(name).AddComponent<FirebaseHandler>();
+    }
+
+    // Runs the first frame and lets the dependency check's continuation finish.
+    void startUp() {
+        rt->frame();
+        ASSERT_TRUE(sdk->waitIdle());
+    }
+
+    TempDir dir;
+    std::unique_ptr<Runtime> rt;
+    std::unique_ptr<AnalyticsSdk> sdk;
+};
+
+TEST_F(FirebaseHandlerTest, NetworkTestNeeds1024MegabytesAndAReachableNetwork) {
+    struct Case {
+        int memoryMB;
+        NetworkReachability reach;
+        bool expected;
+    };
+    const Case cases[] = {
+        {1023, NetworkReachability::ViaLocalArea, false},
+        {1024, NetworkReachability::ViaLocalArea, true},
+        {1024, NetworkReachability::ViaCarrierData, true},
+        {1024, NetworkReachability::NotReachable, false},
+        {512, NetworkReachability::NotReachable, false},
+    };
+    auto& handler = addHandler();
+    for (const Case& c : cases) {
+        rt->system().overrideMemoryMB(c.memoryMB);
+        rt->system().reachability = c.reach;
+        EXPECT_EQ(handler.InternetStatus(), c.expected) << c.memoryMB << " MB, reachability " << int(c.reach);
+    }
+}
+
+TEST_F(FirebaseHandlerTest, With1023MegabytesNothingIsSentAndTheCheckNeverStarts) {
+    device(1023, true);
+    auto& handler = addHandler();
+    startUp();
+    handler.Firebaselog("game_start");
+    EXPECT_EQ(sdk->dependencyChecksStarted(), 0);
+    EXPECT_TRUE(sdk->handed().empty());
+    EXPECT_TRUE(Log::lines().empty()) << logTexts().front();
+    // The test is taken afresh on each call, but the start-up check is not retried.
+    device(1024, true);
+    rt->runFrames(3);
+    EXPECT_EQ(sdk->dependencyChecksStarted(), 0);
+}
+
+TEST_F(FirebaseHandlerTest, With1024MegabytesTheSdkStartsAndEventsAreSent) {
+    device(1024, true);
+    auto& handler = addHandler();
+    startUp();
+    EXPECT_EQ(sdk->dependencyChecksStarted(), 1);
+    EXPECT_TRUE(sdk->collectionEnabled());
+    handler.Firebaselog("game_start");
+    ASSERT_EQ(sdk->handed().size(), 1u);
+    EXPECT_EQ(sdk->handed()[0].name, "game_start");
+    EXPECT_TRUE(sdk->handed()[0].written);
+    EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: game_start"));
+}
+
+TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {
+    auto& handler = addHandler();
+    startUp();
+    Log::clear();
+    rt->system().reachability = NetworkReachability::NotReachable;
+    handler.Firebaselog("game_start");
+    handler.Firebaselog("Classic", 2, "complete");
+    EXPECT_TRUE(sdk->handed().empty());
+    EXPECT_TRUE(Log::lines().empty()) << logTexts().front();
+    // Dropped, not queued: coming back online sends only what is logged afterwards.
+    rt->system().reachability = NetworkReachability::ViaLocalArea;
+    handler.Firebaselog("mode_btn_1");
+    ASSERT_EQ(sdk->handed().size(), 1u);
+    EXPECT_EQ(sdk->handed()[0].name, "mode_btn_1");
+}
+
+TEST_F(FirebaseHandlerTest, AnSdkExceptionBecomesOneErrorLineAndNeverReachesTheCaller) {
+    auto& handler = addHandler();
+    startUp();
+    Log::clear();
+    AnalyticsSdkSettings s = sdk->settings();
+    s.logEventThrows = true;
+    sdk->setSettings(s);
+    EXPECT_NO_THROW(handler.Firebaselog("game_start"));
+    EXPECT_NO_THROW(handler.Firebaselog("Classic", 1, "fail"));
+    std::string line = std::string("Analytics: Error in Analytics: ") + AnalyticsSdk::kLogEventFailureText;
+    EXPECT_EQ(logTexts(), (std::vector<std::string>{line, line}));
+}
+
+TEST_F(FirebaseHandlerTest, ThreeArgumentOverloadSendsModeLevelStatusAndLogsLevelStarted) {
+    auto& handler = addHandler();
+    startUp();
+    Log::clear();
+    handler.Firebaselog("M", 3, "S");
+    ASSERT_EQ(sdk->handed().size(), 1u);
+    EXPECT_EQ(sdk->handed()[0].name, "M_3_S");
+    EXPECT_EQ(logTexts(), (std::vector<std::string>{"Analytics: level_startedM_3"}));
+}
+
+TEST_F(FirebaseHandlerTest, WithoutAnSdkNothingIsReportedAsSent) {
+    auto& handler = addHandler();
+    startUp();
+    Log::clear();
+    AnalyticsSdk::setCurrent(nullptr);
+    handler.Firebaselog("game_start");
+    EXPECT_FALSE(Log::contains("Analytics: game_start"));
+    EXPECT_TRUE(Log::contains("Analytics: Error in Analytics: "));
+}
+
+TEST_F(FirebaseHandlerTest, FailedDependencyCheckLogsTheStatusAndLeavesCollectionOff) {
+    AnalyticsSdkSettings s;
+    s.checkStatus = DependencyStatus::UnavailableMissing;
+    sdk->setSettings(s);
+    auto& handler = addHandler();
+    startUp();
+    EXPECT_TRUE(loggedAt(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableMissing"));
+    EXPECT_FALSE(sdk->collectionEnabled());
+    // Later events are still handed over; the SDK drops them without collection.
+    handler.Firebaselog("game_start");
+    ASSERT_EQ(sdk->handed().size(), 1u);
+    EXPECT_FALSE(sdk->handed()[0].written);
+}
+
+TEST_F(FirebaseHandlerTest, FaultedDependencyCheckIsReportedNotLost) {
+    AnalyticsSdkSettings s;
+    s.checkThrows = true;
+    sdk->setSettings(s);
+    addHandler();
+    startUp();
+    EXPECT_TRUE(loggedAt(LogLevel::Error, std::string("Could not resolve all Firebase dependencies: ") +
+                                              AnalyticsSdk::kCheckFailureText));
+    EXPECT_FALSE(sdk->collectionEnabled());
+}
+
+TEST_F(FirebaseHandlerTest, SecondHandlerStaysUnregisteredAndHidingItEmptiesTheInstance) {
+    auto& first = addHandler("First");
+    auto& second = addHandler("Second");
+    EXPECT_EQ(FirebaseHandler::instance.get(), &first);
+    startUp();
+    EXPECT_EQ(FirebaseHandler::instance.get(), &first);
+    second.gameObject().SetActive(false);
+    EXPECT_FALSE(FirebaseHandler::instance);
+    // Senders skip their events from now on.
+    auto& panel = rt->createObject("Panel");
+    panel.SetActive(false);
+    auto& call = panel.AddComponent<FireBaseCall>();
+    call.PanelOpen = "shop_open";
+    panel.SetActive(true);
+    EXPECT_TRUE(sdk->handed().empty());
+}
+
+TEST_F(FirebaseHandlerTest, DestroyedHandlerReadsEmpty) {
+    auto& handler = addHandler();
+    startUp();
+    rt->Destroy(handler.gameObject());
+    rt->frame();
+    EXPECT_FALSE(FirebaseHandler::instance);
+}
+
+TEST_F(FirebaseHandlerTest, PanelLogsItsOpenAndCloseEvents) {
+    addHandler();
+    startUp();
+    auto& panel = rt->createObject("Shop");
+    panel.SetActive(false);
+    auto& call = panel.AddComponent<FireBaseCall>();
+    call.PanelOpen = "shop_open";
+    call.PanelClose = "shop_close";
+    panel.SetActive(true);
+    panel.SetActive(false);
+    panel.SetActive(true);
+    std::vector<std::string> names;
+    for (auto& e : sdk->handed()) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"shop_open", "shop_close", "shop_open"}));
+}
+
+}  // namespace
