@@ -3,6 +3,8 @@
 #include <mutex>
 #include <vector>
 
+#include "ads/AdsSdkSystem.h"
+#include "ads/AdsTypes.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/AnalyticsSdk.h"
@@ -36,6 +38,7 @@ void registerAllTypes() {
     std::call_once(once, [] {
         registerPlatformTypes();
         registerPhysicsTypes();
+        registerAdsTypes();
     });
 }
 
@@ -58,6 +61,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir());
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
     runtime_->addSystem(analytics_);
+    auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);
+    if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
+    runtime_->addSystem(ads);
     for (auto& s : setups()) s(*this);
 }
 

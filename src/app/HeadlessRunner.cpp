@@ -6,6 +6,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AdsCommands.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
@@ -54,6 +55,7 @@ int runScript(const CommandLine& cl) {
         return 2;
     }
     registerDrivingCommands();
+    registerAdsCommands();
     TempDataDir temp;
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));

@@ -1,0 +1,279 @@
+#include "ads/AdsManager.h"
+
+#include "ads/AdsSettingsKeys.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/ads/MobileAds.h"
+
+namespace tp {
+
+Ref<AdsManager> AdsManager::Instance;
+
+namespace {
+// Child order of the loading overlay's panel.
+constexpr size_t kTextChild = 0;
+constexpr size_t kFillChild = 3;
+constexpr size_t kSkipChild = 4;
+}  // namespace
+
+void AdsManager::Awake() {
+    runtime().system().targetFrameRate = 60;
+    if (AdsManager* live = Instance.get(); live && live != this) {
+        // A later scene brought its own copy; the first manager stays in charge.
+        duplicate_ = true;
+        runtime().Destroy(gameObject());
+        return;
+    }
+    Instance = ref<AdsManager>();
+    runtime().DontDestroyOnLoad(gameObject());
+    if (readSettings) fillFromSettings();
+    spawnOverlay();
+}
+
+void AdsManager::fillFromSettings() {
+    const Settings& s = runtime().settings();
+    auto fill = [&](std::string& field, const char* key) {
+        if (field.empty()) field = s.getString(key);
+    };
+    if (!isTestAds) isTestAds = s.getBool(adskeys::kIsTestAds);
+    fill(googleAdmob.AdmobBannerIds.AdmobBannerID, adskeys::kBannerId);
+    fill(googleAdmob.AdmobMediumRectangleIds.AdmobMediumRectangleID, adskeys::kMediumRectangleId);
+    fill(googleAdmob.AdmobAppOpenIds.AdmobAppOpenID, adskeys::kAppOpenId);
+    fill(googleAdmob.AdmobinterstitalIds.AdmobInterstitalID, adskeys::kInterstitialId);
+    fill(googleAdmob.AdmobRewardedIds.AdmobRewardedID, adskeys::kRewardedId);
+    fill(googleAdmob.AdmobRewardedInterstitialIds.AdmobRewardedInterstitialID, adskeys::kRewardedInterstitialId);
+    fill(Links.MoreGamesLink, adskeys::kMoreGamesLink);
+    fill(Links.RateUsLink, adskeys::kRateUsLink);
+    fill(Links.PrivacyLink, adskeys::kPrivacyLink);
+    fill(TestAppId, adskeys::kTestAppId);
+    fill(TestBannerID, adskeys::kTestBannerId);
+    fill(TestMediumRectangleID, adskeys::kTestMediumRectangleId);
+    fill(TestAppOpenID, adskeys::kTestAppOpenId);
+    fill(TestInterstitalID, adskeys::kTestInterstitialId);
+    fill(TestRewardedID, adskeys::kTestRewardedId);
+    fill(TestRewardedInterstitialID, adskeys::kTestRewardedInterstitialId);
+}
+
+void AdsManager::spawnOverlay() {
+    GameObject* templ = LoadingCanvas.get();
+    if (!templ) return;
+    GameObject* overlay = runtime().Instantiate(*templ);
+    if (!overlay) return;
+    AdsLoading = overlay->ref();
+    overlay->SetActive(false);
+    runtime().DontDestroyOnLoad(*overlay);
+
+    auto warn = [&](const std::string& what) {
+        Log::warning("AdsManager on " + gameObject().path() + ": the loading overlay '" + overlay->name + "' " + what);
+    };
+    GameObject* panel = overlay->child(0);
+    if (!panel) return warn("has no panel (child 0)");
+    auto part = [&](size_t index, const char* what) -> GameObject* {
+        GameObject* o = panel->child(index);
+        if (!o) warn(std::string("has no ") + what + " (child " + std::to_string(index) + " of its panel)");
+        return o;
+    };
+    if (GameObject* o = part(kTextChild, "message label"))
+        if (auto* t = o->GetComponent<Text>()) LoadingText = t->ref<Text>();
+    if (GameObject* o = part(kFillChild, "fill bar"))
+        if (auto* i = o->GetComponent<Image>()) LoadingFillBar = i->ref<Image>();
+    if (GameObject* o = part(kSkipChild, "skip button")) {
+        SkipButton = o->ref();
+        if (auto* b = o->GetComponent<Button>()) {
+            CloseWindowbutton = b->ref<Button>();
+            b->onClick.AddListener([self = ref<AdsManager>()] {
+                if (AdsManager* m = self.get()) m->ClickSkip();
+            });
+        }
+    }
+}
+
+void AdsManager::Start() {
+    if (duplicate_) return;
+    // Events raised off the main thread would race the game, and would let a
+    // full-screen ad's close arrive before the resume that follows it; so the
+    // option is on whether or not the SDK is initialised now.
+    ads::MobileAds::SetRaiseAdEventsOnMainThread(true);
+    if (InternetStatus()) {
+        ads::MobileAds::Initialize([](const ads::InitializationStatus& status) {
+            for (const auto& [name, adapter] : status.getAdapterStatusMap()) {
+                if (adapter.InitializationState == ads::AdapterState::NotReady)
+                    Log::info("Adapter: " + name + " not ready.");
+                else
+                    Log::info("Adapter: " + name + " is initialized.");
+            }
+        });
+        Initializing();
+    }
+    runtime().system().sleepTimeout = SystemServices::kNeverSleep;
+}
+
+void AdsManager::OnDisable() {
+    if (Instance.get() == this) Instance.reset();
+}
+
+bool AdsManager::InternetStatus() const {
+    const SystemServices& sys = runtime().system();
+    if (sys.systemMemoryMB() < 1024) return false;
+    return sys.online();
+}
+
+void AdsManager::Initializing() {
+    if (!InternetStatus()) return;
+    Ref<AdsManager> self = ref<AdsManager>();
+    if (googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds)
+        ads::MobileAds::RunOnMainThread([self] {
+            if (AdsManager* m = self.get()) m->Invoke("RequestAndLoadAppOpenAd", 0.5f);
+        });
+    if (googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds)
+        ads::MobileAds::RunOnMainThread([self] {
+            if (AdsManager* m = self.get()) m->Invoke("LoadMediumRectangle", 2.0f);
+        });
+}
+
+bool AdsManager::anyFullScreenFlow() const {
+    return IsDisPlayInterstital || IsDisPlayRewarded || IsDisPlayRewardedInterstitial;
+}
+
+void AdsManager::setLoadingText(const char* text) {
+    if (Text* t = LoadingText.get()) t->text = text;
+}
+
+void AdsManager::ShowLoading(bool val) {
+    if (GameObject* overlay = AdsLoading.get()) {
+        overlay->SetActive(val);
+        setLoadingText("Loading Ads...");
+    }
+    if (!val) {
+        IsLoadingClose = false;
+        DestroyInterstitialAd();
+        DestroyRewardedAd();
+        DestroyRewardedInterstitialAd();
+    }
+    if (GameObject* skip = SkipButton.get()) skip->SetActive(false);
+    // A bar sequence already running goes on; both then advance the same bar.
+    if (val) StartCoroutine(ShowLoadingBar(true));
+}
+
+Routine AdsManager::ShowLoadingBar(bool Check) {
+    if (Image* bar = LoadingFillBar.get()) bar->fillAmount = 0;
+    else co_return;
+    while (Check) {
+        if (Image* bar = LoadingFillBar.get()) bar->fillAmount += 0.002f;
+        co_await WaitForSecondsRealtime{0.001};
+        Image* bar = LoadingFillBar.get();
+        if (!bar || bar->fillAmount >= 0.98f || !anyFullScreenFlow()) break;
+    }
+    if (!anyFullScreenFlow()) co_return;
+    co_await WaitForSecondsRealtime{6};
+    if (GameObject* skip = SkipButton.get(); skip && anyFullScreenFlow() && !skip->activeSelf()) skip->SetActive(true);
+}
+
+void AdsManager::ClickSkip() {
+    IsLoadingClose = true;
+    DestroyInterstitialAd();
+    DestroyRewardedAd();
+    DestroyRewardedInterstitialAd();
+    if (GameObject* overlay = AdsLoading.get()) overlay->SetActive(false);
+}
+
+void AdsManager::OpenAdInspector() {
+    Log::info("Opening ad Inspector.");
+    ads::MobileAds::OpenAdInspector([](std::optional<ads::AdError>) {});
+}
+
+void AdsManager::RateUs() {
+    if (InternetStatus()) runtime().system().openURL(Links.RateUsLink);
+}
+
+void AdsManager::MoreGames() {
+    if (InternetStatus()) runtime().system().openURL(Links.MoreGamesLink);
+}
+
+void AdsManager::PrivacyPolicy() {
+    if (InternetStatus()) runtime().system().openURL(Links.PrivacyLink);
+}
+
+void AdsManager::ExitGame() { runtime().system().quit(); }
+
+// The per-event diagnostics stay out of the log on purpose: players' logs
+// would fill with SDK chatter.
+void AdsManager::DebugLog(std::string) {}
+
+void AdsManager::describe(TypeBuilder<AdsManager>& t) {
+    using M = AdsManager;
+    t.field("isTestAds", &M::isTestAds)
+        .field("googleAdmob", &M::googleAdmob)
+        .field("Links", &M::Links)
+        .field("LoadingCanvas", &M::LoadingCanvas)
+        .field("readSettings", &M::readSettings)
+        .state("LoadingText", &M::LoadingText)
+        .state("LoadingFillBar", &M::LoadingFillBar)
+        .state("SkipButton", &M::SkipButton)
+        .state("AdsLoading", &M::AdsLoading)
+        .state("CloseWindowbutton", &M::CloseWindowbutton)
+        .state("IsShowLoading", &M::IsShowLoading)
+        .state("IsLoadingClose", &M::IsLoadingClose)
+        .state("TestAppId", &M::TestAppId)
+        .state("TestBannerID", &M::TestBannerID)
+        .state("TestMediumRectangleID", &M::TestMediumRectangleID)
+        .state("TestAppOpenID", &M::TestAppOpenID)
+        .state("TestInterstitalID", &M::TestInterstitalID)
+        .state("TestRewardedID", &M::TestRewardedID)
+        .state("TestRewardedInterstitialID", &M::TestRewardedInterstitialID)
+        .state("IsDisPlayMediumRectangle", &M::IsDisPlayMediumRectangle)
+        .state("IsLoadMediumRectangle", &M::IsLoadMediumRectangle)
+        .state("IsDisPlayInterstital", &M::IsDisPlayInterstital)
+        .state("IsDisPlayRewarded", &M::IsDisPlayRewarded)
+        .state("IsDisPlayRewardedInterstitial", &M::IsDisPlayRewardedInterstitial)
+        .state("IsCallRewarded", &M::IsCallRewarded)
+        .state("IsCallRewardedInterstitial", &M::IsCallRewardedInterstitial)
+        .state("IsCloseLoadTime", &M::IsCloseLoadTime)
+        .state("bannerView", &M::bannerView)
+        .state("bannerViewMediumRectangle", &M::bannerViewMediumRectangle)
+        .state("interstitialAd", &M::interstitialAd)
+        .state("RewardedAd", &M::RewardedAd)
+        .state("rewardedInterstitialAd", &M::rewardedInterstitialAd)
+        .state("appOpenAd", &M::appOpenAd)
+        .state("isShowingAppOpenAd", &M::isShowingAppOpenAd)
+        .staticState("Instance", &M::Instance)
+        .state("FirstEnter", &M::FirstEnter);
+
+    // The design's operations; the two timed sequences that share a name with
+    // a request are reached through their request.
+    t.method("Initializing", &M::Initializing)
+        .method("ShowLoading", &M::ShowLoading)
+        .method("ShowLoadingBar", &M::ShowLoadingBar)
+        .method("ClickSkip", &M::ClickSkip)
+        .method("OpenAdInspector", &M::OpenAdInspector)
+        .method("DebugLog", &M::DebugLog)
+        .method("RateUs", &M::RateUs)
+        .method("MoreGames", &M::MoreGames)
+        .method("PrivacyPolicy", &M::PrivacyPolicy)
+        .method("ExitGame", &M::ExitGame)
+        .method("ShowBannerads", &M::ShowBannerads)
+        .method("BannerToAdEvents", &M::BannerToAdEvents)
+        .method("HideBannerAd", &M::HideBannerAd)
+        .method("DestroyBannerAd", &M::DestroyBannerAd)
+        .method("LoadMediumRectangle", &M::LoadMediumRectangle)
+        .method("MediumRectangleToAdEvents", &M::MediumRectangleToAdEvents)
+        .method("ShowMediumRectangleads", &M::ShowMediumRectangleads)
+        .method("HideMediumRectangleAd", &M::HideMediumRectangleAd)
+        .method("DestroyMediumRectangleAd", &M::DestroyMediumRectangleAd)
+        .method("ShowInterstitialAd", static_cast<void (M::*)()>(&M::ShowInterstitialAd))
+        .method("LoadInterstitialAds", &M::LoadInterstitialAds)
+        .method("DestroyInterstitialAd", &M::DestroyInterstitialAd)
+        .method("RequestAndLoadAppOpenAd", &M::RequestAndLoadAppOpenAd)
+        .method("ShowAppOpenAd", &M::ShowAppOpenAd)
+        .method("ShowAdmobRewardedAd", &M::ShowAdmobRewardedAd)
+        .method("LoadRewardedAd", &M::LoadRewardedAd)
+        .method("_ShowRewardedAd", &M::_ShowRewardedAd)
+        .method("CheckRewardedCallBack", &M::CheckRewardedCallBack)
+        .method("DestroyRewardedAd", &M::DestroyRewardedAd)
+        .method("ShowRewardedInterstitialAd", static_cast<void (M::*)()>(&M::ShowRewardedInterstitialAd))
+        .method("RequestAndLoadRewardedInterstitialAd", &M::RequestAndLoadRewardedInterstitialAd)
+        .method("CheckRewardedInterstitialCallBack", &M::CheckRewardedInterstitialCallBack)
+        .method("DestroyRewardedInterstitialAd", &M::DestroyRewardedInterstitialAd);
+}
+
+}  // namespace tp

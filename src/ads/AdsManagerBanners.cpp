@@ -1,0 +1,163 @@
+// AdsManager: the banner and the medium rectangle.
+#include <array>
+#include <string_view>
+
+#include "ads/AdsManager.h"
+
+namespace tp {
+
+namespace {
+
+struct Placement {
+    std::string_view name;
+    ads::AdSize size;
+    ads::AdPosition position;
+};
+
+constexpr ads::AdSize kAdaptive =
+    ads::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(ads::AdSize::FullWidth);
+
+using P = ads::AdPosition;
+constexpr std::array<Placement, 14> kPlacements = {{
+    {"TopSmartBanner", ads::AdSize::SmartBanner(), P::Top},
+    {"BottomSmartBanner", ads::AdSize::SmartBanner(), P::Bottom},
+    {"TopCenter", ads::AdSize::Banner(), P::Top},
+    {"TopRight", ads::AdSize::Banner(), P::TopRight},
+    {"TopLeft", ads::AdSize::Banner(), P::TopLeft},
+    {"BottomCenter", ads::AdSize::Banner(), P::Bottom},
+    {"BottomRight", ads::AdSize::Banner(), P::BottomRight},
+    {"BottomLeft", ads::AdSize::Banner(), P::BottomLeft},
+    {"AdaptiveTop", kAdaptive, P::Top},
+    {"AdaptiveTopLeft", kAdaptive, P::TopLeft},
+    {"AdaptiveTopRight", kAdaptive, P::TopRight},
+    {"AdaptiveBottom", kAdaptive, P::Bottom},
+    {"AdaptiveBottomLeft", kAdaptive, P::BottomLeft},
+    {"AdaptiveBottomRight", kAdaptive, P::BottomRight},
+}};
+
+}  // namespace
+
+bool AdsManager::bannerPlacement(const std::string& name, ads::AdSize& size, ads::AdPosition& position) {
+    for (const Placement& p : kPlacements)
+        if (p.name == name) {
+            size = p.size;
+            position = p.position;
+            return true;
+        }
+    return false;
+}
+
+ads::AdPosition AdsManager::mediumRectangleAnchor(MediumAdsPosition position) {
+    switch (position) {
+        case MediumAdsPosition::TopLeft: return P::TopLeft;
+        case MediumAdsPosition::TopRight: return P::TopRight;
+        case MediumAdsPosition::BottomLeft: return P::BottomLeft;
+        case MediumAdsPosition::BottomRight: return P::BottomRight;
+    }
+    return P::Center;  // a stored value outside the enum
+}
+
+void AdsManager::ShowBannerads(std::string name) {
+    if (!InternetStatus()) return;
+    ads::AdSize size;
+    ads::AdPosition position;
+    if (!bannerPlacement(name, size, position)) return;
+    RequestBanner(size, position);
+}
+
+void AdsManager::RequestBanner(ads::AdSize adSize, ads::AdPosition pos) {
+    if (!InternetStatus()) return;
+    const std::string& id = unitId(TestBannerID, googleAdmob.AdmobBannerIds.AdmobBannerID);
+    if (bannerView) bannerView->Destroy();
+    bannerView = ads::BannerView::Create(id, adSize, pos);
+    BannerToAdEvents();
+    bannerView->LoadAd(ads::AdRequest{});
+}
+
+void AdsManager::BannerToAdEvents() {
+    if (!bannerView) return;
+    Ref<AdsManager> self = ref<AdsManager>();
+    auto note = [self](std::string text) {
+        if (AdsManager* m = self.get()) m->DebugLog(std::move(text));
+    };
+    ads::BannerView& v = *bannerView;
+    v.OnBannerAdLoaded += [note] { note("Banner view loaded an ad."); };
+    v.OnBannerAdLoadFailed += [note](const ads::LoadAdError& e) { note("Banner view failed to load an ad: " + e.GetMessage()); };
+    v.OnAdPaid += [note](const ads::AdValue& value) {
+        note("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+    };
+    v.OnAdImpressionRecorded += [note] { note("Banner view recorded an impression."); };
+    v.OnAdClicked += [note] { note("Banner view was clicked."); };
+    v.OnAdFullScreenContentOpened += [note] { note("Banner view full screen content opened."); };
+    v.OnAdFullScreenContentClosed += [note] { note("Banner view full screen content closed."); };
+}
+
+void AdsManager::HideBannerAd() {
+    if (bannerView) bannerView->Hide();
+}
+
+void AdsManager::DestroyBannerAd() {
+    if (bannerView) bannerView->Destroy();
+}
+
+void AdsManager::LoadMediumRectangle() {
+    if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
+    RequestMediumRectangle(ads::AdSize::MediumRectangle(),
+                           mediumRectangleAnchor(googleAdmob.AdmobMediumRectangleIds.MediumRectanglePosition));
+}
+
+void AdsManager::RequestMediumRectangle(ads::AdSize adSize, ads::AdPosition adPos) {
+    if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
+    const std::string& id = unitId(TestMediumRectangleID, googleAdmob.AdmobMediumRectangleIds.AdmobMediumRectangleID);
+    if (bannerViewMediumRectangle) bannerViewMediumRectangle->Destroy();
+    bannerViewMediumRectangle = ads::BannerView::Create(id, adSize, adPos);
+    MediumRectangleToAdEvents();
+    bannerViewMediumRectangle->LoadAd(ads::AdRequest{});
+    bannerViewMediumRectangle->Hide();
+}
+
+void AdsManager::MediumRectangleToAdEvents() {
+    if (!bannerViewMediumRectangle) return;
+    Ref<AdsManager> self = ref<AdsManager>();
+    auto note = [self](std::string text) {
+        if (AdsManager* m = self.get()) m->DebugLog(std::move(text));
+    };
+    ads::BannerView& v = *bannerViewMediumRectangle;
+    v.OnBannerAdLoaded += [self] {
+        if (AdsManager* m = self.get()) {
+            m->IsLoadMediumRectangle = true;
+            m->DebugLog("Medium rectangle loaded an ad.");
+        }
+    };
+    v.OnBannerAdLoadFailed += [note](const ads::LoadAdError& e) { note("Medium rectangle failed to load an ad: " + e.GetMessage()); };
+    v.OnAdPaid += [note](const ads::AdValue& value) {
+        note("Medium rectangle paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+    };
+    v.OnAdImpressionRecorded += [note] { note("Medium rectangle recorded an impression."); };
+    v.OnAdClicked += [note] { note("Medium rectangle was clicked."); };
+    v.OnAdFullScreenContentOpened += [note] { note("Medium rectangle full screen content opened."); };
+    v.OnAdFullScreenContentClosed += [note] { note("Medium rectangle full screen content closed."); };
+}
+
+void AdsManager::ShowMediumRectangleads() {
+    if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
+    if (IsDisPlayMediumRectangle || !IsLoadMediumRectangle || !bannerViewMediumRectangle) return;
+    bannerViewMediumRectangle->Show();
+    IsDisPlayMediumRectangle = true;
+}
+
+void AdsManager::HideMediumRectangleAd() {
+    if (bannerViewMediumRectangle) {
+        bannerViewMediumRectangle->Hide();
+        IsDisPlayMediumRectangle = false;
+    }
+    // Destroys the view just hidden and loads a fresh hidden one for next time.
+    LoadMediumRectangle();
+}
+
+void AdsManager::DestroyMediumRectangleAd() {
+    if (googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds && bannerViewMediumRectangle)
+        bannerViewMediumRectangle->Destroy();
+}
+
+}  // namespace tp

@@ -1,0 +1,201 @@
+// AdsManager: the rewarded ad and the rewarded interstitial.
+#include "ads/AdDiagnostics.h"
+#include "ads/AdsManager.h"
+#include "ads/ShowInterstitialRewardedAd.h"
+#include "ads/ShowRewardedAd.h"
+#include "platform/Runtime.h"
+
+namespace tp {
+
+namespace {
+std::string loadFailure(const std::optional<ads::LoadAdError>& error) {
+    return error ? error->GetMessage() : std::string("no ad");
+}
+}  // namespace
+
+// ---- rewarded ---------------------------------------------------------------
+
+void AdsManager::ShowAdmobRewardedAd() {
+    if (InternetStatus() && !IsDisPlayRewarded) {
+        LoadRewardedAd();
+        return;
+    }
+    ShowLoading(true);
+    StartCoroutine(_ShowRewardedAd(false));
+}
+
+void AdsManager::LoadRewardedAd() {
+    if (!InternetStatus()) return;
+    const std::string id = unitId(TestRewardedID, googleAdmob.AdmobRewardedIds.AdmobRewardedID);
+    if (id.empty()) return;
+    if (RewardedAd) RewardedAd->Destroy();
+    IsDisPlayRewarded = true;
+    ShowLoading(true);
+    ads::RewardedAd::Load(id, ads::AdRequest{},
+                          [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error) {
+                              if (AdsManager* m = self.get()) m->rewardedLoaded(std::move(ad), error);
+                          });
+}
+
+void AdsManager::rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::LoadAdError>& error) {
+    if (!error && ad) {
+        DebugLog("Rewarded ad loaded.");
+        RewardedAd = std::move(ad);
+        RewardedAdEventHandlers(*RewardedAd);
+        IsLoadingClose = false;
+        StartCoroutine(_ShowRewardedAd(true));
+        return;
+    }
+    DebugLog("Rewarded ad failed to load: " + loadFailure(error));
+    if (!googleAdmob.AdmobRewardedIds.AdmobRewardedFailOver) {
+        IsDisPlayRewarded = false;
+        StartCoroutine(_ShowRewardedAd(false));
+        return;
+    }
+    IsCallRewarded = true;
+    IsShowLoading = false;
+    IsDisPlayRewarded = false;
+    if (IsLoadingClose) return;
+    // With no interstitial to be had the overlay would stay up with nothing
+    // left to close it; say so and close it as any failed request does.
+    if (canLoadInterstitial()) LoadInterstitialAds();
+    else StartCoroutine(_ShowRewardedAd(false));
+}
+
+Routine AdsManager::_ShowRewardedAd(bool Check) {
+    if (Check && RewardedAd && RewardedAd->CanShowAd()) {
+        co_await WaitForSecondsRealtime{1};
+        if (!IsLoadingClose && RewardedAd)
+            RewardedAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
+                if (AdsManager* m = self.get()) {
+                    m->DebugLog("Rewarded ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
+                    m->CheckRewardedCallBack();
+                }
+            });
+        // Game frames stop while the ad is on screen, so this resumes once the
+        // player is back and the ad has closed.
+        co_await WaitForSecondsRealtime{1};
+        ShowLoading(false);
+        co_return;
+    }
+    setLoadingText(InternetStatus() ? "Ads Not Available..." : "Internet Not Available...");
+    co_await WaitForSecondsRealtime{2};
+    ShowLoading(false);
+}
+
+void AdsManager::CheckRewardedCallBack() {
+    if (ShowRewardedAd* trigger = ShowRewardedAd::instance.get()) trigger->Get_RewardedAd_User_ReWard();
+}
+
+void AdsManager::RewardedAdEventHandlers(ads::RewardedAd& ad) {
+    Ref<AdsManager> self = ref<AdsManager>();
+    passDiagnostics(ad, self, "Rewarded ad");
+    ad.OnAdFullScreenContentClosed += [self] {
+        if (AdsManager* m = self.get()) m->IsDisPlayRewarded = false;
+    };
+}
+
+void AdsManager::DestroyRewardedAd() {
+    if (!RewardedAd) return;
+    RewardedAd->Destroy();
+    RewardedAd.reset();
+    IsDisPlayRewarded = false;
+}
+
+// ---- rewarded interstitial --------------------------------------------------
+
+void AdsManager::ShowRewardedInterstitialAd() {
+    if (InternetStatus() && !IsDisPlayRewardedInterstitial) {
+        RequestAndLoadRewardedInterstitialAd();
+        return;
+    }
+    ShowLoading(true);
+    StartCoroutine(ShowRewardedInterstitialAd(false));
+}
+
+void AdsManager::RequestAndLoadRewardedInterstitialAd() {
+    if (!InternetStatus()) return;
+    const std::string id =
+        unitId(TestRewardedInterstitialID, googleAdmob.AdmobRewardedInterstitialIds.AdmobRewardedInterstitialID);
+    if (id.empty()) return;
+    if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
+    IsDisPlayRewardedInterstitial = true;
+    ShowLoading(true);
+    ads::RewardedInterstitialAd::Load(
+        id, ads::AdRequest{},
+        [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
+            if (AdsManager* m = self.get()) m->rewardedInterstitialLoaded(std::move(ad), error);
+        });
+}
+
+void AdsManager::rewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
+                                            const std::optional<ads::LoadAdError>& error) {
+    if (!error && ad) {
+        DebugLog("Rewarded interstitial ad loaded.");
+        rewardedInterstitialAd = std::move(ad);
+        RewardedInterstitialEventHandlers(*rewardedInterstitialAd);
+        ShowLoading(true);
+        IsLoadingClose = false;
+        StartCoroutine(ShowRewardedInterstitialAd(true));
+        return;
+    }
+    DebugLog("Rewarded interstitial ad failed to load: " + loadFailure(error));
+    if (!googleAdmob.AdmobRewardedInterstitialIds.AdmobRewardedInterstitialFailOver) {
+        IsDisPlayRewardedInterstitial = false;
+        StartCoroutine(ShowRewardedInterstitialAd(false));
+        return;
+    }
+    IsCallRewardedInterstitial = true;
+    IsShowLoading = false;
+    IsDisPlayRewardedInterstitial = false;
+    if (IsLoadingClose) return;
+    if (canLoadInterstitial()) LoadInterstitialAds();
+    else StartCoroutine(ShowRewardedInterstitialAd(false));
+}
+
+Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
+    if (Check && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) {
+        co_await WaitForSecondsRealtime{1};
+        if (!IsLoadingClose && rewardedInterstitialAd)
+            rewardedInterstitialAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
+                if (AdsManager* m = self.get()) {
+                    m->DebugLog("Rewarded interstitial ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
+                    m->CheckRewardedInterstitialCallBack();
+                }
+            });
+        co_await WaitForSecondsRealtime{1};
+        ShowLoading(false);
+        co_return;
+    }
+    if (InternetStatus()) {
+        setLoadingText("Ads Not Available...");
+        runtime().audio().setPaused(false);
+    } else {
+        setLoadingText("Internet Not Available...");
+    }
+    co_await WaitForSecondsRealtime{2};
+    runtime().audio().setPaused(false);
+    ShowLoading(false);
+}
+
+void AdsManager::CheckRewardedInterstitialCallBack() {
+    if (ShowInterstitialRewardedAd* trigger = ShowInterstitialRewardedAd::instance.get())
+        trigger->Get_ReWardInterstitial_User_ReWard();
+}
+
+void AdsManager::RewardedInterstitialEventHandlers(ads::RewardedInterstitialAd& ad) {
+    Ref<AdsManager> self = ref<AdsManager>();
+    passDiagnostics(ad, self, "Rewarded interstitial ad");
+    ad.OnAdFullScreenContentClosed += [self] {
+        if (AdsManager* m = self.get()) m->IsDisPlayRewardedInterstitial = false;
+    };
+}
+
+void AdsManager::DestroyRewardedInterstitialAd() {
+    if (!rewardedInterstitialAd) return;
+    rewardedInterstitialAd->Destroy();
+    rewardedInterstitialAd.reset();
+    IsDisPlayRewardedInterstitial = false;
+}
+
+}  // namespace tp

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+
+// Where the configuration puts each kind of ad. The banner names are also the
+// position names ShowBannerads accepts, so they are part of the scene data.
+enum class BannerPosition {
+    TopSmartBanner,
+    BottomSmartBanner,
+    TopCenter,
+    TopRight,
+    TopLeft,
+    BottomCenter,
+    BottomRight,
+    BottomLeft,
+    AdaptiveTop,
+    AdaptiveTopLeft,
+    AdaptiveTopRight,
+    AdaptiveBottom,
+    AdaptiveBottomLeft,
+    AdaptiveBottomRight,
+};
+
+enum class MediumAdsPosition { TopLeft, TopRight, BottomLeft, BottomRight };
+
+enum class NativePosition { TopLeft, TopRight, BottomLeft, BottomRight };
+
+template <>
+struct EnumNames<BannerPosition> {
+    static constexpr const char* names[] = {
+        "TopSmartBanner", "BottomSmartBanner", "TopCenter",       "TopRight",         "TopLeft",
+        "BottomCenter",   "BottomRight",       "BottomLeft",      "AdaptiveTop",      "AdaptiveTopLeft",
+        "AdaptiveTopRight", "AdaptiveBottom",  "AdaptiveBottomLeft", "AdaptiveBottomRight",
+    };
+};
+
+template <>
+struct EnumNames<MediumAdsPosition> {
+    static constexpr const char* names[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+};
+
+template <>
+struct EnumNames<NativePosition> {
+    static constexpr const char* names[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
+};
+
+}  // namespace tp

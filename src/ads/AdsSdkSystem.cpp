@@ -1,0 +1,26 @@
+#include "ads/AdsSdkSystem.h"
+
+#include "ads/AdsSettingsKeys.h"
+#include "platform/Runtime.h"
+
+namespace tp {
+
+AdsSdkSystem::AdsSdkSystem(Runtime& runtime, uint32_t seed) : sdk_(seed) {
+    for (const char* key : adskeys::kTestUnitIds)
+        if (runtime.settings().has(key)) sdk_.network().addTestUnitId(runtime.settings().getString(key));
+    // The runtime owns this system, so it outlives every call.
+    sdk_.onAppPause = [&runtime](bool paused) { runtime.notifyApplicationPause(paused); };
+    sdk_.setOnline(runtime.system().online());
+    ads::AdsSdk::setCurrent(&sdk_);
+}
+
+AdsSdkSystem::~AdsSdkSystem() {
+    if (ads::AdsSdk::current() == &sdk_) ads::AdsSdk::setCurrent(nullptr);
+}
+
+void AdsSdkSystem::pumpEvents(Runtime& runtime) {
+    if (sdk_.online() != runtime.system().online()) sdk_.setOnline(runtime.system().online());
+    sdk_.pump(runtime.clock().now());
+}
+
+}  // namespace tp
