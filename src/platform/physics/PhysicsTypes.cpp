@@ -7,10 +7,12 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/terrain/TerrainTypes.h"
 
 namespace tp {
 
 void registerPhysicsTypes() {
+    registerTerrainTypes();
     auto& r = TypeRegistry::instance();
     r.add<Rigidbody>("Rigidbody");
     r.add<BoxCollider>("BoxCollider");
