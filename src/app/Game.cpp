@@ -5,6 +5,7 @@
 
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
+#include "frontend/FrontendTypes.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/AnalyticsSdk.h"
@@ -39,6 +40,7 @@ void registerAllTypes() {
         registerPlatformTypes();
         registerPhysicsTypes();
         registerAdsTypes();
+        trailpark::registerFrontendTypes();
     });
 }
 

@@ -1,0 +1,50 @@
+#include "frontend/FrontEnd.h"
+
+#include "ads/AdsManager.h"
+#include "ads/AdsSettingsKeys.h"
+#include "ads/ShowRewardedAd.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+void FrontEnd::playSfx(const std::string& name) {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlaySFX(name);
+}
+
+void FrontEnd::stopSfx() {
+    if (auto* audio = AudioManager::Instance.get())
+        if (auto* src = audio->sfxSource.get()) src->Stop();
+}
+
+void FrontEnd::playMusic(const std::string& name) {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayMusic(name);
+}
+
+void FrontEnd::useFrontEndInterstitial(tp::Runtime& rt) {
+    if (auto* ads = tp::AdsManager::Instance.get())
+        ads->googleAdmob.AdmobinterstitalIds.AdmobInterstitalID =
+            rt.settings().getString(tp::adskeys::kFrontEndInterstitialId);
+}
+
+void FrontEnd::showInterstitialWithLoading() {
+    if (auto* ads = tp::AdsManager::Instance.get()) {
+        ads->IsShowLoading = true;
+        ads->ShowInterstitialAd();
+    }
+}
+
+void FrontEnd::askRewardedAd(const std::string& tag) {
+    if (auto* trigger = tp::ShowRewardedAd::instance.get()) trigger->ShowAd(tag);
+}
+
+std::string FrontEnd::coinsText(tp::Runtime& rt) { return std::to_string(rt.prefs().getInt(keys::Coins)); }
+
+int FrontEnd::addCoins(tp::Runtime& rt, int amount) {
+    int coins = rt.prefs().getInt(keys::Coins) + amount;
+    rt.prefs().setInt(keys::Coins, coins);
+    return coins;
+}
+
+}  // namespace trailpark

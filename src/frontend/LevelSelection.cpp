@@ -1,0 +1,130 @@
+#include "frontend/LevelSelection.h"
+
+#include "ads/AdsSettingsKeys.h"
+#include "analytics/FirebaseHandler.h"
+#include "frontend/FrontEnd.h"
+#include "platform/Button.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<LevelSelection> LevelSelection::instance;
+
+tp::GameObject* LevelSelection::at(const std::vector<tp::Ref<tp::GameObject>>& list, int i) {
+    if (i < 0 || i >= int(list.size())) return nullptr;
+    return list[size_t(i)].get();
+}
+
+int LevelSelection::unlockLevel() { return runtime().prefs().getInt(keys::UnlockLevel); }
+
+void LevelSelection::setOpen(int position, bool open) {
+    if (auto* level = at(levels, position))
+        if (auto* button = level->GetComponent<tp::Button>()) button->interactable = open;
+    if (auto* lock = at(locks, position)) lock->SetActive(!open);
+}
+
+void LevelSelection::Start() {
+    FrontEnd::useFrontEndInterstitial(runtime());
+    for (int i = 0; i < int(levels.size()); ++i) setOpen(i, false);
+    instance = ref<LevelSelection>();
+    std::string coins = FrontEnd::coinsText(runtime());
+    if (auto* t = coinTxt.get()) t->text = coins;
+    if (auto* t = modecoinTxt.get()) t->text = coins;
+    if (auto* audio = AudioManager::Instance.get()) {
+        if (audio->unlockAd) {
+            if (auto* p = modePanel.get()) p->SetActive(false);
+            if (auto* p = levelPanel.get()) p->SetActive(true);
+            audio->unlockAd = false;
+        }
+        if (audio->gameComplete) runtime().prefs().setInt(keys::UnlockLevel, kLastGridPosition);
+    }
+    for (int i = 0; i <= unlockLevel() && i < int(levels.size()); ++i) setOpen(i, true);
+    for (auto& s : selectors)
+        if (auto* o = s.get()) o->SetActive(false);
+    int newest = unlockLevel();
+    if (newest <= kLastGridPosition)
+        if (auto* s = at(selectors, newest)) s->SetActive(true);
+    for (int i = 1; i <= newest && i <= int(completed.size()); ++i)
+        if (auto* c = at(completed, i - 1)) c->SetActive(true);
+}
+
+void LevelSelection::UnclockByAd(int index) {
+    levelindex = index;
+    FrontEnd::askRewardedAd("levelreward");
+}
+
+void LevelSelection::LevelUnlockAd() {
+    templevel = levelindex + kFirstLevelIndex;
+    if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = true;
+    setOpen(levelindex, true);
+}
+
+void LevelSelection::PlayLevel(int index) {
+    if (index != templevel)
+        if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = false;
+    FrontEnd::playSfx("Button");
+    runtime().prefs().setInt(keys::Selectlevel, index);
+    StartCoroutine(Loading("VehicleSelection"));
+}
+
+void LevelSelection::SelectMode() {
+    if (auto* analytics = tp::FirebaseHandler::instance.get()) analytics->Firebaselog("mode_btn_1");
+    StartCoroutine(Loading(""));
+}
+
+void LevelSelection::Back() {
+    FrontEnd::playSfx("Button");
+    StartCoroutine(Loading("MainMenu"));
+}
+
+void LevelSelection::AdLink() {
+    ButtonClickSFX();
+    runtime().system().openURL(runtime().settings().getString(tp::adskeys::kCrossPromotionLink));
+}
+
+void LevelSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
+
+void LevelSelection::LoadScene(std::string str) { StartCoroutine(Loading(std::move(str))); }
+
+tp::Routine LevelSelection::Loading(std::string str) {
+    if (auto* o = loading.get()) o->SetActive(true);
+    if (!str.empty()) {
+        co_await tp::WaitForSeconds{loadingTime};
+        runtime().LoadScene(str);
+        co_return;
+    }
+    FrontEnd::showInterstitialWithLoading();
+    co_await tp::WaitForSecondsRealtime{loadingTime};
+    if (auto* o = loading.get()) o->SetActive(false);
+}
+
+void LevelSelection::describe(tp::TypeBuilder<LevelSelection>& t) {
+    t.field("levels", &LevelSelection::levels)
+        .field("locks", &LevelSelection::locks)
+        .field("selectors", &LevelSelection::selectors)
+        .field("completed", &LevelSelection::completed)
+        .field("levelAdBttons", &LevelSelection::levelAdBttons)
+        .field("modePanel", &LevelSelection::modePanel)
+        .field("levelPanel", &LevelSelection::levelPanel)
+        .field("coinTxt", &LevelSelection::coinTxt)
+        .field("modecoinTxt", &LevelSelection::modecoinTxt)
+        .field("loading", &LevelSelection::loading)
+        .field("loadingSlider", &LevelSelection::loadingSlider)
+        .field("loadingTime", &LevelSelection::loadingTime)
+        .state("levelindex", &LevelSelection::levelindex)
+        .staticState("instance", &LevelSelection::instance)
+        .state("templevel", &LevelSelection::templevel)
+        .method("PlayLevel", &LevelSelection::PlayLevel)
+        .method("UnclockByAd", &LevelSelection::UnclockByAd)
+        .method("LevelUnlockAd", &LevelSelection::LevelUnlockAd)
+        .method("SelectMode", &LevelSelection::SelectMode)
+        .method("Back", &LevelSelection::Back)
+        .method("AdLink", &LevelSelection::AdLink)
+        .method("ButtonClickSFX", &LevelSelection::ButtonClickSFX)
+        .method("LoadScene", &LevelSelection::LoadScene)
+        .method("Loading", &LevelSelection::Loading);
+}
+
+}  // namespace trailpark

@@ -1,0 +1,23 @@
+#include "frontend/LoadingCounter.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/Runtime.h"
+
+namespace trailpark {
+
+void LoadingCounter::OnEnable() { loadingvalue = 0; }
+
+void LoadingCounter::FixedUpdate() {
+    if (auto* label = loadingcounter.get()) label->text = std::to_string(long(std::trunc(loadingvalue))) + "%";
+    loadingvalue += incrementvalue * tp::TimeState::fixedDeltaTime;
+}
+
+void LoadingCounter::describe(tp::TypeBuilder<LoadingCounter>& t) {
+    t.state("loadingvalue", &LoadingCounter::loadingvalue)
+        .field("incrementvalue", &LoadingCounter::incrementvalue)
+        .field("loadingcounter", &LoadingCounter::loadingcounter);
+}
+
+}  // namespace trailpark

@@ -1,0 +1,225 @@
+#include "frontend/MainMenuManager.h"
+
+#include "ads/AdsSettingsKeys.h"
+#include "dailyrewards/DailyRewards.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontendSettingsKeys.h"
+#include "frontend/VehicleSelection.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<MainMenuManager> MainMenuManager::Instance;
+
+namespace {
+constexpr int kFirstPrizeDay = 1;
+constexpr int kLastPrizeDay = 7;
+const tp::Color kWhite{1, 1, 1, 1};
+}  // namespace
+
+void MainMenuManager::Awake() {
+    StartCoroutine(Checkmemory());
+    if (!Instance) Instance = ref<MainMenuManager>();
+    auto& settings = runtime().settings();
+    if (rateUslink.empty()) rateUslink = settings.getString(tp::adskeys::kRateUsLink);
+    if (privacylink.empty()) privacylink = settings.getString(tp::adskeys::kPrivacyLink);
+    if (moregameslink.empty()) moregameslink = settings.getString(tp::adskeys::kMoreGamesLink);
+}
+
+tp::Routine MainMenuManager::Checkmemory() {
+    int memory = runtime().system().systemMemoryMB();
+    tp::QualitySettings& q = runtime().system().quality;
+    if (memory < kRichMemoryMB) {
+        FrontEnd::show(MemoryProps, false);
+        q.shadows = 0;
+        q.textureLimit = 2;
+        q.level = 0;
+        q.particleRaycastBudget = 32;
+    } else if (memory > kRichMemoryMB) {
+        FrontEnd::show(MemoryProps, true);
+        q.level = 3;
+        q.textureLimit = 0;
+        q.particleRaycastBudget = 64;
+    }
+    co_return;
+}
+
+void MainMenuManager::Start() {
+    runtime().audio().setPaused(false);
+    FrontEnd::show(DailyReward, true);
+    FrontEnd::show(Env, true);
+    FrontEnd::useFrontEndInterstitial(runtime());
+    runtime().setTimeScale(1);
+    ControlCheck(false);
+    tp::DailyRewards::instance(runtime())->onClaimPrize.AddListener(
+        this, [self = ref<MainMenuManager>()](int day) {
+            if (auto* menu = self.get()) menu->OnClaimPrizeDailyRewards(day);
+        });
+    if (auto* audio = AudioManager::Instance.get()) {
+        if (auto* s = soundSlider.get()) s->value = audio->soundvalue;
+        if (auto* s = musicSlider.get()) s->value = audio->musicvalue;
+        audio->PlayMusic("Theme");
+    }
+    showCoins(runtime().prefs().getInt(keys::Coins));
+}
+
+void MainMenuManager::OnDisable() {
+    // _instance, not instance(): leaving the menu must not create a calendar.
+    if (auto* calendar = tp::DailyRewards::_instance.get()) calendar->onClaimPrize.RemoveListener(this);
+}
+
+void MainMenuManager::showCoins(int coins) {
+    if (auto* t = coinTxt.get()) t->text = std::to_string(coins);
+}
+
+void MainMenuManager::ControlCheck(bool status) {
+    if (auto* audio = AudioManager::Instance.get()) audio->steering = status;
+    if (auto* i = steering.get()) i->color = status ? color : kWhite;
+    if (auto* i = arrow.get()) i->color = status ? kWhite : color;
+}
+
+void MainMenuManager::Play() {
+    ButtonClickSFX();
+    StartCoroutine(Loading());
+}
+
+void MainMenuManager::LoadScene() { StartCoroutine(Loading()); }
+
+tp::Routine MainMenuManager::Loading() {
+    FrontEnd::show(loading, true);
+    co_await tp::WaitForSeconds{loadingtime};
+    runtime().LoadScene(sceneToLoad);
+}
+
+void MainMenuManager::OpenSetting() {
+    FrontEnd::show(settingPanel, true);
+    auto* audio = AudioManager::Instance.get();
+    if (!audio) return;
+    audio->PlaySFX("Button");
+    if (auto* s = soundSlider.get()) audio->soundvalue = s->value;
+    if (auto* s = musicSlider.get()) audio->musicvalue = s->value;
+}
+
+void MainMenuManager::MusicVolume() {
+    auto* audio = AudioManager::Instance.get();
+    auto* slider = musicSlider.get();
+    if (!audio || !slider) return;
+    if (auto* src = audio->musicSource.get()) src->volume = slider->value;
+    audio->musicvalue = slider->value;
+}
+
+void MainMenuManager::SoundVolume() {
+    auto* audio = AudioManager::Instance.get();
+    auto* slider = soundSlider.get();
+    if (!audio || !slider) return;
+    if (auto* src = audio->sfxSource.get()) src->volume = slider->value;
+    audio->soundvalue = slider->value;
+}
+
+void MainMenuManager::SettingBack() {
+    if (auto* audio = AudioManager::Instance.get()) {
+        audio->PlaySFX("Button");
+        if (auto* s = soundSlider.get()) {
+            s->value = audio->soundvalue;
+            if (auto* src = audio->sfxSource.get()) src->volume = s->value;
+        }
+        if (auto* s = musicSlider.get()) {
+            s->value = audio->musicvalue;
+            if (auto* src = audio->musicSource.get()) src->volume = s->value;
+        }
+    }
+    FrontEnd::show(settingPanel, false);
+}
+
+void MainMenuManager::openLink(const std::string& link) {
+    ButtonClickSFX();
+    runtime().system().openURL(link);
+}
+
+void MainMenuManager::RateUs() { openLink(rateUslink); }
+
+void MainMenuManager::Privacypolicy() { openLink(privacylink); }
+
+void MainMenuManager::MoreGames() { openLink(moregameslink); }
+
+void MainMenuManager::Exit() {
+    ButtonClickSFX();
+    runtime().system().quit();
+}
+
+void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin"); }
+
+void MainMenuManager::GetFreeCoin() {
+    ButtonClickSFX();
+    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kFreeCoinReward)));
+}
+
+void MainMenuManager::unlockVehicle(int index) {
+    runtime().prefs().setInt(keys::vehicleOwned(index), 1);
+    if (auto* garage = VehicleSelection::Instance.get())
+        if (index >= 0 && index < int(garage->vehicles.size())) garage->vehicles[size_t(index)].unlocked = true;
+}
+
+void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
+    ButtonClickSFX();
+    if (day < kFirstPrizeDay || day > kLastPrizeDay) return;
+    auto* window = dailyrewadssui.get();
+    bool doubled = window && window->isdouble;
+    const auto& settings = runtime().settings();
+    std::string prize = std::string(frontendkeys::kDailyPrizes) + ".day" + std::to_string(day);
+    int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"));
+    if (coins > 0) showCoins(FrontEnd::addCoins(runtime(), coins));
+    int vehicle = settings.getInt(prize + ".vehicle", -1);
+    if (vehicle >= 0) unlockVehicle(vehicle);
+    if (!window) return;
+    if (auto* picture = window->imageReward.get())
+        if (size_t(day - 1) < window->rewardimage.size())
+            if (auto* source = window->rewardimage[size_t(day - 1)].get()) picture->sprite = source->sprite;
+    if (auto* text = window->textReward.get())
+        text->text = settings.getString(prize + (doubled ? ".doubleMessage" : ".message"));
+}
+
+void MainMenuManager::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
+
+void MainMenuManager::describe(tp::TypeBuilder<MainMenuManager>& t) {
+    t.field("Env", &MainMenuManager::Env)
+        .field("DailyReward", &MainMenuManager::DailyReward)
+        .field("MemoryProps", &MainMenuManager::MemoryProps)
+        .field("rateUslink", &MainMenuManager::rateUslink)
+        .field("privacylink", &MainMenuManager::privacylink)
+        .field("moregameslink", &MainMenuManager::moregameslink)
+        .field("sceneToLoad", &MainMenuManager::sceneToLoad)
+        .field("coinTxt", &MainMenuManager::coinTxt)
+        .field("loading", &MainMenuManager::loading)
+        .field("settingPanel", &MainMenuManager::settingPanel)
+        .field("loadingtime", &MainMenuManager::loadingtime)
+        .field("loadingSlider", &MainMenuManager::loadingSlider)
+        .field("musicSlider", &MainMenuManager::musicSlider)
+        .field("soundSlider", &MainMenuManager::soundSlider)
+        .field("steering", &MainMenuManager::steering)
+        .field("arrow", &MainMenuManager::arrow)
+        .field("maintimeline", &MainMenuManager::maintimeline)
+        .field("dailyrewadssui", &MainMenuManager::dailyrewadssui)
+        .staticState("Instance", &MainMenuManager::Instance)
+        .method("Play", &MainMenuManager::Play)
+        .method("LoadScene", &MainMenuManager::LoadScene)
+        .method("OpenSetting", &MainMenuManager::OpenSetting)
+        .method("SettingBack", &MainMenuManager::SettingBack)
+        .method("MusicVolume", &MainMenuManager::MusicVolume)
+        .method("SoundVolume", &MainMenuManager::SoundVolume)
+        .method("ControlCheck", &MainMenuManager::ControlCheck)
+        .method("RateUs", &MainMenuManager::RateUs)
+        .method("Privacypolicy", &MainMenuManager::Privacypolicy)
+        .method("MoreGames", &MainMenuManager::MoreGames)
+        .method("Exit", &MainMenuManager::Exit)
+        .method("FreeCoin", &MainMenuManager::FreeCoin)
+        .method("GetFreeCoin", &MainMenuManager::GetFreeCoin)
+        .method("OnClaimPrizeDailyRewards", &MainMenuManager::OnClaimPrizeDailyRewards)
+        .method("ButtonClickSFX", &MainMenuManager::ButtonClickSFX)
+        .method("Checkmemory", &MainMenuManager::Checkmemory)
+        .method("Loading", &MainMenuManager::Loading);
+}
+
+}  // namespace trailpark

@@ -1,0 +1,69 @@
+#include "frontend/Splash.h"
+
+#include "ads/AdsManager.h"
+#include "analytics/FirebaseHandler.h"
+#include "platform/Tween.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+namespace {
+// Real time, so a frozen time scale cannot hold the game on the splash.
+constexpr double kSplashSeconds = 4;
+}  // namespace
+
+void Splash::Awake() {
+    std::string event;
+    // Only the exact text counts: anything else asks for consent again.
+    if (runtime().prefs().getString(keys::GameStarter) != "true") {
+        if (auto* panel = PrivacypolicyBg.get()) panel->SetActive(true);
+        event = "open_first";
+    } else {
+        StartCoroutine(LoadingScene(SceneName));
+        event = "game_start";
+    }
+    if (auto* analytics = tp::FirebaseHandler::instance.get()) analytics->Firebaselog(event);
+}
+
+void Splash::LoadScene() {
+    runtime().prefs().setString(keys::GameStarter, "true");
+    StartCoroutine(LoadingScene(SceneName));
+}
+
+void Splash::PrivacypolicyLink() {
+    if (auto* ads = tp::AdsManager::Instance.get()) ads->PrivacyPolicy();
+}
+
+void Splash::playVideo() {
+    if (auto* video = videoplayer.get()) video->Play();
+    if (!titleTween.empty()) tp::Tween::RestartAll(runtime(), titleTween);
+}
+
+tp::Routine Splash::LoadingScene(std::string scen) {
+    playVideo();
+    if (auto* panel = PrivacypolicyBg.get()) panel->SetActive(false);
+    co_await tp::WaitForSecondsRealtime{kSplashSeconds};
+    if (auto* ads = tp::AdsManager::Instance.get()) {
+        ads->IsShowLoading = true;
+        ads->ShowInterstitialAd();
+    }
+    asyn = runtime().LoadSceneAsync(scen);
+    asyn->allowSceneActivation = false;
+    while (!asyn->isDone) {
+        // 0.9 is where a held-back load waits for its activation.
+        if (asyn->progress >= 0.9f) asyn->allowSceneActivation = true;
+        co_await tp::NextFrame{};
+    }
+}
+
+void Splash::describe(tp::TypeBuilder<Splash>& t) {
+    t.field("SceneName", &Splash::SceneName)
+        .field("videoplayer", &Splash::videoplayer)
+        .field("PrivacypolicyBg", &Splash::PrivacypolicyBg)
+        .field("titleTween", &Splash::titleTween)
+        .method("LoadScene", &Splash::LoadScene)
+        .method("PrivacypolicyLink", &Splash::PrivacypolicyLink)
+        .method("LoadingScene", &Splash::LoadingScene);
+}
+
+}  // namespace trailpark

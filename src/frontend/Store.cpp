@@ -1,0 +1,96 @@
+#include "frontend/Store.h"
+
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontendSettingsKeys.h"
+#include "frontend/MainMenuManager.h"
+#include "platform/Runtime.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<Store> Store::instance;
+
+const Store::Offer Store::kOffer5000{frontendkeys::kStoreOffer5000, keys::WatchCount, &Store::watchcountTxt};
+const Store::Offer Store::kOffer8000{frontendkeys::kStoreOffer8000, keys::WatchCount2, &Store::watchcountTxt2};
+const Store::Offer Store::kOffer12000{frontendkeys::kStoreOffer12000, keys::WatchCount3, &Store::watchcountTxt3};
+
+void Store::Start() {
+    instance = ref<Store>();
+    showCoins(runtime().prefs().getInt(keys::Coins));
+    for (const char* key : {keys::WatchCount, keys::WatchCount2, keys::WatchCount3})
+        if (!runtime().prefs().hasKey(key)) runtime().prefs().setInt(key, 0);
+}
+
+void Store::showCoins(int coins) {
+    std::string text = std::to_string(coins);
+    if (auto* t = storecoinTxt.get()) t->text = text;
+    if (auto* menu = MainMenuManager::Instance.get())
+        if (auto* t = menu->coinTxt.get()) t->text = text;
+}
+
+void Store::Free2000Coins() { FrontEnd::askRewardedAd("free2000"); }
+void Store::Free5000Coins() { FrontEnd::askRewardedAd("free5000"); }
+void Store::Free8000Coins() { FrontEnd::askRewardedAd("free8000"); }
+void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000"); }
+
+void Store::Get2000Coin() {
+    ButtonClickSFX();
+    int coins = runtime().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins");
+    showCoins(FrontEnd::addCoins(runtime(), coins));
+}
+
+void Store::Get5000Coin() { countAd(kOffer5000); }
+void Store::Get8000Coin() { countAd(kOffer8000); }
+void Store::Get12000Coin() { countAd(kOffer12000); }
+
+void Store::Wactch5() { payOffer(kOffer5000); }
+void Store::Wactch8() { payOffer(kOffer8000); }
+void Store::Wactch12() { payOffer(kOffer12000); }
+
+int Store::adsNeeded(const Offer& offer) const {
+    return runtime().settings().getInt(std::string(offer.settingsKey) + ".ads");
+}
+
+void Store::showCount(const Offer& offer, int count) {
+    if (auto* t = (this->*offer.label).get()) t->text = std::to_string(count) + "/" + std::to_string(adsNeeded(offer));
+}
+
+void Store::countAd(const Offer& offer) {
+    ButtonClickSFX();
+    int count = runtime().prefs().getInt(offer.counterKey) + 1;
+    runtime().prefs().setInt(offer.counterKey, count);
+    showCount(offer, count);
+    // At or past the goal, so a count stored under a larger goal still pays.
+    if (count >= adsNeeded(offer)) payOffer(offer);
+}
+
+void Store::payOffer(const Offer& offer) {
+    int coins = FrontEnd::addCoins(runtime(), runtime().settings().getInt(std::string(offer.settingsKey) + ".coins"));
+    runtime().prefs().setInt(offer.counterKey, 0);
+    showCount(offer, 0);
+    showCoins(coins);
+}
+
+void Store::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
+
+void Store::describe(tp::TypeBuilder<Store>& t) {
+    t.field("storecoinTxt", &Store::storecoinTxt)
+        .field("watchcountTxt", &Store::watchcountTxt)
+        .field("watchcountTxt2", &Store::watchcountTxt2)
+        .field("watchcountTxt3", &Store::watchcountTxt3)
+        .staticState("instance", &Store::instance)
+        .method("Free2000Coins", &Store::Free2000Coins)
+        .method("Free5000Coins", &Store::Free5000Coins)
+        .method("Free8000Coins", &Store::Free8000Coins)
+        .method("Free12000Coins", &Store::Free12000Coins)
+        .method("Get2000Coin", &Store::Get2000Coin)
+        .method("Get5000Coin", &Store::Get5000Coin)
+        .method("Get8000Coin", &Store::Get8000Coin)
+        .method("Get12000Coin", &Store::Get12000Coin)
+        .method("Wactch5", &Store::Wactch5)
+        .method("Wactch8", &Store::Wactch8)
+        .method("Wactch12", &Store::Wactch12)
+        .method("ButtonClickSFX", &Store::ButtonClickSFX);
+}
+
+}  // namespace trailpark

@@ -1,0 +1,375 @@
+#include "frontend/VehicleSelection.h"
+
+#include <algorithm>
+
+#include "frontend/FrontEnd.h"
+#include "frontend/FrontendSettingsKeys.h"
+#include "platform/Button.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<VehicleSelection> VehicleSelection::Instance;
+
+namespace {
+constexpr double kSlideSeconds = 0.3;
+constexpr double kSettleSeconds = 1.0;
+constexpr double kParticleSeconds = 3.0;
+}  // namespace
+
+int VehicleSelection::arrivalVehicle(int currentLevel) {
+    switch (currentLevel) {
+        case 5: return 3;
+        case 7: return 1;
+        case 9: return 5;
+        case 11: return 2;
+        case 13: return 4;
+        case 15: return 8;
+        case 17: return 6;
+        case 19: return 7;
+        default: return -1;
+    }
+}
+
+Vehicles* VehicleSelection::shown() {
+    if (indexer < 0 || indexer > lastIndex()) return nullptr;
+    return &vehicles[size_t(indexer)];
+}
+
+void VehicleSelection::showCoins(int coins) {
+    if (auto* t = coinTxt.get()) t->text = std::to_string(coins);
+}
+
+void VehicleSelection::Awake() {
+    if (!Instance) Instance = ref<VehicleSelection>();
+    FrontEnd::show(Env, true);
+    FrontEnd::show(vehicless, true);
+}
+
+void VehicleSelection::showOwnedButtons() {
+    FrontEnd::show(buyBtn, false);
+    FrontEnd::show(selectBtn, true);
+    FrontEnd::show(price, false);
+    FrontEnd::show(unlockAdbtn, false);
+}
+
+void VehicleSelection::Start() {
+    runtime().audio().setPaused(false);
+    FrontEnd::useFrontEndInterstitial(runtime());
+    auto* audio = AudioManager::Instance.get();
+    if (audio) {
+        audio->vehicleselectioncheck = true;
+        audio->giftclaim = false;
+    }
+    showCoins(runtime().prefs().getInt(keys::Coins));
+    for (auto& v : vehicles) {
+        if (v.price == 0) {
+            v.unlocked = true;
+        } else if (runtime().prefs().getInt(v.name) != 0) {
+            v.unlocked = true;
+            showOwnedButtons();
+        }
+    }
+    SetVehiclePositions();
+    if (!audio) {
+        CarBtn(0);
+        return;
+    }
+    if (audio->garage) {
+        audio->PlayMusic("Theme");
+        CarBtn(0);
+        FrontEnd::show(rightBtn, true);
+        FrontEnd::show(leftBtn, false);
+        audio->garage = false;
+    }
+    if (audio->gametovehicle) {
+        audio->PlayMusic("Theme");
+        int vehicle = arrivalVehicle(audio->currentLevel);
+        if (vehicle >= 0) {
+            CarBtn(vehicle);
+            audio->gametovehicle = false;
+            FrontEnd::show(leftBtn, true);
+            FrontEnd::show(rightBtn, true);
+            if (audio->currentLevel == 9) {
+                FrontEnd::show(buyBtn, false);
+                FrontEnd::show(price, false);
+            }
+        }
+    }
+}
+
+void VehicleSelection::CarBtn(int index) {
+    if (index < 0 || index > lastIndex()) {
+        tp::Log::warning("VehicleSelection: no vehicle " + std::to_string(index) + " in the garage's list");
+        return;
+    }
+    FrontEnd::stopSfx();
+    indexer = index;
+    for (auto& v : vehicles) {
+        FrontEnd::show(v.car, false);
+        FrontEnd::show(v.stats, false);
+    }
+    Vehicles& v = vehicles[size_t(index)];
+    FrontEnd::show(v.car, true);
+    FrontEnd::show(v.stats, true);
+    if (auto* t = priceTxt.get()) t->text = std::to_string(v.price);
+    runtime().prefs().setInt(keys::Car, index);
+    if (v.unlocked) {
+        FrontEnd::show(price, false);
+        FrontEnd::show(unlockAdbtn, false);
+        FrontEnd::show(buyBtn, false);
+        FrontEnd::show(selectBtn, true);
+    } else {
+        FrontEnd::show(price, true);
+        FrontEnd::show(buyBtn, true);
+        FrontEnd::show(selectBtn, false);
+        FrontEnd::show(unlockAdbtn, true);
+    }
+}
+
+void VehicleSelection::setArrowsInteractable(bool on) {
+    for (auto* arrowRef : {&leftBtn, &rightBtn})
+        if (auto* o = arrowRef->get())
+            if (auto* b = o->GetComponent<tp::Button>()) b->interactable = on;
+}
+
+void VehicleSelection::RightBtn() {
+    ButtonClickSFX();
+    if (indexer >= lastIndex()) return;
+    right = true;
+    setArrowsInteractable(false);
+    StartCoroutine(Rightvehicleoff());
+    FrontEnd::show(leftBtn, true);
+    FrontEnd::show(unlockParticles, false);
+    if (indexer == lastIndex() - 1) {
+        FrontEnd::show(rightBtn, false);
+        FrontEnd::show(leftBtn, true);
+    }
+}
+
+void VehicleSelection::LeftBtn() {
+    ButtonClickSFX();
+    if (indexer > 0) {
+        left = true;
+        setArrowsInteractable(false);
+        StartCoroutine(Leftvehicleoff());
+        FrontEnd::show(rightBtn, true);
+        FrontEnd::show(unlockParticles, false);
+    }
+    if (indexer <= 1) {
+        FrontEnd::show(leftBtn, false);
+        FrontEnd::show(rightBtn, true);
+    }
+}
+
+void VehicleSelection::FixedUpdate() {
+    if (!right && !left) return;
+    auto* v = shown();
+    auto* model = v ? v->car.get() : nullptr;
+    auto* target = targetPos.get();
+    if (!model || !target) return;
+    // A fixed distance per step, as the garage's slide was tuned that way.
+    tp::Vec3 from = model->transform().position();
+    tp::Vec3 to = target->transform().position();
+    tp::Vec3 delta = to - from;
+    float distance = glm::length(delta);
+    if (distance <= speed || distance == 0.0f)
+        model->transform().setPosition(to);
+    else
+        model->transform().setPosition(from + delta * (speed / distance));
+}
+
+void VehicleSelection::leaveVehicle(int index) {
+    if (index < 0 || index > lastIndex()) return;
+    FrontEnd::show(vehicles[size_t(index)].car, false);
+    restVehicle(index);
+}
+
+void VehicleSelection::restVehicle(int index) {
+    if (index < 0 || index > lastIndex()) return;
+    auto* model = vehicles[size_t(index)].car.get();
+    auto* rest = index < int(vehpos.size()) ? vehpos[size_t(index)].get() : nullptr;
+    if (!model || !rest) return;
+    model->transform().setPositionAndRotation(rest->transform().position(), rest->transform().rotation());
+}
+
+tp::Routine VehicleSelection::Rightvehicleoff() {
+    co_await tp::WaitForSeconds{kSlideSeconds};
+    int from = indexer;
+    CarBtn(from + 1);
+    right = false;
+    if (indexer != from) leaveVehicle(from);
+    co_await tp::WaitForSeconds{kSettleSeconds};
+    setArrowsInteractable(true);
+}
+
+tp::Routine VehicleSelection::Leftvehicleoff() {
+    co_await tp::WaitForSeconds{kSlideSeconds};
+    int from = indexer;
+    CarBtn(from - 1);
+    left = false;
+    if (indexer != from) leaveVehicle(from);
+    co_await tp::WaitForSeconds{kSettleSeconds};
+    setArrowsInteractable(true);
+}
+
+tp::Routine VehicleSelection::particlesoff() {
+    co_await tp::WaitForSeconds{kParticleSeconds};
+    FrontEnd::show(unlockParticles, false);
+}
+
+void VehicleSelection::showUnlock() {
+    FrontEnd::show(unlockParticles, true);
+    StartCoroutine(particlesoff());
+}
+
+void VehicleSelection::Buy() {
+    ButtonClickSFX();
+    Vehicles* v = shown();
+    if (!v) return;
+    int coins = runtime().prefs().getInt(keys::Coins);
+    if (coins < v->price) {
+        for (auto& o : veh) FrontEnd::show(o, false);
+        FrontEnd::show(notEnoughCoinPanel, true);
+        return;
+    }
+    coins -= v->price;
+    runtime().prefs().setInt(keys::Coins, coins);
+    FrontEnd::playSfx("Buy");
+    showCoins(coins);
+    showOwnedButtons();
+    runtime().prefs().setInt(v->name, 1);
+    v->unlocked = true;
+    CarBtn(indexer);
+    showUnlock();
+}
+
+void VehicleSelection::Cencel() {
+    ButtonClickSFX();
+    FrontEnd::show(notEnoughCoinPanel, false);
+    CarBtn(indexer);
+}
+
+void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
+
+void VehicleSelection::Get1000Coins() {
+    FrontEnd::stopSfx();
+    ButtonClickSFX();
+    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward)));
+    FrontEnd::show(notEnoughCoinPanel, false);
+    CarBtn(indexer);
+}
+
+void VehicleSelection::Unlockvehiclead() { FrontEnd::askRewardedAd("vehicle_unlock"); }
+
+void VehicleSelection::UnlockCarAd() {
+    ButtonClickSFX();
+    FrontEnd::stopSfx();
+    FrontEnd::playSfx("Buy");
+    Vehicles* v = shown();
+    if (!v) return;
+    runtime().prefs().setInt(v->name, 1);
+    v->unlocked = true;
+    CarBtn(indexer);
+    FrontEnd::show(notEnoughCoinPanel, false);
+    showUnlock();
+}
+
+void VehicleSelection::Select() {
+    ButtonClickSFX();
+    FrontEnd::stopSfx();
+    for (auto& o : veh) FrontEnd::show(o, false);
+    runtime().prefs().setInt(keys::Car, indexer);
+    StartCoroutine(Loading(runtime().prefs().getInt(keys::Selectlevel)));
+}
+
+void VehicleSelection::Back() {
+    FrontEnd::stopSfx();
+    ButtonClickSFX();
+    StartCoroutine(Loading2("LevelSelection"));
+}
+
+void VehicleSelection::SetVehiclePositions() {
+    if (indexer > 0) restVehicle(indexer - 1);
+}
+
+void VehicleSelection::SetBodyPosition() {
+    Vehicles* v = shown();
+    if (!v) return;
+    auto* body = v->body.get();
+    auto* place = v->bodypos.get();
+    if (body && place) body->transform().setPositionAndRotation(place->transform().position(), place->transform().rotation());
+}
+
+void VehicleSelection::LoadScene(int str) { StartCoroutine(Loading(str)); }
+
+void VehicleSelection::LoadScene2(std::string str) { StartCoroutine(Loading2(std::move(str))); }
+
+tp::Routine VehicleSelection::Loading(int str) { return loadingThen(str, {}); }
+
+tp::Routine VehicleSelection::Loading2(std::string str) { return loadingThen(-1, std::move(str)); }
+
+tp::Routine VehicleSelection::loadingThen(int buildIndex, std::string name) {
+    FrontEnd::show(loading, true);
+    FrontEnd::showInterstitialWithLoading();
+    co_await tp::WaitForSeconds{loadingTime};
+    if (name.empty())
+        runtime().LoadScene(buildIndex);
+    else
+        runtime().LoadScene(name);
+}
+
+void VehicleSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
+
+void VehicleSelection::describe(tp::TypeBuilder<VehicleSelection>& t) {
+    t.field("Env", &VehicleSelection::Env)
+        .field("vehicless", &VehicleSelection::vehicless)
+        .field("vehicles", &VehicleSelection::vehicles)
+        .field("veh", &VehicleSelection::veh)
+        .field("vehpos", &VehicleSelection::vehpos)
+        .field("targetPos", &VehicleSelection::targetPos)
+        .field("unlockAdbtn", &VehicleSelection::unlockAdbtn)
+        .field("coinTxt", &VehicleSelection::coinTxt)
+        .field("priceTxt", &VehicleSelection::priceTxt)
+        .field("loadingSlider", &VehicleSelection::loadingSlider)
+        .field("loading", &VehicleSelection::loading)
+        .field("loadingTime", &VehicleSelection::loadingTime)
+        .field("speed", &VehicleSelection::speed)
+        .field("leftBtn", &VehicleSelection::leftBtn)
+        .field("rightBtn", &VehicleSelection::rightBtn)
+        .field("buyBtn", &VehicleSelection::buyBtn)
+        .field("selectBtn", &VehicleSelection::selectBtn)
+        .field("price", &VehicleSelection::price)
+        .field("notEnoughCoinPanel", &VehicleSelection::notEnoughCoinPanel)
+        .field("unlockParticles", &VehicleSelection::unlockParticles)
+        .state("indexer", &VehicleSelection::indexer)
+        .state("right", &VehicleSelection::right)
+        .state("left", &VehicleSelection::left)
+        .staticState("Instance", &VehicleSelection::Instance)
+        .method("CarBtn", &VehicleSelection::CarBtn)
+        .method("RightBtn", &VehicleSelection::RightBtn)
+        .method("LeftBtn", &VehicleSelection::LeftBtn)
+        .method("Buy", &VehicleSelection::Buy)
+        .method("Cencel", &VehicleSelection::Cencel)
+        .method("Coins1000", &VehicleSelection::Coins1000)
+        .method("Get1000Coins", &VehicleSelection::Get1000Coins)
+        .method("Unlockvehiclead", &VehicleSelection::Unlockvehiclead)
+        .method("UnlockCarAd", &VehicleSelection::UnlockCarAd)
+        .method("Select", &VehicleSelection::Select)
+        .method("Back", &VehicleSelection::Back)
+        .method("SetVehiclePositions", &VehicleSelection::SetVehiclePositions)
+        .method("SetBodyPosition", &VehicleSelection::SetBodyPosition)
+        .method("LoadScene", &VehicleSelection::LoadScene)
+        .method("Loading", &VehicleSelection::Loading)
+        .method("LoadScene2", &VehicleSelection::LoadScene2)
+        .method("Loading2", &VehicleSelection::Loading2)
+        .method("ButtonClickSFX", &VehicleSelection::ButtonClickSFX)
+        .method("Rightvehicleoff", &VehicleSelection::Rightvehicleoff)
+        .method("Leftvehicleoff", &VehicleSelection::Leftvehicleoff)
+        .method("particlesoff", &VehicleSelection::particlesoff);
+}
+
+}  // namespace trailpark
