@@ -5,6 +5,8 @@
 
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
+#include "analytics/AnalyticsTypes.h"
+#include "dailyrewards/DailyRewardTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
@@ -40,6 +42,8 @@ void registerAllTypes() {
         registerPlatformTypes();
         registerPhysicsTypes();
         registerAdsTypes();
+        registerAnalyticsTypes();
+        registerDailyRewardTypes();
         trailpark::registerFrontendTypes();
     });
 }

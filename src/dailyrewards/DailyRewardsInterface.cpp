@@ -1,0 +1,305 @@
+#include "dailyrewards/DailyRewardsInterface.h"
+
+#include "dailyrewards/RegistryLink.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace tp {
+
+namespace {
+
+// Types of folders built on top of this one, reached by name (RegistryLink).
+constexpr const char* kRewardedTriggerType = "ShowRewardedAd";
+constexpr const char* kShowAdMethod = "ShowAd";
+constexpr const char* kMainMenuType = "MainMenuManager";
+constexpr const char* kMenuTimelineField = "maintimeline";
+
+}  // namespace
+
+void DailyRewardsInterface::show(const Ref<GameObject>& object, bool on) {
+    if (auto* o = object.get()) o->SetActive(on);
+}
+
+void DailyRewardsInterface::show(const Ref<Button>& button, bool on) {
+    if (auto* b = button.get()) b->gameObject().SetActive(on);
+}
+
+void DailyRewardsInterface::showCanvas(bool on) {
+    if (auto* c = canvas.get()) c->gameObject().SetActive(on);
+}
+
+void DailyRewardsInterface::Awake() {
+    gameObject().SetActive(true);
+    showCanvas(false);
+    if (auto* calendar = GetComponent<DailyRewards>()) dailyRewards = calendar->ref<DailyRewards>();
+    else Log::warning("DailyRewardsInterface on " + gameObject().name + ": no DailyRewards on the same object");
+}
+
+void DailyRewardsInterface::OnEnable() {
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    auto self = ref<DailyRewardsInterface>();
+    calendar->onClaimPrize.AddListener(this, [self](int day) {
+        if (auto* s = self.get()) s->OnClaimPrize(day);
+    });
+    calendar->onInitialize.AddListener(this, [self](bool error, const std::string& message) {
+        if (auto* s = self.get()) s->OnInitialize(error, message);
+    });
+}
+
+void DailyRewardsInterface::OnDisable() {
+    if (auto* calendar = dailyRewards.get()) {
+        calendar->onClaimPrize.RemoveListener(this);
+        calendar->onInitialize.RemoveListener(this);
+    }
+}
+
+void DailyRewardsInterface::Start() {
+    instance = ref<DailyRewardsInterface>();
+    gameObject().SetActive(true);
+    InitializeDailyRewardsUI();
+    if (panelDebug) show(panelDebug, isDebug);
+    show(buttonClose, false);
+    wire(buttonClaim, &DailyRewardsInterface::OnClaimClick);
+    wire(buttonCloseReward, &DailyRewardsInterface::OnCloseRewardClick);
+    wire(buttonClose, &DailyRewardsInterface::OnCloseClick);
+    wire(buttondoublereward, &DailyRewardsInterface::OnDoubleClick);
+    wire(buttonCloseWindow, &DailyRewardsInterface::OnCloseClick);
+    wire(buttonAdvanceDay, &DailyRewardsInterface::OnAdvanceDayClick);
+    wire(buttonAdvanceHour, &DailyRewardsInterface::OnAdvanceHourClick);
+    wire(buttonReset, &DailyRewardsInterface::OnResetClick);
+    wire(buttonReloadScene, &DailyRewardsInterface::OnReloadSceneClick);
+    UpdateUI();
+}
+
+void DailyRewardsInterface::wire(const Ref<Button>& button, void (DailyRewardsInterface::*action)()) {
+    auto* b = button.get();
+    if (!b) return;
+    b->onClick.AddListener([self = ref<DailyRewardsInterface>(), action] {
+        if (auto* s = self.get()) (s->*action)();
+    });
+}
+
+void DailyRewardsInterface::Update() {
+    if (auto* calendar = dailyRewards.get()) calendar->TickTime();
+    CheckTimeDifference();
+}
+
+void DailyRewardsInterface::InitializeDailyRewardsUI() {
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    size_t days = calendar->rewards.size();
+    if (Rewards.size() < days)
+        Log::warning("DailyRewardsInterface on " + gameObject().name + ": " + std::to_string(Rewards.size()) +
+                     " tiles for " + std::to_string(days) + " days; the days without a tile are not shown");
+    for (size_t i = 0; i < days && i < Rewards.size(); ++i) {
+        GameObject* tileObject = Rewards[i].get();
+        DailyRewardUI* tile = tileObject ? tileObject->GetComponent<DailyRewardUI>() : nullptr;
+        if (!tile) {
+            Log::warning("DailyRewardsInterface on " + gameObject().name + ": Rewards[" + std::to_string(i) +
+                         "] carries no DailyRewardUI");
+            continue;
+        }
+        tile->day = int(i) + 1;
+        tile->reward = calendar->GetReward(int(i) + 1);
+        tile->Initialize();
+        dailyRewardsUI.push_back(tile->ref<DailyRewardUI>());
+    }
+}
+
+void DailyRewardsInterface::UpdateUI() {
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    calendar->CheckRewards();
+    int available = calendar->availableReward;
+    int last = calendar->lastReward;
+    bool claimable = false;
+    for (auto& handle : dailyRewardsUI) {
+        DailyRewardUI* tile = handle.get();
+        if (!tile) continue;
+        if (tile->day == available) {
+            tile->state = DailyRewardState::UNCLAIMED_AVAILABLE;
+            claimable = true;
+        } else if (tile->day <= last) {
+            tile->state = DailyRewardState::CLAIMED;
+        } else {
+            tile->state = DailyRewardState::UNCLAIMED_UNAVAILABLE;
+        }
+        tile->Refresh();
+    }
+    show(buttonClaim, claimable);
+    show(buttonClose, !claimable);
+    if (claimable) {
+        if (auto* t = textTimeDue.get()) t->text = "You can claim your reward!";
+        readyToClaim = true;
+        if (auto* timeline = menuTimeline()) timeline->Stop();
+    } else {
+        readyToClaim = false;
+        playMenuTimeline(false);
+    }
+}
+
+void DailyRewardsInterface::CheckTimeDifference() {
+    if (readyToClaim) return;
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    TimeSpan left = calendar->GetTimeDifference();
+    if (left > TimeSpan()) {
+        if (auto* t = textTimeDue.get())
+            t->text = "Come back in " + DailyRewards::GetFormattedTime(left) + " for your next reward";
+    } else {
+        // The next day came while the window is open.
+        readyToClaim = true;
+        UpdateUI();
+    }
+}
+
+void DailyRewardsInterface::OnInitialize(bool error, const std::string&) {
+    if (error) return;
+    UpdateUI();
+    if (auto* calendar = dailyRewards.get()) showCanvas(calendar->keepOpen || calendar->availableReward > 0);
+    CheckTimeDifference();
+}
+
+void DailyRewardsInterface::OnClaimPrize(int) {
+    show(panelReward, true);
+    StartCoroutine(closerewardpanel());
+}
+
+Routine DailyRewardsInterface::closerewardpanel() {
+    co_await WaitForSeconds{kRewardPanelSeconds};
+    show(panelReward, false);
+    showCanvas(false);
+}
+
+void DailyRewardsInterface::doubledClaim() {
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    isdouble = true;
+    calendar->ClaimPrize();  // the claim listeners pay inside this call
+    isdouble = false;
+    readyToClaim = false;
+    UpdateUI();
+}
+
+void DailyRewardsInterface::DailyDoubleReward() {
+    doubledClaim();
+    show(buttondoublereward, false);
+}
+
+void DailyRewardsInterface::DoubleReward() {
+    doubledClaim();
+    showCanvas(false);
+}
+
+void DailyRewardsInterface::OnClaimClick() {
+    auto* calendar = dailyRewards.get();
+    if (!calendar) return;
+    calendar->ClaimPrize();
+    readyToClaim = false;
+    show(buttondoublereward, false);
+    UpdateUI();
+}
+
+// The rewarded-ad trigger belongs to the ads folder, which this one must not
+// include: it is looked up by name when the button is pressed, and without a
+// shown trigger nothing happens. Its reward comes back as DailyDoubleReward.
+void DailyRewardsInterface::OnDoubleClick() {
+    if (Component* trigger = RegistryLink::firstShown(runtime(), kRewardedTriggerType))
+        RegistryLink::call(*trigger, kShowAdMethod, Value(std::string(kDoubleRewardTag)));
+}
+
+void DailyRewardsInterface::OnCloseRewardClick() {
+    showCanvas(false);
+    show(panelReward, false);
+    playMenuTimeline(true);
+}
+
+void DailyRewardsInterface::OnCloseClick() {
+    showCanvas(false);
+    playMenuTimeline(true);
+}
+
+void DailyRewardsInterface::OnAdvanceDayClick() {
+    if (auto* calendar = dailyRewards.get()) calendar->debugTime += TimeSpan::fromDays(1);
+    UpdateUI();
+}
+
+void DailyRewardsInterface::OnAdvanceHourClick() {
+    if (auto* calendar = dailyRewards.get()) calendar->debugTime += TimeSpan::fromHours(1);
+    UpdateUI();
+}
+
+void DailyRewardsInterface::OnResetClick() {
+    if (auto* calendar = dailyRewards.get()) {
+        calendar->Reset();
+        calendar->debugTime = TimeSpan();
+        calendar->lastRewardTime = DateTime::minValue();
+    }
+    readyToClaim = false;
+}
+
+void DailyRewardsInterface::OnReloadSceneClick() { runtime().LoadScene(runtime().activeScene().name); }
+
+// The main menu is built on top of this folder, so like the ads trigger it is
+// reached by name; without a shown main menu the step is skipped.
+CutscenePlayer* DailyRewardsInterface::menuTimeline() {
+    Component* menu = RegistryLink::firstShown(runtime(), kMainMenuType);
+    if (!menu) return nullptr;
+    return dynamic_cast<CutscenePlayer*>(RegistryLink::componentField(*menu, kMenuTimelineField));
+}
+
+void DailyRewardsInterface::playMenuTimeline(bool fast) {
+    CutscenePlayer* timeline = menuTimeline();
+    if (!timeline) return;
+    // Already running: keep its place rather than start it over.
+    if (!timeline->playing) timeline->Play();
+    if (fast) timeline->speed = kMenuTimelineSpeed;
+}
+
+void DailyRewardsInterface::describe(TypeBuilder<DailyRewardsInterface>& t) {
+    using I = DailyRewardsInterface;
+    t.field("canvas", &I::canvas)
+        .field("Rewards", &I::Rewards)
+        .field("rewardimage", &I::rewardimage)
+        .field("isDebug", &I::isDebug)
+        .field("panelDebug", &I::panelDebug)
+        .field("buttonAdvanceDay", &I::buttonAdvanceDay)
+        .field("buttonAdvanceHour", &I::buttonAdvanceHour)
+        .field("buttonReset", &I::buttonReset)
+        .field("buttonReloadScene", &I::buttonReloadScene)
+        .field("panelReward", &I::panelReward)
+        .field("textReward", &I::textReward)
+        .field("buttonCloseReward", &I::buttonCloseReward)
+        .field("imageReward", &I::imageReward)
+        .field("buttonClaim", &I::buttonClaim)
+        .field("buttonClose", &I::buttonClose)
+        .field("buttondoublereward", &I::buttondoublereward)
+        .field("buttonCloseWindow", &I::buttonCloseWindow)
+        .field("textTimeDue", &I::textTimeDue)
+        .field("dailyRewardsGroup", &I::dailyRewardsGroup)
+        .field("scrollRect", &I::scrollRect)
+        .state("readyToClaim", &I::readyToClaim)
+        .state("dailyRewardsUI", &I::dailyRewardsUI)
+        .state("dailyRewards", &I::dailyRewards)
+        .state("dailyRewardsui", &I::dailyRewardsui)
+        .state("isdouble", &I::isdouble)
+        .staticState("instance", &I::instance)
+        .method("UpdateUI", &I::UpdateUI)
+        .method("CheckTimeDifference", &I::CheckTimeDifference)
+        .method("InitializeDailyRewardsUI", &I::InitializeDailyRewardsUI)
+        .method("OnClaimPrize", &I::OnClaimPrize)
+        .method("DailyDoubleReward", &I::DailyDoubleReward)
+        .method("DoubleReward", &I::DoubleReward)
+        .method("closerewardpanel", &I::closerewardpanel)
+        .method("OnClaimClick", &I::OnClaimClick)
+        .method("OnDoubleClick", &I::OnDoubleClick)
+        .method("OnCloseRewardClick", &I::OnCloseRewardClick)
+        .method("OnCloseClick", &I::OnCloseClick)
+        .method("OnAdvanceDayClick", &I::OnAdvanceDayClick)
+        .method("OnAdvanceHourClick", &I::OnAdvanceHourClick)
+        .method("OnResetClick", &I::OnResetClick)
+        .method("OnReloadSceneClick", &I::OnReloadSceneClick);
+}
+
+}  // namespace tp

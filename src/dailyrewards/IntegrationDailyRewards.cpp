@@ -1,0 +1,34 @@
+#include "dailyrewards/IntegrationDailyRewards.h"
+
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace tp {
+
+void IntegrationDailyRewards::OnEnable() {
+    DailyRewards* calendar = DailyRewards::instance(runtime());
+    calendar_ = calendar->ref<DailyRewards>();
+    calendar->onClaimPrize.AddListener(this, [self = ref<IntegrationDailyRewards>()](int day) {
+        if (auto* s = self.get()) s->OnClaimPrizeDailyRewards(day);
+    });
+}
+
+void IntegrationDailyRewards::OnDisable() {
+    if (auto* calendar = calendar_.get()) calendar->onClaimPrize.RemoveListener(this);
+    calendar_.reset();
+}
+
+void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
+    Reward reward = DailyRewards::instance(runtime())->GetReward(day);
+    Log::info(reward.unit);
+    Log::info(std::to_string(reward.reward));
+    PreferencesStore& prefs = runtime().prefs();
+    prefs.setInt(kRewardKey, prefs.getInt(kRewardKey, 0) + reward.reward);
+    prefs.flush();
+}
+
+void IntegrationDailyRewards::describe(TypeBuilder<IntegrationDailyRewards>& t) {
+    t.method("OnClaimPrizeDailyRewards", &IntegrationDailyRewards::OnClaimPrizeDailyRewards);
+}
+
+}  // namespace tp

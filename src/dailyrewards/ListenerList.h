@@ -1,0 +1,49 @@
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tp {
+
+// A code-side event with typed arguments. Listeners are keyed by their owner
+// (usually the subscribing component) so they can be removed again when it
+// is hidden; adding twice for one owner replaces the first callback. The owner
+// key is compared only, never dereferenced.
+template <class... Args>
+class ListenerList {
+public:
+    using Callback = std::function<void(Args...)>;
+
+    void AddListener(const void* owner, Callback fn) {
+        for (auto& e : entries_)
+            if (e.owner == owner) {
+                e.fn = std::move(fn);
+                return;
+            }
+        entries_.push_back({owner, std::move(fn)});
+    }
+    void RemoveListener(const void* owner) {
+        std::erase_if(entries_, [owner](const Entry& e) { return e.owner == owner; });
+    }
+    bool hasListener(const void* owner) const {
+        return std::any_of(entries_.begin(), entries_.end(), [owner](const Entry& e) { return e.owner == owner; });
+    }
+    size_t listenerCount() const { return entries_.size(); }
+
+    // Walks a copy, so a callback may add or remove listeners; one removed
+    // during the walk still runs this time.
+    void Invoke(Args... args) const {
+        auto copy = entries_;
+        for (auto& e : copy) e.fn(args...);
+    }
+
+private:
+    struct Entry {
+        const void* owner;
+        Callback fn;
+    };
+    std::vector<Entry> entries_;
+};
+
+}  // namespace tp
