@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/AdsCommands.h"
+#include "app/Autoplay.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
@@ -63,9 +64,15 @@ int runScript(const CommandLine& cl) {
     return runner.run(parsed.scenario);
 }
 
-int runAutoplay(const CommandLine&) {
-    std::cerr << "trailpark: the autoplay arrives with the levels\n";
-    return 1;
+int runAutoplay(const CommandLine& cl) {
+    TempDataDir temp;
+    // A fresh data directory unless one is named: the autoplay starts a new game.
+    std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
+    Game game(optionsFrom(cl, dir));
+    Autoplay autoplay(game, std::cout);
+    int from = cl.levelFrom ? cl.levelFrom : 1;
+    int to = cl.levelTo ? cl.levelTo : 16;
+    return autoplay.playLevels(from, to) ? 0 : 1;
 }
 
 }  // namespace tp::app
