@@ -8,12 +8,15 @@
 #include "analytics/AnalyticsTypes.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "frontend/FrontendTypes.h"
+#include "level/LevelTypes.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/AnalyticsSdk.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/SqlitePreferences.h"
+#include "progress/GameClips.h"
+#include "progress/ProgressTypes.h"
 
 #ifndef TRAILPARK_ASSETS_DIR
 #define TRAILPARK_ASSETS_DIR "assets"
@@ -41,6 +44,8 @@ void registerAllTypes() {
     std::call_once(once, [] {
         registerPlatformTypes();
         registerPhysicsTypes();
+        trailpark::registerProgressTypes();
+        trailpark::registerLevelTypes();
         registerAdsTypes();
         registerAnalyticsTypes();
         registerDailyRewardTypes();
@@ -61,6 +66,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
     else cfg.clock = std::make_unique<SteadyClock>();
     runtime_ = std::make_unique<Runtime>(std::move(cfg));
+    trailpark::registerGameClips(*runtime_);
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().reachability = NetworkReachability::NotReachable;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);

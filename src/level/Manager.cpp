@@ -91,6 +91,8 @@ void Manager::Checkmemory() {
 }
 
 void Manager::Start() {
+    // A copy that removed itself still gets its first run before the end of the frame.
+    if (Instance.get() != this) return;
     auto& rt = runtime();
     auto& prefs = rt.prefs();
     if (LevelServices::find(rt, "AdsManager"))

@@ -19,6 +19,8 @@ void AudioManager::Awake() {
 }
 
 void AudioManager::Start() {
+    // A copy that removed itself still gets its first run before the end of the frame.
+    if (Instance.get() != this) return;
     runtime().system().sleepTimeout = tp::SystemServices::kNeverSleep;
     PlayMusic("Theme");
 }

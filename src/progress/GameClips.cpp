@@ -205,10 +205,11 @@ tp::ClipPtr bird() {
 }  // namespace
 
 void registerGameClips(tp::Runtime& runtime) {
-    auto& audio = runtime.audio();
-    for (auto& clip : {theme(), gamePlay(), gamePlay2(), cutscene(), button(), buy(), coin(), victory(), defeat(),
-                       engine(), beacon(), cow(), bird()})
-        audio.registerClip(clip);
+    // Clips are immutable, so every runtime of the process shares one set.
+    static const std::vector<tp::ClipPtr> clips = {theme(), gamePlay(), gamePlay2(), cutscene(), button(),
+                                                   buy(),   coin(),     victory(),   defeat(),   engine(),
+                                                   beacon(), cow(),     bird()};
+    for (auto& clip : clips) runtime.audio().registerClip(clip);
 }
 
 }  // namespace trailpark

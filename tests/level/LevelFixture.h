@@ -1,0 +1,183 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/LevelTypes.h"
+#include "level/Manager.h"
+#include "level/Player.h"
+#include "level/Timer.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/PlatformTypes.h"
+#include "platform/Runtime.h"
+#include "platform/TypeRegistry.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/Rigidbody.h"
+#include "progress/AudioManager.h"
+#include "progress/GameClips.h"
+#include "progress/ProgressTypes.h"
+
+// Stand-ins for the modules the level reaches by name, recording what they
+// were asked. Registered under the real type names in this test binary only.
+struct FakeAdsManager : tp::Component {
+    struct InterstitialIds {
+        std::string AdmobInterstitalID;
+        static constexpr const char* kTypeName = "FakeInterstitialIds";
+        static void describe(tp::TypeBuilder<InterstitialIds>& t) {
+            t.field("AdmobInterstitalID", &InterstitialIds::AdmobInterstitalID);
+        }
+    };
+    struct Config {
+        InterstitialIds AdmobinterstitalIds;
+        static constexpr const char* kTypeName = "FakeGoogleAdmob";
+        static void describe(tp::TypeBuilder<Config>& t) { t.field("AdmobinterstitalIds", &Config::AdmobinterstitalIds); }
+    };
+    Config googleAdmob;
+    bool IsShowLoading = false;
+    int interstitials = 0;
+    bool lastWithOverlay = false;
+    static inline tp::Ref<FakeAdsManager> Instance;
+    void Awake() override { Instance = ref<FakeAdsManager>(); }
+    void ShowInterstitialAd() {
+        ++interstitials;
+        lastWithOverlay = IsShowLoading;
+        IsShowLoading = false;
+    }
+    static void describe(tp::TypeBuilder<FakeAdsManager>& t) {
+        t.field("googleAdmob", &FakeAdsManager::googleAdmob)
+            .state("IsShowLoading", &FakeAdsManager::IsShowLoading)
+            .staticState("Instance", &FakeAdsManager::Instance)
+            .method("ShowInterstitialAd", &FakeAdsManager::ShowInterstitialAd);
+    }
+};
+
+struct FakeRewardTrigger : tp::Component {
+    std::vector<std::string> asked;
+    static inline tp::Ref<FakeRewardTrigger> instance;
+    void OnEnable() override { instance = ref<FakeRewardTrigger>(); }
+    void OnDisable() override { instance = nullptr; }
+    void ShowAd(std::string tag) { asked.push_back(tag); }
+    static void describe(tp::TypeBuilder<FakeRewardTrigger>& t) {
+        t.staticState("instance", &FakeRewardTrigger::instance).method("ShowAd", &FakeRewardTrigger::ShowAd);
+    }
+};
+
+struct FakeAnalytics : tp::Component {
+    std::vector<std::string> events;
+    static inline tp::Ref<FakeAnalytics> instance;
+    void Awake() override { instance = ref<FakeAnalytics>(); }
+    void OnDisable() override { instance = nullptr; }
+    void OnEnable() override { instance = ref<FakeAnalytics>(); }
+    void Firebaselog(std::string e) { events.push_back(e); }
+    static void describe(tp::TypeBuilder<FakeAnalytics>& t) {
+        t.staticState("instance", &FakeAnalytics::instance).method("Firebaselog", &FakeAnalytics::Firebaselog);
+    }
+};
+
+struct FakeDoubleRewardTimer : tp::Component {
+    int started = 0;
+    static inline tp::Ref<FakeDoubleRewardTimer> instance;
+    void Awake() override { instance = ref<FakeDoubleRewardTimer>(); }
+    void LevelDoubleReward() { ++started; }
+    static void describe(tp::TypeBuilder<FakeDoubleRewardTimer>& t) {
+        t.staticState("instance", &FakeDoubleRewardTimer::instance)
+            .method("LevelDoubleReward", &FakeDoubleRewardTimer::LevelDoubleReward);
+    }
+};
+
+// A runtime on the manual clock (1/60 s frames) over the level fixture
+// assets: a splash scene with the audio manager, stub scenes for every name
+// of the build list, and "Arena", a level in miniature.
+class LevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tp::registerPlatformTypes();
+        tp::registerPhysicsTypes();
+        trailpark::registerProgressTypes();
+        trailpark::registerLevelTypes();
+        auto& r = tp::TypeRegistry::instance();
+        r.add<FakeAdsManager>("AdsManager");
+        r.add<FakeRewardTrigger>("ShowInterstitialRewardedAd");
+        r.add<FakeAnalytics>("FirebaseHandler");
+        r.add<FakeDoubleRewardTimer>("DoubleRewardTimer");
+        tp::Log::clear();
+        tp::Log::setEcho(false);
+        tp::Runtime::Config cfg;
+        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/level";
+        rt = std::make_unique<tp::Runtime>(std::move(cfg));
+        trailpark::registerGameClips(*rt);
+        ASSERT_FALSE(rt->loader().loadBuildList());
+        ASSERT_FALSE(rt->loadSceneNow("Splash"));
+        rt->frame();
+    }
+    void TearDown() override {
+        rt.reset();
+        tp::Log::setEcho(true);
+    }
+
+    // Loads the arena; its components are created, nothing has run a frame.
+    void loadArena() { ASSERT_EQ(rt->loadSceneNow("Arena"), std::nullopt); }
+    // Loads the arena and runs its first frame: the level has started.
+    void startArena() {
+        loadArena();
+        rt->frame();
+    }
+
+    void runSeconds(double s) { rt->runFrames(int(s * 60 + 0.5)); }
+
+    tp::PreferencesStore& prefs() { return rt->prefs(); }
+    trailpark::AudioManager& audio() { return *trailpark::AudioManager::Instance.get(); }
+    trailpark::Manager& manager() { return *trailpark::Manager::Instance.get(); }
+    trailpark::Timer& timer() { return *manager().GetComponent<trailpark::Timer>(); }
+    tp::GameObject* vehicle() { return manager().Player.get(); }
+
+    tp::GameObject& obj(const std::string& path) {
+        auto* o = rt->findPath(path);
+        EXPECT_NE(o, nullptr) << path;
+        return *o;
+    }
+    bool shown(const std::string& path) { return obj(path).activeInHierarchy(); }
+    std::string text(const std::string& path) { return obj(path).GetComponent<tp::Text>()->text; }
+
+    // A tagged object with a trigger collider, as the vehicle would touch it.
+    tp::Collider& volume(const std::string& name, const std::string& tag, tp::GameObject* parent = nullptr) {
+        auto& o = rt->createObject(name, parent);
+        o.tag = tag;
+        auto& c = o.AddComponent<tp::BoxCollider>();
+        c.isTrigger = true;
+        return c;
+    }
+
+    template <class Fake>
+    Fake& addFake(const std::string& name) {
+        auto& o = rt->createObject(name);
+        rt->DontDestroyOnLoad(o);
+        return o.AddComponent<Fake>();
+    }
+
+    std::unique_ptr<tp::Runtime> rt;
+};
+
+// The arena with some of its text replaced, for variants of the level
+// (another level number, a panel hidden at the start).
+inline std::optional<std::string> loadArenaVariant(tp::Runtime& rt,
+                                                   const std::vector<std::pair<std::string, std::string>>& edits) {
+    auto parsed = rt.loader().parseScene("Arena");
+    if (!parsed->error.empty()) return parsed->error;
+    std::string text = parsed->doc->dump();
+    for (auto& [from, to] : edits) {
+        auto at = text.find(from);
+        if (at == std::string::npos) return "no '" + from + "' in the arena";
+        text.replace(at, from.size(), to);
+    }
+    auto variant = rt.loader().parseText("Arena", text);
+    auto built = rt.loader().build(*variant);
+    if (auto* e = std::get_if<std::string>(&built)) return *e;
+    return rt.loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
+}
