@@ -434,7 +434,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
 
 namespace {
 // Commands of the language that a capability registers when it lands.
-const std::set<std::string> kLaterCommands = {"screenshot"};
+const std::set<std::string> kLaterCommands = {};
 bool isCheck(const std::string& c) { return c.rfind("expect", 0) == 0; }
 }  // namespace
 

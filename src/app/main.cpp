@@ -7,6 +7,11 @@
 #include "app/HeadlessRunner.h"
 #include "platform/prefs/DataDirectory.h"
 
+#ifdef TRAILPARK_WITH_CLIENT
+#include "app/client/ScreenshotCommand.h"
+#include "app/client/WindowedClient.h"
+#endif
+
 int main(int argc, char** argv) {
     using namespace tp::app;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -26,8 +31,12 @@ int main(int argc, char** argv) {
                                                          : tp::DataDirectory::resolve(std::nullopt);
         return tp::EventReport::run(dir, std::cout, std::cerr);
     }
+#ifdef TRAILPARK_WITH_CLIENT
+    tp::client::registerScreenshotCommand();
+#endif
     if (!o.script.empty()) return runScript(o);
-    // The windowed client arrives with the renderer; until then a plain start
-    // runs the autoplay so `make run` shows the game working.
+#ifdef TRAILPARK_WITH_CLIENT
+    if (!o.headless && !o.autoplay && tp::client::displayAvailable()) return tp::client::runWindowed(o);
+#endif
     return runAutoplay(o);
 }

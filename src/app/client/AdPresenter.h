@@ -1,0 +1,45 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <imgui.h>
+
+#include "app/client/UiLayout.h"
+#include "platform/ads/AdsSdk.h"
+
+namespace tp::client {
+
+class UiRenderer;
+
+// Shows the simulated ads SDK's ads: a full-screen card for the full-screen
+// formats (the format's name, a countdown, a close button) and the banner
+// views at their anchors. Reads AdsSdk::current() each frame; with no SDK it
+// draws nothing and takes no input.
+class AdPresenter {
+public:
+    static constexpr double kCloseAfterSeconds = 5.0;
+
+    // Rewarded formats can be closed once the reward is earned (or after the
+    // wait when the ad never closes by itself); the others after the wait.
+    static bool closeActive(const ads::AdsSdk::Presentation& p);
+    static std::string countdownText(const ads::AdsSdk::Presentation& p);
+    static std::string title(ads::AdFormat format);
+
+    // Banner sizes are in density-independent pixels; a phone in landscape is
+    // about 360 dp tall, so dp scale with the screen height.
+    static ScreenRect bannerRect(const ads::AdsSdk::BannerPresentation& b, int screenWidth, int screenHeight);
+    static ScreenRect closeButtonRect(int screenWidth, int screenHeight);
+
+    void draw(ImDrawList& list, const UiRenderer& ui, int screenWidth, int screenHeight) const;
+    // True when the point belongs to an ad (so nothing under it gets it).
+    bool pointerDown(glm::vec2 p, int screenWidth, int screenHeight);
+    bool pointerUp(glm::vec2 p, int screenWidth, int screenHeight);
+    bool fullScreenShowing() const;
+
+private:
+    bool pressingClose_ = false;
+    bool pressingCard_ = false;
+};
+
+}  // namespace tp::client

@@ -1,0 +1,141 @@
+#include "app/client/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include "app/client/GlApi.h"
+#include "app/client/UiInput.h"
+#include "platform/CanvasScaler.h"
+#include "platform/Canvas.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/Runtime.h"
+
+#ifndef TRAILPARK_FONTS_DIR
+#define TRAILPARK_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
+
+namespace tp::client {
+
+namespace {
+bool underCanvas(const GameObject& o) {
+    for (const GameObject* p = &o; p; p = p->parent())
+        if (p->GetComponent<Canvas>()) return true;
+    return false;
+}
+}  // namespace
+
+std::string FrameRenderer::defaultFontsDir() {
+    if (const char* env = std::getenv("TRAILPARK_FONTS")) return env;
+    return TRAILPARK_FONTS_DIR;
+}
+
+int FrameRenderer::samplesFor(int level) {
+    if (level < 2) return 0;
+    return level <= 3 ? 2 : 4;
+}
+
+FrameRenderer::FrameRenderer() {
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    imgui_ = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the game keeps no ImGui layout file
+    io.LogFilename = nullptr;
+    ui_ = std::make_unique<UiRenderer>(fonts_);
+    if (previous) ImGui::SetCurrentContext(previous);
+}
+
+FrameRenderer::~FrameRenderer() {
+    ImGui::SetCurrentContext(imgui_);
+    if (backendReady_) ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(imgui_);
+}
+
+std::optional<std::string> FrameRenderer::init(const std::string& fontsDir) {
+    if (auto e = scene_.init()) return e;
+    ImGui::SetCurrentContext(imgui_);
+    fonts_.load(*ImGui::GetIO().Fonts, fontsDir);
+    if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return std::string("ImGui OpenGL backend did not start");
+    backendReady_ = true;
+    return std::nullopt;
+}
+
+void FrameRenderer::stepParticles(Runtime& rt) {
+    // Particles advance with the game's frames: none while frames are held
+    // or paused, and up to a second of frames since the last picture (or
+    // before the first one) is caught up.
+    uint64_t frame = rt.time().frameCount;
+    uint64_t since = particleFrame_ == 0 ? frame : frame - particleFrame_;
+    int steps = int(std::min<uint64_t>(since, 60));
+    particleFrame_ = frame;
+    std::vector<ParticleSystem::Emitter> world;
+    for (auto* fx : rt.FindObjectsOfType<ParticleEffect>())
+        if (!underCanvas(fx->gameObject())) world.push_back({fx, fx->gameObject().transform().position()});
+    std::vector<ParticleSystem::Emitter> ui;
+    for (const auto& e : layout_.emitters()) ui.push_back({e.effect, glm::vec3(e.position, 0)});
+    float dt = rt.time().deltaTime;
+    for (int i = 0; i < steps; ++i) {
+        worldParticles_.update(world, dt);
+        uiParticles_.update(ui, dt);
+    }
+    if (steps == 0) {
+        worldParticles_.update(world, 0);
+        uiParticles_.update(ui, 0);
+    }
+}
+
+void FrameRenderer::drawUiParticles(ImDrawList& list) const {
+    for (const Particle& p : uiParticles_.particles()) {
+        float fade = std::clamp((p.life - p.age) / std::max(0.2f, p.life * 0.3f), 0.0f, 1.0f);
+        ImU32 c = ImGui::ColorConvertFloat4ToU32(ImVec4(p.color.r, p.color.g, p.color.b, p.color.a * fade));
+        float r = p.size * 0.5f;
+        ImVec2 at(p.position.x, p.position.y);
+        if (p.spin != 0) {
+            float cs = std::cos(p.spin) * r, sn = std::sin(p.spin) * r, squash = std::abs(std::cos(p.spin * 0.7f));
+            ImVec2 a(cs, sn), b(-sn * squash, cs * squash);
+            list.AddQuadFilled(ImVec2(at.x - a.x - b.x, at.y - a.y - b.y), ImVec2(at.x + a.x - b.x, at.y + a.y - b.y),
+                               ImVec2(at.x + a.x + b.x, at.y + a.y + b.y), ImVec2(at.x - a.x + b.x, at.y - a.y + b.y), c);
+        } else {
+            list.AddCircleFilled(at, r, c, 10);
+        }
+    }
+}
+
+void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
+    target_.ensure(w, h, samplesFor(rt.system().quality.level));
+    target_.bindForDrawing();
+    w = target_.width();
+    h = target_.height();
+
+    collector_.collect(rt, view_);
+    layout_.build(rt, w, h);
+    stepParticles(rt);
+    scene_.render(view_, worldParticles_.particles(), w, h);
+
+    ImGui::SetCurrentContext(imgui_);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(w), float(h));
+    io.DisplayFramebufferScale = ImVec2(1, 1);
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    UiRenderer::PointerLook look = input ? input->look() : UiRenderer::PointerLook{};
+    ui_->drawCanvases(list, layout_, look);
+    drawUiParticles(list);
+    ui_->drawOverlay(list, rt.gui().items(), look, CanvasScaler{}.scaleFor(w, h));
+    if (input)
+        input->ads().draw(list, *ui_, w, h);
+    else
+        AdPresenter{}.draw(list, *ui_, w, h);
+    ImGui::Render();
+    target_.bindForDrawing();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    target_.resolve();
+}
+
+}  // namespace tp::client

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/client/ParticleSystem.h"
+#include "app/client/RenderTarget.h"
+#include "app/client/SceneCollector.h"
+#include "app/client/SceneRenderer.h"
+#include "app/client/UiFonts.h"
+#include "app/client/UiLayout.h"
+#include "app/client/UiRenderer.h"
+
+struct ImGuiContext;
+
+namespace tp {
+class Runtime;
+}
+
+namespace tp::client {
+
+class UiInput;
+
+// Draws one whole frame of the game into its render target: the 3D scene,
+// the canvases, the overlay, the ads on top. Window and screenshots share it.
+// Create with a current GL context and keep that context current.
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    std::optional<std::string> init(const std::string& fontsDir);
+
+    // Reads the runtime and draws at width x height. `input` (may be null)
+    // gives pressed looks and the ad presenter.
+    void render(Runtime& runtime, int width, int height, const UiInput* input);
+    void presentToWindow(int windowWidth, int windowHeight) const { target_.presentToWindow(windowWidth, windowHeight); }
+    // The last frame as RGBA rows from the top.
+    std::vector<uint8_t> readPixels() const { return target_.readRgba(); }
+    int width() const { return target_.width(); }
+    int height() const { return target_.height(); }
+
+    const SceneView& sceneView() const { return view_; }
+    const SceneRenderer& sceneRenderer() const { return scene_; }
+    const UiFonts& fonts() const { return fonts_; }
+
+    // Multisampling by the quality level: none below 2, 2x at 2 and 3, 4x above.
+    static int samplesFor(int qualityLevel);
+
+    static std::string defaultFontsDir();
+
+private:
+    void stepParticles(Runtime& runtime);
+    void drawUiParticles(struct ImDrawList& list) const;
+
+    ImGuiContext* imgui_ = nullptr;
+    bool backendReady_ = false;
+    UiFonts fonts_;
+    std::unique_ptr<UiRenderer> ui_;
+    SceneCollector collector_;
+    SceneView view_;
+    SceneRenderer scene_;
+    UiLayout layout_;
+    RenderTarget target_;
+    ParticleSystem worldParticles_{1.0f, glm::vec3(0, 1, 0)};
+    ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
+    uint64_t particleFrame_ = 0;
+};
+
+}  // namespace tp::client

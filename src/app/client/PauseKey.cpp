@@ -1,0 +1,37 @@
+#include "app/client/PauseKey.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/Button.h"
+#include "platform/Runtime.h"
+
+namespace tp::client {
+
+namespace {
+std::string lower(const std::string& s) {
+    std::string out;
+    for (char c : s) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+bool usable(const Button& b) { return b.interactable && b.isActiveAndEnabled(); }
+}  // namespace
+
+Button* PauseKey::findPauseButton(Runtime& rt) {
+    auto buttons = rt.FindObjectsOfType<Button>();
+    for (auto* b : buttons)
+        if (usable(*b))
+            for (const auto& call : b->onClick.persistent)
+                if (call.method == "Pause") return b;
+    for (auto* b : buttons)
+        if (usable(*b) && (lower(b->label) == "pause" || lower(b->gameObject().name).find("pause") != std::string::npos))
+            return b;
+    return nullptr;
+}
+
+bool PauseKey::press(Runtime& rt) {
+    auto* b = findPauseButton(rt);
+    return b && b->click();
+}
+
+}  // namespace tp::client

@@ -1,0 +1,100 @@
+#include "app/client/RenderTarget.h"
+
+#include <cstring>
+
+#include "app/client/GlApi.h"
+
+namespace tp::client {
+
+RenderTarget::~RenderTarget() { release(); }
+
+void RenderTarget::release() {
+    unsigned fbos[] = {msFbo_, fbo_};
+    unsigned rbs[] = {msColor_, msDepth_, color_, depth_};
+    for (unsigned f : fbos)
+        if (f) glDeleteFramebuffers(1, &f);
+    for (unsigned r : rbs)
+        if (r) glDeleteRenderbuffers(1, &r);
+    msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = depth_ = 0;
+}
+
+bool RenderTarget::build(int samples) {
+    auto attach = [&](unsigned& fbo, unsigned& color, unsigned& depth, int s) {
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        if (s > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_RGBA8, width_, height_);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        if (s > 0)
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, GL_DEPTH_COMPONENT24, width_, height_);
+        else
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    };
+    bool ok = attach(fbo_, color_, depth_, 0);
+    if (ok && samples > 0) ok = attach(msFbo_, msColor_, msDepth_, samples);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+bool RenderTarget::ensure(int w, int h, int samples) {
+    w = w < 1 ? 1 : w;
+    h = h < 1 ? 1 : h;
+    if (w == width_ && h == height_ && samples == samples_) return true;
+    release();
+    width_ = w;
+    height_ = h;
+    samples_ = samples;
+    if (build(samples)) return true;
+    release();
+    samples_ = 0;
+    return build(0);
+}
+
+void RenderTarget::bindForDrawing() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void RenderTarget::resolve() const {
+    if (!msFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::presentToWindow(int ww, int wh) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> RenderTarget::readRgba() const {
+    std::vector<uint8_t> px(size_t(width_) * height_ * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // GL rows start at the bottom; files and people start at the top.
+    size_t row = size_t(width_) * 4;
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        uint8_t* a = px.data() + size_t(y) * row;
+        uint8_t* b = px.data() + size_t(height_ - 1 - y) * row;
+        std::memcpy(tmp.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, tmp.data(), row);
+    }
+    return px;
+}
+
+}  // namespace tp::client

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace tp::client {
+
+// Where a frame is drawn before it reaches the window or a file: a colour and
+// depth framebuffer, multisampled when asked, with a plain one it resolves
+// into for reading back. Needs a current GL context.
+class RenderTarget {
+public:
+    RenderTarget() = default;
+    ~RenderTarget();
+    RenderTarget(const RenderTarget&) = delete;
+    RenderTarget& operator=(const RenderTarget&) = delete;
+
+    // Recreates the buffers when the size or sample count changes; false if
+    // the driver refuses them (then samples fall back to none).
+    bool ensure(int width, int height, int samples);
+    void bindForDrawing() const;
+    // Multisampled pixels into the plain buffer; a no-op without samples.
+    void resolve() const;
+    // The resolved picture onto the default framebuffer (the window).
+    void presentToWindow(int windowWidth, int windowHeight) const;
+    // RGBA rows from the top, after resolve().
+    std::vector<uint8_t> readRgba() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+    bool build(int samples);
+    unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    int width_ = 0, height_ = 0, samples_ = -1;
+};
+
+}  // namespace tp::client

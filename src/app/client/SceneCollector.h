@@ -1,0 +1,32 @@
+#pragma once
+#include <vector>
+
+#include "app/client/SceneView.h"
+
+namespace tp {
+class Runtime;
+class GameObject;
+}  // namespace tp
+
+namespace tp::client {
+
+// Reads the 3D world out of the runtime for one frame: every shape and
+// vehicle on a shown object, the active camera, quality settings. The game
+// never calls the client; this is the only way the client sees the scene.
+class SceneCollector {
+public:
+    void collect(Runtime& runtime, SceneView& view);
+
+private:
+    void visit(const GameObject& object, const glm::mat4& parentWorld, SceneView& view, double time);
+    void addShape(const GameObject& object, const glm::mat4& world, SceneView& view, double time);
+    void addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view);
+    void emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows, SceneView& view);
+
+    std::vector<ModelPart> parts_;
+    int bestPriority_ = 0;
+};
+
+glm::mat4 localMatrix(const GameObject& object);
+
+}  // namespace tp::client

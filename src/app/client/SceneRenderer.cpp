@@ -1,0 +1,420 @@
+#include "app/client/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "app/client/GlApi.h"
+#include "app/client/HeightfieldMesh.h"
+#include "app/client/SceneShaders.h"
+#include "app/client/TextureSynth.h"
+
+namespace tp::client {
+
+namespace {
+constexpr float kShadowRadius = 45.0f;  // metres around the point the camera looks at
+
+MeshData meshFor(MeshKind k) {
+    switch (k) {
+        case MeshKind::Box: return MeshData::box();
+        case MeshKind::Sphere: return MeshData::sphere();
+        case MeshKind::Cylinder: return MeshData::cylinder();
+        case MeshKind::Cone: return MeshData::cone();
+        case MeshKind::Plane: return MeshData::plane();
+        case MeshKind::Torus: return MeshData::torus();
+        case MeshKind::Rock: return MeshData::rock();
+        case MeshKind::Count: break;
+    }
+    return {};
+}
+
+struct Palette {
+    glm::vec3 zenith, horizon, ground, fog, skyAmbient, groundAmbient, sun;
+};
+
+// Everything about the sky follows the camera's background colour, so a
+// scene can set a dusk or a grey day through its camera.
+Palette paletteFor(const glm::vec3& background) {
+    Palette p;
+    p.zenith = background * glm::vec3(0.62f, 0.78f, 0.95f);
+    p.horizon = glm::mix(background, glm::vec3(1.0f), 0.45f);
+    p.ground = glm::mix(p.horizon, glm::vec3(0.35f, 0.38f, 0.3f), 0.5f);
+    p.fog = p.horizon;
+    p.skyAmbient = glm::mix(background, glm::vec3(1), 0.3f) * 0.5f;
+    p.groundAmbient = glm::vec3(0.3f, 0.28f, 0.22f) * 0.75f;
+    p.sun = glm::vec3(1.0f, 0.95f, 0.85f) * 0.85f;
+    return p;
+}
+
+// Soft fog that swallows the far end of a level before the far clip does.
+float fogDensity(const CameraView& c) { return 1.6f / std::max(40.0f, std::min(c.farClip, 320.0f)); }
+
+void upload2D(unsigned tex, int size, GLenum format, const void* data) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, size, size, 0, format, GL_UNSIGNED_BYTE, data);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
+}
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& m : meshes_) m.reset();
+    terrains_.clear();
+    if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
+    if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (detailTexture_) glDeleteTextures(1, &detailTexture_);
+    if (waterTexture_) glDeleteTextures(1, &waterTexture_);
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+}
+
+std::optional<std::string> SceneRenderer::init() {
+    if (auto e = meshShader_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return e;
+    if (auto e = depthShader_.build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) return e;
+    if (auto e = skyShader_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) return e;
+    if (auto e = waterShader_.build("water", shaders::kWaterVertex, shaders::kWaterFragment)) return e;
+    if (auto e = particleShader_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) return e;
+    glGenBuffers(1, &instanceBuffer_);
+    for (size_t k = 0; k < meshes_.size(); ++k) meshes_[k] = std::make_unique<GpuMesh>(meshFor(MeshKind(k)), instanceBuffer_);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = 10 * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(9 * sizeof(float)));
+    glBindVertexArray(0);
+    glGenTextures(1, &detailTexture_);
+    glGenTextures(1, &waterTexture_);
+    return std::nullopt;
+}
+
+glm::mat4 SceneRenderer::viewMatrix(const CameraView& c) {
+    // The world is left-handed like the engine's data: +x right, +y up, +z forward.
+    glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
+    glm::vec3 up = c.rotation * glm::vec3(0, 1, 0);
+    return glm::lookAtLH(c.position, c.position + forward, up);
+}
+
+glm::mat4 SceneRenderer::projectionMatrix(const CameraView& c, float aspect) {
+    float nearClip = std::max(0.01f, c.nearClip);
+    float farClip = std::max(nearClip + 1.0f, c.farClip);
+    return glm::perspectiveLH_NO(glm::radians(std::clamp(c.fieldOfView, 5.0f, 170.0f)), aspect, nearClip, farClip);
+}
+
+void SceneRenderer::ensureTextures(int limit) {
+    if (texturesFor_ == limit) return;
+    texturesFor_ = limit;
+    int n = TextureSynth::sizeFor(256, limit);
+    auto noise = TextureSynth::detailNoise(n);
+    upload2D(detailTexture_, n, GL_RED, noise.data());
+    int w = TextureSynth::sizeFor(256, limit);
+    auto ripples = TextureSynth::waterRipples(w);
+    upload2D(waterTexture_, w, GL_RGBA, ripples.data());
+}
+
+void SceneRenderer::ensureShadowMap(int shadows) {
+    int want = shadows <= 0 ? 0 : (shadows == 1 ? 1024 : 2048);
+    if (want == shadowSize_) return;
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    shadowTexture_ = shadowFbo_ = 0;
+    shadowSize_ = want;
+    if (!want) return;
+    glGenTextures(1, &shadowTexture_);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
+    const CameraView& c = view.camera;
+    glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
+    glm::vec3 focus = c.position + forward * (kShadowRadius * 0.55f);
+    glm::vec3 L = view.lightDirection;
+    glm::vec3 up = std::abs(L.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtRH(glm::vec3(0), L, up);
+    // Move the focus in whole shadow texels so edges do not crawl as the camera moves.
+    float texel = 2 * kShadowRadius / float(std::max(1, shadowSize_));
+    glm::vec4 f = lightView * glm::vec4(focus, 1);
+    f.x = std::floor(f.x / texel) * texel;
+    f.y = std::floor(f.y / texel) * texel;
+    glm::mat4 proj = glm::orthoRH_NO(f.x - kShadowRadius, f.x + kShadowRadius, f.y - kShadowRadius, f.y + kShadowRadius,
+                                     -f.z - 150.0f, -f.z + 150.0f);
+    return proj * lightView;
+}
+
+void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool shadowCasters) {
+    instances_.clear();
+    batches_.clear();
+    for (size_t k = 0; k < size_t(MeshKind::Count); ++k) {
+        size_t first = instances_.size();
+        for (const DrawItem& it : view.items) {
+            if (size_t(it.mesh) != k) continue;
+            if (shadowCasters ? !it.castShadows || it.color.a < 0.5f : (it.color.a < 0.99f) != transparent) continue;
+            instances_.push_back({it.world, it.color, glm::vec4(it.emissive, 0, 0, 0)});
+        }
+        if (instances_.size() > first) batches_.push_back({MeshKind(k), first, instances_.size() - first});
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
+    stats_.instances += instances_.size();
+}
+
+void SceneRenderer::shadowPass(const SceneView& view, const glm::mat4& lightViewProj) {
+    GLint prevFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    GLint vp[4];
+    glGetIntegerv(GL_VIEWPORT, vp);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depthShader_.use();
+    depthShader_.set("uLightViewProj", lightViewProj);
+    uploadBatches(view, false, true);
+    for (const Batch& b : batches_) {
+        meshes_[size_t(b.mesh)]->drawInstanced(b.first, b.count);
+        ++stats_.drawCalls;
+    }
+    drawTerrains(view);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    glViewport(vp[0], vp[1], vp[2], vp[3]);
+}
+
+void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj) {
+    Palette p = paletteFor(view.camera.background);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    skyShader_.use();
+    skyShader_.set("uInvViewProj", invViewProj);
+    skyShader_.set("uZenith", p.zenith);
+    skyShader_.set("uHorizon", p.horizon);
+    skyShader_.set("uGround", p.ground);
+    skyShader_.set("uLightDir", view.lightDirection);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
+    uploadBatches(view, transparent, false);
+    for (const Batch& b : batches_) {
+        meshes_[size_t(b.mesh)]->drawInstanced(b.first, b.count);
+        ++stats_.drawCalls;
+    }
+    (void)view;
+}
+
+void SceneRenderer::drawTerrains(const SceneView& view) {
+    for (const HeightfieldSource& src : view.terrains) {
+        auto it = terrains_.find(src.key);
+        if (it == terrains_.end() || it->second.revision != src.revision) {
+            auto mesh = std::make_unique<GpuMesh>(HeightfieldMesh::build(src), instanceBuffer_);
+            terrains_[src.key] = TerrainMesh{src.revision, std::move(mesh), true};
+        }
+        terrains_[src.key].used = true;
+    }
+    if (view.terrains.empty()) return;
+    // One instance each: the terrain's world matrix, white.
+    instances_.clear();
+    for (const HeightfieldSource& src : view.terrains) instances_.push_back({src.world, glm::vec4(1), glm::vec4(0)});
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
+    for (size_t i = 0; i < view.terrains.size(); ++i) {
+        terrains_[view.terrains[i].key].mesh->drawInstanced(i, 1);
+        ++stats_.drawCalls;
+    }
+}
+
+void SceneRenderer::drawWater(const SceneView& view) {
+    if (view.water.empty()) return;
+    Palette p = paletteFor(view.camera.background);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    waterShader_.use();
+    waterShader_.set("uViewProj", viewProj_);
+    waterShader_.set("uTime", view.time);
+    waterShader_.set("uCameraPos", view.camera.position);
+    waterShader_.set("uSkyColor", p.horizon);
+    waterShader_.set("uFogColor", p.fog);
+    waterShader_.set("uFogDensity", fogDensity(view.camera));
+    waterShader_.set("uRipples", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, waterTexture_);
+    // The plane mesh carries its own instance attributes; give it one neutral instance.
+    InstanceData one{glm::mat4(1), glm::vec4(1), glm::vec4(0)};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
+    for (const WaterPlane& w : view.water) {
+        glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), w.centre), glm::vec3(w.size.x, 1, w.size.y));
+        waterShader_.set("uModel", model);
+        waterShader_.set("uColor", w.color);
+        meshes_[size_t(MeshKind::Plane)]->drawInstanced(0, 1);
+        ++stats_.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Particle>& particles) {
+    if (particles.empty()) return;
+    glm::mat4 v = viewMatrix(view.camera);
+    glm::vec3 right(v[0][0], v[1][0], v[2][0]);
+    glm::vec3 up(v[0][1], v[1][1], v[2][1]);
+    glm::vec3 toCamera = view.camera.rotation * glm::vec3(0, 0, -1);
+    particleVertices_.clear();
+    particleVertices_.reserve(particles.size() * 60);
+    auto vertex = [&](const glm::vec3& p, float u, float w, const glm::vec4& c, float shape) {
+        particleVertices_.insert(particleVertices_.end(), {p.x, p.y, p.z, u, w, c.r, c.g, c.b, c.a, shape});
+    };
+    for (const Particle& p : particles) {
+        glm::vec4 c = p.color;
+        float fade = std::clamp((p.life - p.age) / std::max(0.2f, p.life * 0.3f), 0.0f, 1.0f);
+        c.a *= fade;
+        glm::vec3 a, b;
+        float shape = 0;
+        if (p.streak) {
+            glm::vec3 along = p.velocity * 0.05f;
+            glm::vec3 across = glm::normalize(glm::cross(along + glm::vec3(1e-5f), toCamera)) * p.size;
+            a = across;
+            b = along;
+            shape = 2;
+        } else if (p.spin != 0) {
+            float cs = std::cos(p.spin), sn = std::sin(p.spin);
+            a = (right * cs + up * sn) * p.size * 0.5f;
+            b = (up * cs - right * sn) * p.size * 0.5f * std::abs(std::cos(p.spin * 0.7f));
+            shape = 1;
+        } else {
+            a = right * p.size * 0.5f;
+            b = up * p.size * 0.5f;
+        }
+        glm::vec3 o = p.position;
+        vertex(o - a - b, 0, 0, c, shape);
+        vertex(o + a - b, 1, 0, c, shape);
+        vertex(o + a + b, 1, 1, c, shape);
+        vertex(o - a - b, 0, 0, c, shape);
+        vertex(o + a + b, 1, 1, c, shape);
+        vertex(o - a + b, 0, 1, c, shape);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    particleShader_.use();
+    particleShader_.set("uViewProj", viewProj_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size() / 10));
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    stats_.particles += particles.size();
+    ++stats_.drawCalls;
+}
+
+void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& particles, int width, int height) {
+    stats_ = {};
+    ensureTextures(view.textureLimit);
+    ensureShadowMap(view.shadows);
+    for (auto& [key, t] : terrains_) t.used = false;
+
+    float aspect = float(std::max(1, width)) / float(std::max(1, height));
+    glm::mat4 viewM = viewMatrix(view.camera);
+    viewProj_ = projectionMatrix(view.camera, aspect) * viewM;
+    lightViewProj_ = shadowSize_ ? lightMatrix(view) : glm::mat4(1);
+
+    if (shadowSize_) shadowPass(view, lightViewProj_);
+
+    glViewport(0, 0, width, height);
+    glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawSky(view, glm::inverse(viewProj_));
+
+    Palette p = paletteFor(view.camera.background);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // Meshes wind counter-clockwise in right-handed terms; the left-handed view mirrors them.
+    glFrontFace(GL_CW);
+    meshShader_.use();
+    meshShader_.set("uViewProj", viewProj_);
+    meshShader_.set("uLightViewProj", lightViewProj_);
+    meshShader_.set("uLightDir", view.lightDirection);
+    meshShader_.set("uSun", p.sun);
+    meshShader_.set("uSkyAmbient", p.skyAmbient);
+    meshShader_.set("uGroundAmbient", p.groundAmbient);
+    meshShader_.set("uCameraPos", view.camera.position);
+    meshShader_.set("uFogColor", p.fog);
+    meshShader_.set("uFogDensity", fogDensity(view.camera));
+    meshShader_.set("uShadowMode", shadowSize_ ? std::clamp(view.shadows, 1, 2) : 0);
+    meshShader_.set("uDetailStrength", 0.35f);
+    meshShader_.set("uShadowMap", 1);
+    meshShader_.set("uDetail", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, detailTexture_);
+    glActiveTexture(GL_TEXTURE1);
+    // A sampler2DShadow must always see a depth texture; without shadows the detail one is never read.
+    glBindTexture(GL_TEXTURE_2D, shadowSize_ ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    drawItems(view, false);
+    drawTerrains(view);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(view, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+
+    drawWater(view);
+    drawParticles(view, particles);
+    glDisable(GL_DEPTH_TEST);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (auto it = terrains_.begin(); it != terrains_.end();)
+        it = it->second.used ? std::next(it) : terrains_.erase(it);
+}
+
+}  // namespace tp::client

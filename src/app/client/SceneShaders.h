@@ -1,0 +1,197 @@
+#pragma once
+
+// GLSL 3.30 sources of the scene renderer.
+namespace tp::client::shaders {
+
+inline constexpr const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iParams;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vColor;
+out vec4 vLight;
+out float vEmissive;
+void main() {
+    vec4 w = iModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    vColor = vec4(aColor, 1.0) * iColor;
+    vLight = uLightViewProj * w;
+    vEmissive = iParams.x;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vColor;
+in vec4 vLight;
+in float vEmissive;
+uniform vec3 uLightDir;
+uniform vec3 uSun;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uShadowMode;
+uniform sampler2DShadow uShadowMap;
+uniform sampler2D uDetail;
+uniform float uDetailStrength;
+out vec4 fragColor;
+
+float shadowAt() {
+    if (uShadowMode == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float bias = 0.0012;
+    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+    float s = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.25, p.z - bias));
+    return s / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 L = -uLightDir;
+    float diffuse = max(dot(n, L), 0.0);
+    float sh = diffuse > 0.0 ? shadowAt() : 1.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 w = abs(n);
+    w /= (w.x + w.y + w.z);
+    float detail = texture(uDetail, vWorld.zy * 0.25).r * w.x + texture(uDetail, vWorld.xz * 0.25).r * w.y +
+                   texture(uDetail, vWorld.xy * 0.25).r * w.z;
+    vec3 base = vColor.rgb * (1.0 + (detail - 0.5) * uDetailStrength);
+    vec3 V = normalize(uCameraPos - vWorld);
+    vec3 H = normalize(L + V);
+    float spec = pow(max(dot(n, H), 0.0), 40.0) * 0.18 * sh * step(0.0, diffuse);
+    vec3 color = base * (ambient + uSun * diffuse * sh) + uSun * spec + base * vEmissive;
+    float d = length(vWorld - uCameraPos) * uFogDensity;
+    color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+    fragColor = vec4(color, vColor.a);
+}
+)";
+
+inline constexpr const char* kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * iModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+inline constexpr const char* kSkyVertex = R"(#version 330 core
+out vec2 vClip;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vClip = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 330 core
+in vec2 vClip;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uLightDir;
+out vec4 fragColor;
+void main() {
+    vec4 a = uInvViewProj * vec4(vClip, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vClip, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    float h = dir.y;
+    vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
+    vec3 color = h >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    float sun = max(dot(dir, -uLightDir), 0.0);
+    color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(color, 1.0);
+}
+)";
+
+inline constexpr const char* kWaterVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vWorld;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kWaterFragment = R"(#version 330 core
+in vec3 vWorld;
+uniform sampler2D uRipples;
+uniform float uTime;
+uniform vec4 uColor;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyColor;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+    vec4 r1 = texture(uRipples, vWorld.xz * 0.08 + vec2(uTime * 0.02, uTime * 0.013));
+    vec4 r2 = texture(uRipples, vWorld.xz * 0.05 - vec2(uTime * 0.011, uTime * 0.017));
+    vec4 r = (r1 + r2) * 0.5;
+    vec3 V = normalize(uCameraPos - vWorld);
+    float fresnel = pow(1.0 - max(V.y, 0.0), 3.0);
+    vec3 color = mix(uColor.rgb * r.rgb * 1.2, uSkyColor, fresnel * 0.6);
+    float d = length(vWorld - uCameraPos) * uFogDensity;
+    color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+    fragColor = vec4(color, clamp(uColor.a * (0.75 + 0.25 * r.a) + fresnel * 0.2, 0.0, 1.0));
+}
+)";
+
+inline constexpr const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aShape;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out float vShape;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vShape;
+out vec4 fragColor;
+void main() {
+    float a = vColor.a;
+    if (vShape < 0.5) {
+        float r = length(vUv * 2.0 - 1.0);
+        a *= 1.0 - smoothstep(0.55, 1.0, r);
+    } else if (vShape > 1.5) {
+        a *= 1.0 - abs(vUv.x * 2.0 - 1.0);
+    }
+    if (a < 0.01) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+}  // namespace tp::client::shaders

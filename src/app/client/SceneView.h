@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "app/client/ShapeModels.h"
+
+namespace tp::client {
+
+struct DrawItem {
+    MeshKind mesh;
+    glm::mat4 world;
+    glm::vec4 color;
+    float emissive = 0;
+    bool castShadows = true;
+};
+
+struct CameraView {
+    glm::vec3 position{0, 8, -14};
+    glm::quat rotation{1, 0, 0, 0};
+    float fieldOfView = 60;  // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1500;
+    glm::vec3 background{0.55f, 0.75f, 0.95f};
+    bool fromScene = false;  // false: no camera is shown, a default view
+};
+
+// A heightfield to draw: sampled once into a mesh, redrawn until `revision`
+// changes. The terrain component fills this when it lands.
+struct HeightfieldSource {
+    const void* key = nullptr;
+    uint64_t revision = 0;
+    glm::vec2 origin{0};  // world x, z of the first corner
+    glm::vec2 extent{1};  // world size in x and z
+    int resolution = 128; // cells per side
+    std::function<float(float x, float z)> heightAt;
+    std::function<float(float x, float z)> roadMask;  // 0 off road .. 1 on the road; may be empty
+    glm::mat4 world{1};
+};
+
+struct WaterPlane {
+    glm::vec3 centre{0};
+    glm::vec2 size{10};
+    glm::vec4 color{0.2f, 0.45f, 0.65f, 0.75f};
+};
+
+// What one frame shows of the 3D world, read from the runtime.
+struct SceneView {
+    CameraView camera;
+    std::vector<DrawItem> items;
+    std::vector<HeightfieldSource> terrains;
+    std::vector<WaterPlane> water;
+    glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.45f, -1.0f, 0.35f));  // towards the ground
+    float time = 0;  // scaled seconds, for scrolling water
+    int shadows = 2;  // quality: 0 off, 1 hard, 2 soft
+    int textureLimit = 0;
+
+    void clear() {
+        items.clear();
+        terrains.clear();
+        water.clear();
+        camera = CameraView{};
+    }
+};
+
+}  // namespace tp::client

@@ -1,0 +1,33 @@
+#include "app/client/ScreenshotCommand.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/ScenarioRunner.h"
+#include "app/client/OffscreenCapture.h"
+
+namespace tp::client {
+
+namespace {
+bool endsWithPng(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string ext = name.substr(name.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return ext == ".png";
+}
+}  // namespace
+
+void registerScreenshotCommand() {
+    using app::ScenarioRunner;
+    ScenarioRunner::addCommand("screenshot", 1, 1, [](ScenarioRunner& r, const app::ScenarioLine& line) {
+        const std::string& name = line.args[0].text;
+        if (!endsWithPng(name)) return ScenarioRunner::Outcome::malformed("the file name must end in .png: " + name);
+        std::string error;
+        OffscreenCapture* capture = OffscreenCapture::shared(error);
+        if (!capture) return ScenarioRunner::Outcome::failed("no offscreen renderer: " + error);
+        if (auto e = capture->capture(r.runtime(), name)) return ScenarioRunner::Outcome::failed(*e);
+        return ScenarioRunner::Outcome::ok();
+    });
+}
+
+}  // namespace tp::client

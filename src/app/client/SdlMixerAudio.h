@@ -1,0 +1,72 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/AudioDevice.h"
+#include "platform/Ref.h"
+
+struct Mix_Chunk;
+
+namespace tp {
+class Runtime;
+}
+
+namespace tp::client {
+
+// The runtime's audio device in the window: plays the registered clips
+// (mono float samples, converted once per clip to the mixer's format)
+// through SDL2_mixer, one channel per playing source plus one-shot channels.
+// Every call still records what was played, like the base device, so the
+// game behaves the same with or without a sound card; with no audio device
+// at all it stays silent.
+class SdlMixerAudio : public AudioDevice {
+public:
+    SdlMixerAudio();
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    bool open() const { return open_; }
+
+    void play(const AudioSource& source, const ClipPtr& clip, bool oneShot, float volume) override;
+    void stop(const AudioSource& source) override;
+    void setPaused(bool paused) override;
+
+    // Once per frame: follows volume and mute changes, and stops channels
+    // whose source is gone.
+    void update();
+
+    // For tests: the channel a source plays on, or -1; the mixer volume 0..128.
+    int channelOf(const AudioSource& source) const;
+    int channelVolume(int channel) const;
+    bool channelPlaying(int channel) const;
+    size_t cachedChunks() const { return chunks_.size(); }
+
+    static constexpr int kChannels = 32;
+
+private:
+    struct Chunk {
+        std::weak_ptr<const AudioClip> clip;
+        std::vector<uint8_t> data;
+        Mix_Chunk* chunk = nullptr;
+    };
+    struct Voice {
+        Ref<AudioSource> source;
+        const AudioSource* raw = nullptr;
+        float volumeScale = 1;  // a one-shot's own scale
+        bool oneShot = false;
+    };
+    Mix_Chunk* chunkFor(const ClipPtr& clip);
+    int freeChannel();
+    static int mixVolume(float v);
+
+    bool open_ = false;
+    int frequency_ = 0;
+    uint16_t format_ = 0;
+    int outChannels_ = 0;
+    std::map<const AudioClip*, Chunk> chunks_;
+    std::vector<Voice> voices_;
+};
+
+}  // namespace tp::client

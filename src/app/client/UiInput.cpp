@@ -1,0 +1,133 @@
+#include "app/client/UiInput.h"
+
+#include <algorithm>
+
+#include "platform/Button.h"
+#include "platform/Runtime.h"
+#include "platform/Slider.h"
+
+namespace tp::client {
+
+namespace {
+bool inItem(const ImmediateGui::Item& it, glm::vec2 p) {
+    return p.x >= it.rect.x && p.x <= it.rect.x + it.rect.w && p.y >= it.rect.y && p.y <= it.rect.y + it.rect.h;
+}
+}  // namespace
+
+const ImmediateGui::Item* UiInput::overlayAt(Runtime& rt, glm::vec2 p) {
+    const auto& items = rt.gui().items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it)
+        if (it->kind == ImmediateGui::Item::Kind::Button && inItem(*it, p)) return &*it;
+    return nullptr;
+}
+
+const UiLayout::Node* UiInput::findNode(const Widget* w) const {
+    for (const auto& n : layout_.nodes())
+        if (n.widget == w && (n.part == UiLayout::Part::ButtonBody || n.part == UiLayout::Part::Slider)) return &n;
+    return nullptr;
+}
+
+void UiInput::drag(Slider& s, const ScreenRect& r, glm::vec2 p) {
+    float knob = r.size().y * 0.45f;
+    float x0 = r.min.x + knob, x1 = r.max.x - knob;
+    float t = x1 > x0 ? std::clamp((p.x - x0) / (x1 - x0), 0.0f, 1.0f) : 0.0f;
+    float v = s.minValue + (s.maxValue - s.minValue) * t;
+    if (v != s.value) s.setValueAndNotify(v);
+}
+
+void UiInput::syncPointerState(Runtime& rt, int w, int h) {
+    auto& ps = rt.system().pointer;
+    ps.down = !pointers_.empty();
+    glm::vec2 at = pointers_.empty() ? lastPosition_ : pointers_.begin()->second.position;
+    ps.position = UiLayout::toReferenceCanvas(at, w, h);
+}
+
+void UiInput::down(Runtime& rt, int id, glm::vec2 p, int w, int h) {
+    lastPosition_ = p;
+    Pointer ptr;
+    ptr.position = p;
+    if (ads_.pointerDown(p, w, h)) {
+        ptr.onAd = true;
+    } else if (auto* item = overlayAt(rt, p)) {
+        ptr.overlay = item->text;
+    } else {
+        layout_.build(rt, w, h);
+        if (const auto* n = layout_.hit(p)) {
+            if (n->part == UiLayout::Part::ButtonBody) {
+                auto* b = static_cast<Button*>(n->widget);
+                ptr.button = b->ref<Button>();
+            } else if (n->part == UiLayout::Part::Slider) {
+                auto* s = static_cast<Slider*>(n->widget);
+                ptr.slider = s->ref<Slider>();
+                drag(*s, n->rect, p);
+            }
+        }
+    }
+    pointers_[id] = ptr;
+    syncPointerState(rt, w, h);
+}
+
+void UiInput::move(Runtime& rt, int id, glm::vec2 p, int w, int h) {
+    lastPosition_ = p;
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) {
+        // A mouse moving with no button held: only the hover look changes.
+        if (id == kMouse) {
+            layout_.build(rt, w, h);
+            const auto* n = layout_.hit(p);
+            hovered_ = n && n->part == UiLayout::Part::ButtonBody ? static_cast<Button*>(n->widget)->ref<Button>() : Ref<Button>();
+        }
+        syncPointerState(rt, w, h);
+        return;
+    }
+    it->second.position = p;
+    if (auto* s = it->second.slider.get()) {
+        layout_.build(rt, w, h);
+        if (const auto* n = findNode(s)) drag(*s, n->rect, p);
+    }
+    syncPointerState(rt, w, h);
+}
+
+void UiInput::up(Runtime& rt, int id, glm::vec2 p, int w, int h) {
+    lastPosition_ = p;
+    auto it = pointers_.find(id);
+    if (it == pointers_.end()) return;
+    Pointer ptr = it->second;
+    pointers_.erase(it);
+    if (ptr.onAd) {
+        ads_.pointerUp(p, w, h);
+    } else if (!ptr.overlay.empty()) {
+        if (const auto* item = overlayAt(rt, p); item && item->text == ptr.overlay) rt.gui().press(ptr.overlay);
+    } else if (auto* b = ptr.button.get()) {
+        // Released over the same button, as it is laid out now.
+        layout_.build(rt, w, h);
+        const auto* n = layout_.hit(p);
+        if (n && n->widget == b) b->click();
+    }
+    syncPointerState(rt, w, h);
+}
+
+void UiInput::cancelAll(Runtime& rt) {
+    pointers_.clear();
+    hovered_.reset();
+    rt.system().pointer.down = false;
+}
+
+bool UiInput::capturing() const {
+    for (const auto& [id, p] : pointers_)
+        if (p.onAd || !p.overlay.empty() || p.button || p.slider) return true;
+    return false;
+}
+
+UiRenderer::PointerLook UiInput::look() const {
+    UiRenderer::PointerLook l;
+    for (const auto& [id, p] : pointers_) {
+        if (auto* b = p.button.get()) l.pressed = b;
+        if (auto* s = p.slider.get()) l.pressed = s;
+        if (!p.overlay.empty()) l.pressedOverlay = p.overlay;
+    }
+    l.hovered = hovered_.get();
+    return l;
+}
+
+}  // namespace tp::client

@@ -1,0 +1,61 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "app/client/AdPresenter.h"
+#include "app/client/UiLayout.h"
+#include "app/client/UiRenderer.h"
+#include "platform/Ref.h"
+
+namespace tp {
+class Runtime;
+class Button;
+class Slider;
+}  // namespace tp
+
+namespace tp::client {
+
+// Routes pointers (the mouse and each finger) to what is on top: an ad on
+// screen, then the immediate-mode overlay, then the canvases. A button fires
+// when the pointer is released over the button it went down on; a slider
+// follows the pointer from the press. Also keeps the runtime's pointer state.
+// Call between frames, before Runtime::frame().
+class UiInput {
+public:
+    static constexpr int kMouse = -1;
+
+    void down(Runtime& rt, int pointer, glm::vec2 p, int width, int height);
+    void move(Runtime& rt, int pointer, glm::vec2 p, int width, int height);
+    void up(Runtime& rt, int pointer, glm::vec2 p, int width, int height);
+    // Forgets every pointer without firing anything (focus lost, scene change).
+    void cancelAll(Runtime& rt);
+
+    UiRenderer::PointerLook look() const;
+    AdPresenter& ads() { return ads_; }
+    const AdPresenter& ads() const { return ads_; }
+    // True while some pointer is held on a widget, an overlay button or an ad.
+    bool capturing() const;
+
+private:
+    struct Pointer {
+        Ref<Button> button;
+        Ref<Slider> slider;
+        std::string overlay;
+        bool onAd = false;
+        glm::vec2 position{0};
+    };
+    void drag(Slider& slider, const ScreenRect& rect, glm::vec2 p);
+    void syncPointerState(Runtime& rt, int width, int height);
+    static const ImmediateGui::Item* overlayAt(Runtime& rt, glm::vec2 p);
+    const UiLayout::Node* findNode(const Widget* w) const;
+
+    UiLayout layout_;
+    AdPresenter ads_;
+    std::map<int, Pointer> pointers_;
+    Ref<Button> hovered_;
+    glm::vec2 lastPosition_{0};
+};
+
+}  // namespace tp::client

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+
+#include "app/client/UiLayout.h"
+#include "platform/ImmediateGui.h"
+
+namespace tp {
+class Widget;
+}
+
+namespace tp::client {
+
+class UiFonts;
+
+// Draws a laid-out UI with ImGui draw lists in the game's look: big rounded
+// buttons with a darker lip, panels with a soft shadow, bold outlined text.
+class UiRenderer {
+public:
+    struct PointerLook {
+        const Widget* pressed = nullptr;  // held down under the pointer
+        const Widget* hovered = nullptr;
+        std::string pressedOverlay;       // label of a held overlay button
+    };
+
+    explicit UiRenderer(const UiFonts& fonts) : fonts_(fonts) {}
+
+    void drawCanvases(ImDrawList& list, const UiLayout& layout, const PointerLook& look) const;
+    // The immediate-mode overlay, rects in screen pixels from the top-left.
+    void drawOverlay(ImDrawList& list, const std::vector<ImmediateGui::Item>& items, const PointerLook& look,
+                     float uiScale) const;
+
+    // Text in a rect, wrapped at its width, aligned as the Text's alignment
+    // names ("center", "left", "right", optionally "upper"/"lower").
+    void drawText(ImDrawList& list, const std::string& text, const ScreenRect& rect, float pixelSize, ImU32 color,
+                  const std::string& alignment, bool outline) const;
+    void drawButton(ImDrawList& list, const ScreenRect& rect, ImVec4 color, bool interactable, bool pressed,
+                    bool hovered, float scale) const;
+
+private:
+    void drawImage(ImDrawList& list, const UiLayout::Node& n) const;
+    void drawSlider(ImDrawList& list, const UiLayout::Node& n, bool pressed) const;
+
+    const UiFonts& fonts_;
+};
+
+}  // namespace tp::client

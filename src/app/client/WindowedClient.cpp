@@ -1,0 +1,269 @@
+#include "app/client/WindowedClient.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include <SDL2/SDL.h>
+
+#include "app/Game.h"
+#include "app/client/PauseKey.h"
+#include "app/client/PngFile.h"
+#include "app/client/SdlMixerAudio.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+
+namespace tp::client {
+
+namespace {
+// The runtime takes its audio device at construction; a device handed over
+// later needs Runtime::setAudio. Until the runtime has it the game is silent.
+template <class R>
+SdlMixerAudio* installAudio(R& rt) {
+    if constexpr (requires(R& r, std::unique_ptr<AudioDevice> d) { r.setAudio(std::move(d)); }) {
+        auto device = std::make_unique<SdlMixerAudio>();
+        for (const auto& [name, clip] : rt.audio().clips()) device->registerClip(clip);
+        device->setPaused(rt.audio().paused());
+        SdlMixerAudio* raw = device.get();
+        rt.setAudio(std::move(device));
+        return raw;
+    } else {
+        Log::info("sound: the runtime cannot take an audio device after start-up; playing silent");
+        return nullptr;
+    }
+}
+
+int pointerId(SDL_FingerID id) { return int(id & 0x3fffffff); }
+}  // namespace
+
+bool displayAvailable() {
+    auto set = [](const char* v) { return v && *v; };
+    return set(std::getenv("DISPLAY")) || set(std::getenv("WAYLAND_DISPLAY"));
+}
+
+WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o) {
+    Created r;
+    std::unique_ptr<WindowedClient> c(new WindowedClient(game));
+    // Touch is handled as touch; SDL would otherwise also send each tap as a click.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    auto made = GlWindow::create(o.mode, o.width, o.height);
+    if (!made.window) {
+        r.error = made.error;
+        return r;
+    }
+    c->window_ = std::move(made.window);
+    c->renderer_ = std::make_unique<FrameRenderer>();
+    if (auto e = c->renderer_->init(o.fontsDir)) {
+        r.error = *e;
+        return r;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) c->openControllers();
+    if (o.sound) c->audio_ = installAudio(game.runtime());
+    Runtime& rt = game.runtime();
+    rt.system().linkOpener = [](const std::string& url) {
+        // SDL hands the link to the platform's opener as one argument, no shell.
+        if (SDL_OpenURL(url.c_str()) != 0) Log::warning(std::string("could not open link: ") + SDL_GetError());
+    };
+    c->syncScreenSize();
+    r.client = std::move(c);
+    return r;
+}
+
+WindowedClient::~WindowedClient() {
+    for (auto* p : pads_) SDL_GameControllerClose(p);
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    game_.runtime().system().linkOpener = nullptr;
+    if (window_) window_->makeCurrent();
+    renderer_.reset();
+    window_.reset();
+}
+
+void WindowedClient::openControllers() {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i))
+            if (auto* p = SDL_GameControllerOpen(i)) pads_.push_back(p);
+}
+
+void WindowedClient::syncScreenSize() {
+    int w = 0, h = 0;
+    window_->drawableSize(w, h);
+    auto& sys = game_.runtime().system();
+    if (w > 0 && h > 0) {
+        sys.screenWidth = w;
+        sys.screenHeight = h;
+    }
+}
+
+void WindowedClient::setFocus(bool focused) {
+    if (focused == focused_) return;
+    focused_ = focused;
+    if (!focused) {
+        keys_.releaseAll();
+        input_.cancelAll(game_.runtime());
+    }
+    game_.runtime().notifyApplicationPause(!focused);
+}
+
+glm::vec2 WindowedClient::toPixels(int x, int y) const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+    window_->drawableSize(dw, dh);
+    float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
+    return {float(x) * sx, float(y) * sy};
+}
+
+void WindowedClient::handle(const SDL_Event& e) {
+    Runtime& rt = game_.runtime();
+    int w = rt.system().screenWidth, h = rt.system().screenHeight;
+    switch (e.type) {
+        case SDL_QUIT: quit_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: syncScreenSize(); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: setFocus(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: setFocus(true); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            bool down = e.type == SDL_KEYDOWN;
+            if (keys_.key(e.key.keysym.scancode, down)) break;
+            if (!down || e.key.repeat) break;
+            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+                window_->toggleFullscreen();
+                syncScreenSize();
+            } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+                screenshotWanted_ = true;
+            } else if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                PauseKey::press(rt);
+            }
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (e.type == SDL_MOUSEBUTTONDOWN)
+                input_.down(rt, UiInput::kMouse, toPixels(e.button.x, e.button.y), w, h);
+            else
+                input_.up(rt, UiInput::kMouse, toPixels(e.button.x, e.button.y), w, h);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input_.move(rt, UiInput::kMouse, toPixels(e.motion.x, e.motion.y), w, h);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            glm::vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
+            int id = pointerId(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) input_.down(rt, id, p, w, h);
+            else if (e.type == SDL_FINGERUP) input_.up(rt, id, p, w, h);
+            else input_.move(rt, id, p, w, h);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_IsGameController(e.cdevice.which))
+                if (auto* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            for (auto it = pads_.begin(); it != pads_.end(); ++it)
+                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
+                    SDL_GameControllerClose(*it);
+                    pads_.erase(it);
+                    break;
+                }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) PauseKey::press(rt);
+            break;
+        default: break;
+    }
+}
+
+void WindowedClient::pollDriving() {
+    DriveControls c = keys_.controls();
+    for (auto* p : pads_) {
+        auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(p, a)) / 32767.0f; };
+        c = VehicleInput::combine(c, VehicleInput::fromGamepad(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
+                                                               axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT),
+                                                               SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_A) != 0));
+    }
+    vehicle_.apply(game_.runtime(), c);
+}
+
+std::optional<std::string> WindowedClient::screenshot(const std::filesystem::path& file) const {
+    return PngFile::write(file, renderer_->width(), renderer_->height(), renderer_->readPixels());
+}
+
+void WindowedClient::pace(double frameStart) {
+    int target = game_.runtime().system().targetFrameRate;
+    if (target <= 0) return;
+    double due = frameStart + 1.0 / target;
+    double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    if (due > now) std::this_thread::sleep_for(std::chrono::duration<double>(due - now));
+}
+
+bool WindowedClient::step() {
+    double start = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    Runtime& rt = game_.runtime();
+    pollDriving();
+    rt.frame();
+    if (audio_) audio_->update();
+    syncScreenSize();
+    window_->makeCurrent();
+    renderer_->render(rt, rt.system().screenWidth, rt.system().screenHeight, &input_);
+    int dw = 0, dh = 0;
+    window_->drawableSize(dw, dh);
+    renderer_->presentToWindow(dw, dh);
+    window_->swap();
+    if (screenshotWanted_) {
+        screenshotWanted_ = false;
+        auto file = PngFile::freshName(rt.dataDir().empty() ? std::filesystem::path(".") : rt.dataDir());
+        if (auto err = screenshot(file))
+            Log::warning("screenshot: " + *err);
+        else {
+            lastScreenshot_ = file;
+            Log::info("screenshot saved to " + file.string());
+        }
+    }
+    pace(start);
+    return !quit_ && !rt.system().quitRequested;
+}
+
+int WindowedClient::run() {
+    while (step()) {
+    }
+    return 0;
+}
+
+int runWindowed(const app::CommandLine& cl) {
+    app::GameOptions o;
+    o.headless = false;
+    o.dataDir = cl.dataDir;
+    o.assetsDir = cl.assetsDir;
+    o.memoryMB = cl.memoryMB;
+    o.offline = cl.offline;
+    o.seed = cl.seed;
+    o.adNetwork = cl.ads;
+    app::Game game(o);
+    auto made = WindowedClient::create(game, {});
+    if (!made.client) {
+        std::cerr << "trailpark: cannot open the game window: " << made.error << "\n";
+        return 1;
+    }
+    if (auto err = game.start()) {
+        std::cerr << "trailpark: " << *err << "\n";
+        return 1;
+    }
+    return made.client->run();
+}
+
+}  // namespace tp::client

@@ -1,0 +1,87 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/client/DriveKeys.h"
+#include "app/client/FrameRenderer.h"
+#include "app/client/GlWindow.h"
+#include "app/client/UiInput.h"
+#include "app/client/VehicleInput.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace tp::app {
+class Game;
+}
+
+namespace tp::client {
+
+class SdlMixerAudio;
+
+// The game in a window: each turn reads SDL's events (keyboard, mouse, touch,
+// gamepads, window changes), runs one runtime frame, draws it and shows it.
+// The runtime never calls the client; the client reads it after each frame.
+class WindowedClient {
+public:
+    struct Options {
+        GlWindow::Mode mode = GlWindow::Mode::Visible;
+        int width = 1280, height = 720;
+        std::string fontsDir = FrameRenderer::defaultFontsDir();
+        bool sound = true;
+    };
+    struct Created {
+        std::unique_ptr<WindowedClient> client;
+        std::string error;
+    };
+    static Created create(app::Game& game, const Options& options);
+    ~WindowedClient();
+
+    // One turn of the loop; false once the player has quit.
+    bool step();
+    int run();
+
+    // Handles one event as the loop would (tests push real events instead).
+    void handle(const SDL_Event& event);
+    // Writes the last drawn frame; the F12 key does this into the data directory.
+    std::optional<std::string> screenshot(const std::filesystem::path& file) const;
+    std::optional<std::filesystem::path> lastScreenshot() const { return lastScreenshot_; }
+
+    GlWindow& window() { return *window_; }
+    FrameRenderer& renderer() { return *renderer_; }
+    UiInput& input() { return input_; }
+    bool focused() const { return focused_; }
+
+private:
+    WindowedClient(app::Game& game) : game_(game) {}
+    void syncScreenSize();
+    void setFocus(bool focused);
+    glm::vec2 toPixels(int x, int y) const;
+    void pollDriving();
+    void openControllers();
+    void pace(double frameStart);
+
+    app::Game& game_;
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    SdlMixerAudio* audio_ = nullptr;  // owned by the runtime when installed
+    UiInput input_;
+    VehicleInput vehicle_;
+    DriveKeys keys_;
+    std::vector<_SDL_GameController*> pads_;
+    bool quit_ = false;
+    bool focused_ = true;
+    bool screenshotWanted_ = false;
+    std::optional<std::filesystem::path> lastScreenshot_;
+};
+
+// True when a window can be opened: an X11 or Wayland display is named.
+bool displayAvailable();
+// `trailpark` with no run mode: the game in a window from the splash scene.
+int runWindowed(const app::CommandLine& options);
+
+}  // namespace tp::client
