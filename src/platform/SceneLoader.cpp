@@ -350,12 +350,17 @@ bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::sh
     root->source = src;
     for (auto& [k, v] : def.items()) {
         if (k == "prefab" || k == "name" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
-            k == "scale" || k == "set" || k == "comment")
+            k == "scale" || k == "set" || k == "components" || k == "comment")
             continue;
         LoadContext::Scope s(ctx, k);
         return ctx.fail("unknown key '" + k + "' on a prefab instance");
     }
     if (!readPose(def, ctx, *root)) return false;
+    // More components on the instance's root, such as where it sits on the course.
+    if (def.contains("components")) {
+        LoadContext::Scope s(ctx, "components");
+        if (!loadComponents(def["components"], ctx, *root)) return false;
+    }
     if (def.contains("set")) {
         LoadContext::Scope s(ctx, "set");
         if (!applyOverrides(def["set"], ctx, *root)) return false;

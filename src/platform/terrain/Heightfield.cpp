@@ -8,6 +8,9 @@
 
 namespace tp {
 
+// Height of the road's surface above the water where it crosses it.
+constexpr float kRoadAboveWater = 1.2f;
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -257,6 +260,10 @@ void Heightfield::buildRoad() {
 // grade (pinned points stay), then a light smoothing that keeps the bound.
 void Heightfield::shapeRoadProfile(std::vector<float>& profile) {
     movingAverage(profile, spec_.roadHeights.empty() ? 12 : 6);
+    // Where the course has water the road crosses it on a causeway. The grade
+    // passes below only move a point towards a neighbour, so they keep the floor.
+    if (spec_.waterLevel)
+        for (float& h : profile) h = std::max(h, *spec_.waterLevel + kRoadAboveWater);
     std::vector<char> pinned(profile.size(), 0);
     for (size_t a = 0; a < spec_.flattenAreas.size(); ++a) {
         const auto& area = spec_.flattenAreas[a];

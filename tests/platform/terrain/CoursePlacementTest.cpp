@@ -69,3 +69,19 @@ TEST_F(CoursePlacement, BadTerrainDataFailsTheLoad) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CoursePlacement, TheRoadCrossesWaterAboveItsSurface) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "G", "components": [ { "type": "Terrain", "seed": 5, "samples": 129,
+        "heightScale": 30, "hasWater": true, "waterLevel": 0,
+        "roadPoints": [[-110, -110], [-20, 10], [40, -30], [110, 100]] } ] } ] })"),
+              std::nullopt);
+    const auto& field = tp::Terrain::find(*rt)->heightfield();
+    float lowestGround = 1e9f;
+    for (float h : field.heights()) lowestGround = std::min(lowestGround, h);
+    ASSERT_LT(lowestGround, 0.0f) << "the fixture must have ground under the water";
+    for (auto& p : field.roadCentreline()) EXPECT_GE(p.position.y, 1.0f);
+}
+
+}  // namespace
