@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/physics/Rigidbody.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -70,6 +71,7 @@ void VehicleSelection::Start() {
             v.unlocked = true;
         } else if (runtime().prefs().getInt(v.name) != 0) {
             v.unlocked = true;
+            // The scene opens on a free vehicle, whose buttons are these anyway.
             showOwnedButtons();
         }
     }
@@ -176,10 +178,17 @@ void VehicleSelection::FixedUpdate() {
     tp::Vec3 to = target->transform().position();
     tp::Vec3 delta = to - from;
     float distance = glm::length(delta);
-    if (distance <= speed || distance == 0.0f)
-        model->transform().setPosition(to);
+    tp::Vec3 next = distance <= speed || distance == 0.0f ? to : from + delta * (speed / distance);
+    place(*model, next, model->transform().rotation());
+}
+
+void VehicleSelection::place(tp::GameObject& model, const tp::Vec3& position, const tp::Quat& rotation) {
+    // A vehicle on display is the level's own, with a body the physics world
+    // holds; moving only the object would leave the body behind.
+    if (auto* body = model.GetComponent<tp::Rigidbody>())
+        body->teleport(position, rotation);
     else
-        model->transform().setPosition(from + delta * (speed / distance));
+        model.transform().setPositionAndRotation(position, rotation);
 }
 
 void VehicleSelection::leaveVehicle(int index) {
@@ -193,7 +202,7 @@ void VehicleSelection::restVehicle(int index) {
     auto* model = vehicles[size_t(index)].car.get();
     auto* rest = index < int(vehpos.size()) ? vehpos[size_t(index)].get() : nullptr;
     if (!model || !rest) return;
-    model->transform().setPositionAndRotation(rest->transform().position(), rest->transform().rotation());
+    place(*model, rest->transform().position(), rest->transform().rotation());
 }
 
 tp::Routine VehicleSelection::Rightvehicleoff() {

@@ -82,6 +82,7 @@ private:
     int lastIndex() const { return int(vehicles.size()) - 1; }
     void setArrowsInteractable(bool on);
     void restVehicle(int index);
+    static void place(tp::GameObject& model, const tp::Vec3& position, const tp::Quat& rotation);
     // Hides the model of the vehicle a slide left and puts it back at rest.
     void leaveVehicle(int index);
     void showOwnedButtons();
