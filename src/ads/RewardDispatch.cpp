@@ -56,7 +56,18 @@ Component* payingScreen(Runtime& runtime, const TypeInfo& type) {
     return found;
 }
 
+RewardDispatch::Payer& payer() {
+    static RewardDispatch::Payer p;
+    return p;
+}
+
+bool payOut(Runtime& runtime, const RewardPayout& row) {
+    return payer() ? payer()(runtime, row) : RewardDispatch::pay(runtime, row);
+}
+
 }  // namespace
+
+void RewardDispatch::setPayer(Payer p) { payer() = std::move(p); }
 
 std::span<const RewardPayout> RewardDispatch::rewarded() { return kRewarded; }
 std::span<const RewardPayout> RewardDispatch::rewardedInterstitial() { return kRewardedInterstitial; }
@@ -71,14 +82,14 @@ void RewardDispatch::dispatch(Component& trigger, std::span<const RewardPayout> 
     const RewardPayout* row = find(table, tag);
     if (!row) return;
     if (row->via) trigger.Invoke(row->via, row->delay);
-    else pay(trigger.runtime(), *row);
+    else payOut(trigger.runtime(), *row);
 }
 
 void RewardDispatch::payVia(Runtime& runtime, std::string_view via) {
     for (auto table : {rewarded(), rewardedInterstitial()})
         for (const RewardPayout& row : table)
             if (row.via && via == row.via) {
-                pay(runtime, row);
+                payOut(runtime, row);
                 return;
             }
 }

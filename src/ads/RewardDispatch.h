@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,11 @@ public:
     static void payVia(Runtime& runtime, std::string_view via);
     // Calls the row's payout method on its screen; false when there is no screen.
     static bool pay(Runtime& runtime, const RewardPayout& row);
+
+    // Where dispatched payouts go: pay() unless a test routes them elsewhere.
+    // Empty restores pay().
+    using Payer = std::function<bool(Runtime&, const RewardPayout&)>;
+    static void setPayer(Payer payer);
 };
 
 }  // namespace tp

@@ -1,0 +1,117 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdsManager.h"
+#include "ads/AdsSdkSystem.h"
+#include "ads/RewardDispatch.h"
+#include "ads/ShowInterstitialRewardedAd.h"
+#include "ads/ShowRewardedAd.h"
+#include "app/Game.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/SceneLoader.h"
+
+namespace adstest {
+
+using namespace tp;
+using ads::AdFormat;
+using Kind = ads::AdsSdk::Record::Kind;
+
+// A runtime on the manual clock (1/60 s) over the game's own assets, with the
+// ads SDK pumped as in the game. Dispatched payouts are recorded in `paid`
+// ("Screen.Method") instead of reaching the real screens, so the ads flows
+// are tested without them; RewardDispatchTest covers the real lookup.
+class AdsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app::registerAllTypes();
+        Log::clear();
+        Log::setEcho(false);
+        Runtime::Config cfg;
+        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
+        rt = std::make_unique<Runtime>(std::move(cfg));
+        ASSERT_FALSE(rt->loader().loadBuildList());
+        system = std::make_shared<AdsSdkSystem>(*rt, 1);
+        rt->addSystem(system);
+        RewardDispatch::setPayer([this](Runtime&, const RewardPayout& row) {
+            paid.push_back(std::string(row.screen) + "." + row.method);
+            if (onPaid) onPaid();
+            return true;
+        });
+    }
+    void TearDown() override {
+        RewardDispatch::setPayer({});
+        system.reset();
+        rt.reset();
+        Log::setEcho(true);
+    }
+
+    // Loads a scene with the AdsManager prefab first and `extra` objects after
+    // it; `configure` runs before the manager's first run. App-open and
+    // medium-rectangle ads are off unless a test turns them on, so their
+    // background loads stay out of the other tests.
+    AdsManager& start(const std::string& extra = "", const std::function<void(AdsManager&)>& configure = {}) {
+        std::string json = R"({ "objects": [ { "prefab": "ads/AdsManager", "name": "AdsManager" })";
+        if (!extra.empty()) json += ", " + extra;
+        json += "] }";
+        loadText(json);
+        AdsManager* m = AdsManager::Instance.get();
+        EXPECT_TRUE(m);
+        m->googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = false;
+        m->googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds = false;
+        if (configure) configure(*m);
+        frame();
+        return *m;
+    }
+    void loadText(const std::string& json) {
+        auto parsed = rt->loader().parseText("test.json", json);
+        auto built = rt->loader().build(*parsed);
+        if (auto* e = std::get_if<std::string>(&built)) FAIL() << *e;
+        rt->loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built)));
+    }
+
+    AdsManager& mgr() { return *AdsManager::Instance.get(); }
+    ads::AdsSdk& sdk() { return system->sdk(); }
+    ads::FormatSettings& network(AdFormat f) { return sdk().network().settings[f]; }
+
+    void frame() { rt->frame(); }
+    void frames(int n) { rt->runFrames(n); }
+    double now() const { return rt->clock().now(); }
+    // Frames until `seconds` of real time have passed (frames may be held).
+    void run(double seconds) {
+        const double end = now() + seconds - 1e-9;
+        while (now() < end) frame();
+    }
+    // Frames until pred holds; false after `limit` real seconds.
+    bool runUntil(const std::function<bool()>& pred, double limit = 60) {
+        const double end = now() + limit;
+        while (!pred()) {
+            if (now() > end) return false;
+            frame();
+        }
+        return true;
+    }
+
+    bool overlayShown() { return mgr().AdsLoading && mgr().AdsLoading->activeInHierarchy(); }
+    bool skipShown() { return mgr().SkipButton && mgr().SkipButton->activeInHierarchy(); }
+    std::string overlayText() { return mgr().LoadingText ? mgr().LoadingText->text : "(no label)"; }
+    float fill() { return mgr().LoadingFillBar ? mgr().LoadingFillBar->fillAmount : -1; }
+    std::optional<AdFormat> onScreen() { return sdk().currentFormat(); }
+    int requests(AdFormat f) { return sdk().count(Kind::Request, f); }
+
+    // A trigger object of each kind, shown.
+    static constexpr const char* kTriggers =
+        R"({ "name": "Triggers", "components": [ { "type": "ShowRewardedAd" }, { "type": "ShowInterstitialRewardedAd" } ] })";
+
+    std::unique_ptr<Runtime> rt;
+    std::shared_ptr<AdsSdkSystem> system;
+    std::vector<std::string> paid;
+    std::function<void()> onPaid;
+};
+
+}  // namespace adstest
