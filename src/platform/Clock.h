@@ -40,11 +40,23 @@ private:
 class DateTimeClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
+    DateTimeClock() = default;
+    // Headless runs: the date moves with the frame clock from the moment the
+    // run started, so a scenario sees the same hours pass however fast it runs.
+    explicit DateTimeClock(const Clock* follow)
+        : follow_(follow), start_(std::chrono::system_clock::now()), followStart_(follow ? follow->now() : 0) {}
     virtual ~DateTimeClock() = default;
-    virtual TimePoint now() const { return std::chrono::system_clock::now() + shift_; }
+    virtual TimePoint now() const {
+        if (!follow_) return std::chrono::system_clock::now() + shift_;
+        auto elapsed = std::chrono::duration<double>(follow_->now() - followStart_);
+        return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed) + shift_;
+    }
     void shift(std::chrono::seconds by) { shift_ += by; }
 
 private:
+    const Clock* follow_ = nullptr;
+    TimePoint start_{};
+    double followStart_ = 0;
     std::chrono::seconds shift_{0};
 };
 

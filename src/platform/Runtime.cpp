@@ -16,7 +16,9 @@ Runtime::Runtime(Config config)
       clock_(config_.clock ? std::move(config_.clock) : std::make_unique<ManualClock>()),
       prefs_(config_.prefs ? std::move(config_.prefs) : std::make_unique<MemoryPreferences>()),
       audio_(config_.audio ? std::move(config_.audio) : std::make_unique<AudioDevice>()),
-      dateTime_(config_.dateTime ? std::move(config_.dateTime) : std::make_unique<DateTimeClock>()),
+      dateTime_(config_.dateTime ? std::move(config_.dateTime)
+                : dynamic_cast<ManualClock*>(clock_.get()) ? std::make_unique<DateTimeClock>(clock_.get())
+                                                            : std::make_unique<DateTimeClock>()),
       dataDir_(config_.dataDir),
       loader_(*this) {
     active_.name = "";

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/Log.h"
 #include "platform/SceneLoader.h"
 
 namespace tp {
@@ -30,7 +31,14 @@ TypeInfo& TypeRegistry::insert(std::type_index type, std::string name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     TypeInfo* raw = info.get();
-    byName_[name] = std::move(info);
+    if (byName_.count(name)) {
+        // Two types under one name: scene data keeps the first; the second is
+        // still known by its C++ type so its objects have fields.
+        Log::error("type name '" + name + "' is registered twice; scene data keeps the first");
+        unnamed_.push_back(std::move(info));
+    } else {
+        byName_[name] = std::move(info);
+    }
     byType_[type] = raw;
     return *raw;
 }

@@ -99,6 +99,7 @@ private:
     TypeInfo& insert(std::type_index type, std::string name);
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
+    std::vector<std::unique_ptr<TypeInfo>> unnamed_;
 };
 
 // Enum names for scene data; specialise for each enum used in a field.
