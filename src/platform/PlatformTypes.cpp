@@ -10,6 +10,7 @@
 #include "platform/Shape.h"
 #include "platform/CutscenePlayer.h"
 #include "platform/Image.h"
+#include "platform/Light.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -35,6 +36,7 @@ void registerPlatformTypes() {
     r.add<Animator>("Animator");
     r.add<Shape>("Shape");
     r.add<Camera>("Camera");
+    r.add<Light>("Light");
 }
 
 }  // namespace tp
