@@ -45,7 +45,9 @@ void addCoins(tp::PreferencesStore& prefs, long long amount) {
 }
 
 // "GamePlay" for the levels at even build indices, "GamePlay2" for the rest.
-const char* levelMusic(int selectlevel) { return selectlevel % 2 == 0 && selectlevel >= 4 && selectlevel <= 18 ? "GamePlay" : "GamePlay2"; }
+const char* levelMusic(int selectlevel) {
+    return selectlevel % 2 == 0 && selectlevel >= 4 && selectlevel <= 18 ? "GamePlay" : "GamePlay2";
+}
 
 // The vehicle a claimed gift gives the level that follows the gift's level.
 int giftVehicleFor(int currentLevel, int fallback) {
@@ -351,7 +353,8 @@ void Manager::Restart() {
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = false;
     CheckControls();
     // After a completion the key already names the next level.
-    if (check && prefs.getInt(keys::Selectlevel) != 0) prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
+    if (check && prefs.getInt(keys::Selectlevel) != 0)
+        prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
     StartCoroutine(Loading(rt.activeScene().name));
 }
 

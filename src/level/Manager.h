@@ -35,7 +35,7 @@ public:
     tp::Ref<tp::GameObject> BakedLight;
     tp::Ref<tp::GameObject> RealtimeLight;
     tp::Ref<tp::GameObject> rain, raintimeline, snow, snowtimeline;
-    tp::Ref<tp::GameObject> Player;  // the vehicle in play, set by the vehicle itself
+    tp::Ref<tp::GameObject> Player;                // the vehicle in play, set by the vehicle itself
     std::vector<tp::Ref<tp::GameObject>> players;  // vehicle templates by vehicle index
     int levelreward = 0;
     int timereward = 0;

@@ -18,8 +18,8 @@ public:
     bool Parked = false;     // done: the bar has filled once
     bool NotParked = true;   // the bar holds progress to clear when the wheels leave
     tp::Ref<tp::Image> parkingporgress;
-    float speed = 0.5f;          // fill per second
-    bool completecheck = true;   // set: On_Complete; clear: completion effect and cutscene
+    float speed = 0.5f;         // fill per second
+    bool completecheck = true;  // set: On_Complete; clear: completion effect and cutscene
     tp::Ref<tp::CutscenePlayer> completeDirector;
     tp::EditorEvent On_Complete;
 

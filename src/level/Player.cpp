@@ -47,7 +47,8 @@ void Player::OnTriggerEnter(tp::Collider& other) {
         if (audio) audio->PlaySFX("Coin");
         if (manager) {
             manager->totalcollectedcoin += 1;
-            if (auto* label = manager->collectedcoinTxt.get()) label->text = std::to_string(manager->totalcollectedcoin);
+            if (auto* label = manager->collectedcoinTxt.get())
+                label->text = std::to_string(manager->totalcollectedcoin);
         }
         pickUp(item, coinblast.get());
     } else if (tag == "Checkpoint") {

@@ -10,7 +10,9 @@ class ShowHide : public tp::Component {
 public:
     void Show();
     void Hide();
-    static void describe(tp::TypeBuilder<ShowHide>& t) { t.method("Show", &ShowHide::Show).method("Hide", &ShowHide::Hide); }
+    static void describe(tp::TypeBuilder<ShowHide>& t) {
+        t.method("Show", &ShowHide::Show).method("Hide", &ShowHide::Hide);
+    }
 };
 
 }  // namespace trailpark

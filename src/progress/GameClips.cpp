@@ -21,7 +21,7 @@ double hz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
 struct Voice {
     double harmonics[4] = {1, 0.5, 0.25, 0.12};  // relative amplitudes
-    double attack = 0.01, release = 0.15;      // seconds
+    double attack = 0.01, release = 0.15;        // seconds
 };
 
 // A little additive synthesiser writing into a fixed-length buffer. Every
@@ -84,7 +84,8 @@ const Voice kBass{{1, 0.6, 0.1, 0.0}, 0.01, 0.1};
 const Voice kBell{{1, 0.0, 0.35, 0.2}, 0.002, 0.08};
 
 // Four chords of one bar each, arpeggiated over a bass note.
-Track chordLoop(const std::vector<std::vector<int>>& chords, double bar, int stepsPerBar, double gain, const Voice& lead) {
+Track chordLoop(const std::vector<std::vector<int>>& chords, double bar, int stepsPerBar, double gain,
+                const Voice& lead) {
     Track t(bar * double(chords.size()));
     double step = bar / stepsPerBar;
     for (size_t c = 0; c < chords.size(); ++c) {
@@ -206,9 +207,9 @@ tp::ClipPtr bird() {
 
 void registerGameClips(tp::Runtime& runtime) {
     // Clips are immutable, so every runtime of the process shares one set.
-    static const std::vector<tp::ClipPtr> clips = {theme(), gamePlay(), gamePlay2(), cutscene(), button(),
-                                                   buy(),   coin(),     victory(),   defeat(),   engine(),
-                                                   beacon(), cow(),     bird()};
+    static const std::vector<tp::ClipPtr> clips = {theme(),  gamePlay(), gamePlay2(), cutscene(), button(),
+                                                   buy(),    coin(),     victory(),   defeat(),   engine(),
+                                                   beacon(), cow(),      bird()};
     for (auto& clip : clips) runtime.audio().registerClip(clip);
 }
 

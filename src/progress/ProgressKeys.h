@@ -7,9 +7,9 @@ namespace trailpark {
 // write the store directly at the moment of the event; these are only names.
 namespace keys {
 inline constexpr const char* Coins = "Coins";
-inline constexpr const char* Selectlevel = "Selectlevel";    // a build index, 4 to 19
-inline constexpr const char* UnlockLevel = "Unlock_Level";   // grid position 0 to 15 of the newest open level
-inline constexpr const char* Car = "Car";                    // vehicle index 0 to 9
+inline constexpr const char* Selectlevel = "Selectlevel";   // a build index, 4 to 19
+inline constexpr const char* UnlockLevel = "Unlock_Level";  // grid position 0 to 15 of the newest open level
+inline constexpr const char* Car = "Car";                   // vehicle index 0 to 9
 inline constexpr const char* WatchCount = "WatchCount";
 inline constexpr const char* WatchCount2 = "WatchCount2";
 inline constexpr const char* WatchCount3 = "WatchCount3";

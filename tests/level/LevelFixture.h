@@ -1,9 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,9 @@ struct FakeAdsManager : tp::Component {
     struct Config {
         InterstitialIds AdmobinterstitalIds;
         static constexpr const char* kTypeName = "FakeGoogleAdmob";
-        static void describe(tp::TypeBuilder<Config>& t) { t.field("AdmobinterstitalIds", &Config::AdmobinterstitalIds); }
+        static void describe(tp::TypeBuilder<Config>& t) {
+            t.field("AdmobinterstitalIds", &Config::AdmobinterstitalIds);
+        }
     };
     Config googleAdmob;
     bool IsShowLoading = false;

@@ -53,8 +53,8 @@ TEST_P(LevelStartMusic, PlaysByBuildIndexAndCopiesTheLevelIntoCurrentLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelStartMusic,
-                         ::testing::Values(MusicCase{4, "GamePlay"}, MusicCase{5, "GamePlay2"}, MusicCase{18, "GamePlay"},
-                                           MusicCase{19, "GamePlay2"}));
+                         ::testing::Values(MusicCase{4, "GamePlay"}, MusicCase{5, "GamePlay2"},
+                                           MusicCase{18, "GamePlay"}, MusicCase{19, "GamePlay2"}));
 
 TEST_F(LevelTest, LevelStartResetsTimeAudioAndLabels) {
     rt->setTimeScale(0);
@@ -104,18 +104,17 @@ TEST_P(VehicleRules, ChooseTheVehicleAndSpawnItAtTheStart) {
     EXPECT_FALSE(manager().rccaudio->activeSelf()) << "the engine stays quiet until the intro is over";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, VehicleRules,
-    ::testing::Values(VehicleCase{"GarageChoiceStands", true, false, 4, 7, 7},
-                      VehicleCase{"GiftAfterLevel1", false, true, 5, 0, 3},
-                      VehicleCase{"GiftAfterLevel3", false, true, 7, 0, 5},
-                      VehicleCase{"GiftAfterLevel15", false, true, 19, 1, 9},
-                      VehicleCase{"GiftWithoutGiftLevel", false, true, 6, 2, 2},
-                      VehicleCase{"FirstLevel", false, false, 4, 6, 0},
-                      VehicleCase{"SecondLevel", false, false, 5, 6, 9},
-                      VehicleCase{"LaterLevel", false, false, 8, 6, 6},
-                      VehicleCase{"GarageAndGift", true, true, 5, 4, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, VehicleRules,
+                         ::testing::Values(VehicleCase{"GarageChoiceStands", true, false, 4, 7, 7},
+                                           VehicleCase{"GiftAfterLevel1", false, true, 5, 0, 3},
+                                           VehicleCase{"GiftAfterLevel3", false, true, 7, 0, 5},
+                                           VehicleCase{"GiftAfterLevel15", false, true, 19, 1, 9},
+                                           VehicleCase{"GiftWithoutGiftLevel", false, true, 6, 2, 2},
+                                           VehicleCase{"FirstLevel", false, false, 4, 6, 0},
+                                           VehicleCase{"SecondLevel", false, false, 5, 6, 9},
+                                           VehicleCase{"LaterLevel", false, false, 8, 6, 6},
+                                           VehicleCase{"GarageAndGift", true, true, 5, 4, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, AStoredCarOutsideTheTableSpawnsVehicleZeroAndRepairsTheKey) {
     for (int bad : {10, -1}) {
@@ -188,8 +187,8 @@ TEST_P(CompletionReward, PaysLevelCoinsPickUpsAndTheTimeBonus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bonus, CompletionReward,
-                         ::testing::Values(RewardCase{90.0f, 12, 500}, RewardCase{89.9f, 12, 300}, RewardCase{0.5f, 0, 300},
-                                           RewardCase{179, 3, 500}));
+                         ::testing::Values(RewardCase{90.0f, 12, 500}, RewardCase{89.9f, 12, 300},
+                                           RewardCase{0.5f, 0, 300}, RewardCase{179, 3, 500}));
 
 struct ProgressCase {
     const char* name;

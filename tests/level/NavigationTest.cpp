@@ -130,15 +130,14 @@ TEST_P(NextLevel, GoesWhereTheCompletedLevelLeads) {
     EXPECT_EQ(audio().vehicleselectioncheck, c.openedByAd) << "cleared unless the level was opened by an ad";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, NextLevel,
-    ::testing::Values(NextCase{"AfterLevel1", 4, false, "Level02", 5, false, false},
-                      NextCase{"AfterLevel2", 5, false, "VehicleSelection", 6, true, false},
-                      NextCase{"AfterLevel15", 18, false, "Level16", 19, false, false},
-                      NextCase{"AfterTheLastLevel", 19, false, "Level01", 4, true, true},
-                      NextCase{"AfterAnAdOpenedLevel", 6, true, "LevelSelection", 6, false, false},
-                      NextCase{"AfterAStrayLevelKey", 1, false, "Level01", 4, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, NextLevel,
+                         ::testing::Values(NextCase{"AfterLevel1", 4, false, "Level02", 5, false, false},
+                                           NextCase{"AfterLevel2", 5, false, "VehicleSelection", 6, true, false},
+                                           NextCase{"AfterLevel15", 18, false, "Level16", 19, false, false},
+                                           NextCase{"AfterTheLastLevel", 19, false, "Level01", 4, true, true},
+                                           NextCase{"AfterAnAdOpenedLevel", 6, true, "LevelSelection", 6, false, false},
+                                           NextCase{"AfterAStrayLevelKey", 1, false, "Level01", 4, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LevelTest, NextWithAStoredLevelOutsideTheListWarnsOnce) {
     prefs().setInt("Selectlevel", 1);

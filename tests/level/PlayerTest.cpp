@@ -148,7 +148,8 @@ TEST_F(PlayerTest, ALaterVehicleBecomesThePlayerButNotTheRegisteredOne) {
     rt->Instantiate(*manager().players[3].get(), {0, 0, 0}, {1, 0, 0, 0});
     EXPECT_NE(vehicle(), first);
     EXPECT_EQ(&Player::Instance->gameObject(), first);
-    EXPECT_EQ(obj("Camera").GetComponent<tp::VehicleCamera>()->target.get(), vehicle()) << "the camera follows the new one";
+    EXPECT_EQ(obj("Camera").GetComponent<tp::VehicleCamera>()->target.get(), vehicle())
+        << "the camera follows the new one";
 }
 
 }  // namespace

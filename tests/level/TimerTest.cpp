@@ -18,8 +18,9 @@ TEST_P(CountdownFormat, ShowsWholeMinutesAndTwoDigitSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, CountdownFormat,
-                         ::testing::Values(FormatCase{125.7f, "2:05"}, FormatCase{59.9f, "0:59"}, FormatCase{3600, "60:00"},
-                                           FormatCase{60, "1:00"}, FormatCase{0, "0:00"}, FormatCase{0.4f, "0:00"}));
+                         ::testing::Values(FormatCase{125.7f, "2:05"}, FormatCase{59.9f, "0:59"},
+                                           FormatCase{3600, "60:00"}, FormatCase{60, "1:00"}, FormatCase{0, "0:00"},
+                                           FormatCase{0.4f, "0:00"}));
 
 class CountdownTest : public LevelTest {
 protected:
