@@ -3,6 +3,8 @@
 #include "platform/TypeRegistry.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleCamera.h"
@@ -17,6 +19,8 @@ void registerPhysicsTypes() {
     r.add<Rigidbody>("Rigidbody");
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<MeshCollider>("MeshCollider");
     r.add<VehicleController>("VehicleController");
     r.add<VehicleCamera>("VehicleCamera");
     r.add<Autopilot>("Autopilot");

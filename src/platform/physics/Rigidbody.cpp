@@ -19,10 +19,18 @@ void Rigidbody::teleport(const Vec3& position, const Quat& rotation) {
     poseDirty = true;
 }
 
+Rigidbody* Rigidbody::of(const Component& c) {
+    for (GameObject* o = &c.gameObject(); o; o = o->parent())
+        if (auto* rb = o->GetComponent<Rigidbody>()) return rb;
+    return nullptr;
+}
+
 std::optional<std::string> Rigidbody::validate() const {
     if (!std::isfinite(mass) || mass < 0) return "mass must be a number of 0 or more";
     if (!std::isfinite(drag) || drag < 0 || !std::isfinite(angularDrag) || angularDrag < 0)
         return "drag must be a number of 0 or more";
+    for (int i = 0; i < 3; ++i)
+        if (!std::isfinite(velocity[i]) || !std::isfinite(angularVelocity[i])) return "velocity must be numbers";
     return std::nullopt;
 }
 
@@ -33,6 +41,7 @@ void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
         .field("drag", &Rigidbody::drag)
         .field("angularDrag", &Rigidbody::angularDrag)
         .state("velocity", &Rigidbody::velocity)
+        .state("angularVelocity", &Rigidbody::angularVelocity)
         .method("setKinematic", &Rigidbody::setKinematic);
 }
 

@@ -6,7 +6,9 @@
 namespace tp {
 
 // A body the physics world moves. Kinematic freezes it where it is (no
-// gravity, no forces) until it is made dynamic again, from rest.
+// gravity, no forces) until it is made dynamic again, from rest. The physics
+// system writes `velocity` back after every step; set it with setVelocity.
+// Moving the object's transform (or teleport) moves the body at once.
 class Rigidbody : public Component {
 public:
     float mass = 1;
@@ -23,6 +25,10 @@ public:
     void setAngularVelocity(const Vec3& v) { angularVelocity = v; velocityDirty = true; }
     // Moves the body and its object at once (a respawn, a scenario placing it).
     void teleport(const Vec3& position, const Quat& rotation);
+
+    // The body a component belongs to: the nearest Rigidbody on its object
+    // or above it; null for static colliders.
+    static Rigidbody* of(const Component& c);
 
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<Rigidbody>& t);

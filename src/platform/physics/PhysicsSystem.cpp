@@ -1,0 +1,722 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "platform/Collision.h"
+#include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Runtime.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/physics/RaycastVehicle.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/terrain/Terrain.h"
+
+namespace tp {
+
+namespace {
+
+// FNV-1a over the numbers that decide a body's shape: a body is rebuilt only
+// when they change.
+struct Fingerprint {
+    uint64_t h = 1469598103934665603ull;
+    void add(uint64_t v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (i * 8)) & 0xff;
+            h *= 1099511628211ull;
+        }
+    }
+    void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
+    void add(float f) { add(uint64_t(std::bit_cast<uint32_t>(f))); }
+    void add(Vec3 v) {
+        add(v.x);
+        add(v.y);
+        add(v.z);
+    }
+    void add(Quat q) {
+        add(q.x);
+        add(q.y);
+        add(q.z);
+        add(q.w);
+    }
+};
+
+// An object's pose and scale in the frame of an ancestor (or its own), from
+// the local transforms only, so it does not wobble as the ancestor moves.
+struct Placement {
+    Vec3 position{0.0f};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1.0f};
+};
+
+Vec3 lossyScale(const GameObject& o) {
+    Vec3 s = o.transform().localScale;
+    for (const GameObject* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale;
+    return glm::abs(s);
+}
+
+Placement placementIn(const GameObject& o, const GameObject& frame) {
+    if (&o == &frame) return {Vec3(0.0f), Quat(1, 0, 0, 0), lossyScale(frame)};
+    Placement p = placementIn(*o.parent(), frame);
+    const Transform& t = o.transform();
+    return {p.position + p.rotation * (p.scale * t.localPosition), p.rotation * t.localRotation, glm::abs(p.scale * t.localScale)};
+}
+
+bool isMesh(const Collider& c) { return dynamic_cast<const MeshCollider*>(&c) != nullptr; }
+
+bool usable(const Collider& c) { return c.isActiveAndEnabled(); }
+
+// A convex collider's shape in its body's frame; nothing for meshes.
+std::optional<ShapeDef> convexShape(const Collider& c, const Placement& p) {
+    ShapeDef s;
+    s.center = p.position + p.rotation * (p.scale * c.center);
+    s.rotation = p.rotation;
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+        s.type = ShapeType::Box;
+        s.halfExtents = glm::abs(box->size * p.scale) * 0.5f;
+    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+        s.type = ShapeType::Sphere;
+        s.radius = sphere->radius * std::max({p.scale.x, p.scale.y, p.scale.z});
+    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        int axis = std::clamp(cap->direction, 0, 2);
+        float along = p.scale[axis];
+        float across = std::max(p.scale[(axis + 1) % 3], p.scale[(axis + 2) % 3]);
+        s.type = ShapeType::Capsule;
+        s.radius = cap->radius * across;
+        s.height = std::max(0.0f, cap->height * along - 2 * s.radius);
+        // Bullet's capsule runs along y.
+        if (axis == 0) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+        if (axis == 2) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0));
+    } else {
+        return std::nullopt;
+    }
+    return s;
+}
+
+float volumeOf(const ShapeDef& s) {
+    constexpr float kPi = 3.14159265f;
+    switch (s.type) {
+        case ShapeType::Box: return 8 * s.halfExtents.x * s.halfExtents.y * s.halfExtents.z;
+        case ShapeType::Sphere: return 4.0f / 3.0f * kPi * s.radius * s.radius * s.radius;
+        case ShapeType::Capsule: return kPi * s.radius * s.radius * (s.height + 4.0f / 3.0f * s.radius);
+        default: return 0;
+    }
+}
+
+void addShapeNumbers(Fingerprint& f, const Collider& c) {
+    f.add(&c);
+    f.add(c.center);
+    f.add(uint64_t(c.isTrigger));
+    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) f.add(box->size);
+    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) f.add(sphere->radius);
+    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
+        f.add(cap->radius);
+        f.add(cap->height);
+        f.add(uint64_t(cap->direction));
+    }
+    if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
+        f.add(uint64_t(mesh->vertices.size()));
+        f.add(uint64_t(mesh->triangles.size()));
+        for (auto& v : mesh->vertices) f.add(v);
+        for (int i : mesh->triangles) f.add(uint64_t(i));
+    }
+}
+
+std::vector<std::shared_ptr<Collider>> collidersOn(const GameObject& o) {
+    std::vector<std::shared_ptr<Collider>> out;
+    for (auto& c : o.components())
+        if (auto col = std::dynamic_pointer_cast<Collider>(c); col && usable(*col)) out.push_back(std::move(col));
+    return out;
+}
+
+bool shown(const GameObject& o) { return o.activeInHierarchy() && !o.destroyPending() && !o.isTemplate; }
+
+void warnOnce(std::vector<const void*>& warned, const void* key, const std::string& message) {
+    if (std::find(warned.begin(), warned.end(), key) != warned.end()) return;
+    warned.push_back(key);
+    Log::warning(message);
+}
+
+}  // namespace
+
+// One body the scene asks for in this pass.
+struct PhysicsSystem::Wanted {
+    struct Piece {
+        std::shared_ptr<Collider> collider;
+        Placement placement;  // of the collider's object in the body's frame
+    };
+    Kind kind = Kind::Static;
+    const void* key = nullptr;
+    std::shared_ptr<const void> owner;
+    std::shared_ptr<GameObject> object;
+    std::shared_ptr<Rigidbody> rigidbody;
+    std::shared_ptr<VehicleController> controller;
+    std::shared_ptr<Terrain> terrain;
+    std::vector<Piece> pieces;  // the first is the collider events name
+    uint64_t fingerprint = 0;
+};
+
+PhysicsSystem::PhysicsSystem(const WorldDef& def) : world_(def) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Vehicles hold bodies of the world; they go first.
+    records_.clear();
+}
+
+PhysicsSystem* PhysicsSystem::find(Runtime& rt) { return rt.system<PhysicsSystem>(); }
+
+// ---- matching the scene -------------------------------------------------------
+
+void PhysicsSystem::sync(Runtime& rt) {
+    ++pass_;
+    rt.forEachObject([&](GameObject& o) {
+        if (shown(o)) collectObject(o);
+    });
+    std::vector<const void*> gone;
+    for (auto& [key, r] : records_)
+        if (r.seen != pass_) gone.push_back(key);
+    for (const void* key : gone) {
+        retire(records_[key]);
+        records_.erase(key);
+    }
+}
+
+void PhysicsSystem::collectObject(GameObject& o) {
+    if (auto* terrain = o.GetComponent<Terrain>(); terrain && terrain->isActiveAndEnabled()) {
+        Wanted w;
+        w.kind = Kind::Terrain;
+        w.key = terrain;
+        w.terrain = std::static_pointer_cast<Terrain>(terrain->shared_from_this());
+        w.owner = w.terrain;
+        w.object = o.shared_from_this();
+        Fingerprint f;
+        f.add(&terrain->heightfield());
+        w.fingerprint = f.h;
+        want(w);
+    }
+
+    Rigidbody* own = o.GetComponent<Rigidbody>();
+    if (own && own->isActiveAndEnabled()) {
+        auto* vc = o.GetComponent<VehicleController>();
+        if (vc && vc->isActiveAndEnabled()) collectVehicle(o, *own, *vc);
+        else collectDynamic(o, *own);
+    }
+
+    auto colliders = collidersOn(o);
+    if (colliders.empty()) return;
+    Rigidbody* above = Rigidbody::of(*colliders.front());
+    GameObject* frame = above ? &above->gameObject() : &o;
+
+    for (auto& c : colliders) {
+        if (!c->isTrigger) continue;
+        if (isMesh(*c)) continue;  // refused by validate; never a trigger
+        Wanted w;
+        w.kind = Kind::Trigger;
+        w.key = c.get();
+        w.owner = c;
+        w.object = frame->shared_from_this();
+        if (above) w.rigidbody = std::static_pointer_cast<Rigidbody>(above->shared_from_this());
+        w.pieces.push_back({c, placementIn(o, *frame)});
+        Fingerprint f;
+        addShapeNumbers(f, *c);
+        f.add(w.pieces[0].placement.position);
+        f.add(w.pieces[0].placement.rotation);
+        f.add(w.pieces[0].placement.scale);
+        w.fingerprint = f.h;
+        want(w);
+    }
+    if (above) return;  // solid colliders under a Rigidbody belong to its body
+
+    Wanted group;
+    group.kind = Kind::Static;
+    group.key = &o;
+    group.object = o.shared_from_this();
+    group.owner = group.object;
+    Fingerprint f;
+    Placement here = placementIn(o, o);
+    f.add(here.scale);
+    for (auto& c : colliders) {
+        if (c->isTrigger) continue;
+        if (isMesh(*c)) {
+            Wanted m;
+            m.kind = Kind::Mesh;
+            m.key = c.get();
+            m.owner = c;
+            m.object = group.object;
+            m.pieces.push_back({c, here});
+            Fingerprint mf;
+            addShapeNumbers(mf, *c);
+            mf.add(here.scale);
+            m.fingerprint = mf.h;
+            want(m);
+            continue;
+        }
+        group.pieces.push_back({c, here});
+        addShapeNumbers(f, *c);
+    }
+    group.fingerprint = f.h;
+    if (!group.pieces.empty()) want(group);
+}
+
+void PhysicsSystem::collectDynamic(GameObject& o, Rigidbody& rb) {
+    Wanted w;
+    w.kind = Kind::Dynamic;
+    w.key = &rb;
+    w.rigidbody = std::static_pointer_cast<Rigidbody>(rb.shared_from_this());
+    w.owner = w.rigidbody;
+    w.object = o.shared_from_this();
+    Fingerprint f;
+    f.add(rb.mass);
+    f.add(uint64_t(rb.useGravity));
+    f.add(rb.drag);
+    f.add(rb.angularDrag);
+    // The solid colliders down to the next Rigidbody.
+    std::function<void(GameObject&)> gather = [&](GameObject& g) {
+        if (!shown(g)) return;
+        if (&g != &o && g.GetComponent<Rigidbody>()) return;
+        Placement p = placementIn(g, o);
+        for (auto& c : collidersOn(g)) {
+            if (c->isTrigger) continue;
+            if (isMesh(*c)) {
+                warnOnce(warned_, c.get(), g.path() + ": a MeshCollider under a Rigidbody is left out; meshes are static ground");
+                continue;
+            }
+            w.pieces.push_back({c, p});
+            addShapeNumbers(f, *c);
+            f.add(p.position);
+            f.add(p.rotation);
+            f.add(p.scale);
+        }
+        for (auto& child : g.children()) gather(*child);
+    };
+    gather(o);
+    if (w.pieces.empty()) return;  // nothing to collide with: the object stays where it is put
+    w.fingerprint = f.h;
+    want(w);
+}
+
+void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleController& vc) {
+    Wanted w;
+    w.kind = Kind::Vehicle;
+    w.key = &vc;
+    w.controller = std::static_pointer_cast<VehicleController>(vc.shared_from_this());
+    w.owner = w.controller;
+    w.rigidbody = std::static_pointer_cast<Rigidbody>(rb.shared_from_this());
+    w.object = o.shared_from_this();
+    // The chassis stands for the vehicle's own first solid collider; the
+    // wheel proxies for the wheels' colliders.
+    std::shared_ptr<Collider> chassis;
+    for (auto& c : collidersOn(o))
+        if (!c->isTrigger) {
+            chassis = c;
+            break;
+        }
+    w.pieces.push_back({chassis, {}});
+    Fingerprint f;
+    f.add(chassis.get());
+    for (int i = 0; i < 4; ++i) {
+        std::shared_ptr<Collider> wheel;
+        if (GameObject* g = vc.wheel(i); g && shown(*g))
+            if (auto* c = g->GetComponent<Collider>(); c && usable(*c))
+                wheel = std::static_pointer_cast<Collider>(c->shared_from_this());
+        f.add(wheel.get());
+        w.pieces.push_back({wheel, {}});
+    }
+    VehicleTuning t = vc.effectiveTuning();
+    f.add(t.mass);
+    f.add(t.wheelRadius);
+    f.add(t.chassisHalfExtents);
+    f.add(uint64_t(vc.tuning));
+    w.fingerprint = f.h;
+    want(w);
+}
+
+void PhysicsSystem::want(const Wanted& w) {
+    auto it = records_.find(w.key);
+    if (it != records_.end()) {
+        Record& r = it->second;
+        // An expired owner means a new thing took the old one's address.
+        if (!r.owner.expired() && r.kind == w.kind && r.fingerprint == w.fingerprint && r.object.lock() == w.object) {
+            r.seen = pass_;
+            return;
+        }
+        retire(r);
+        records_.erase(it);
+    }
+    Record& r = records_[w.key];
+    r.kind = w.kind;
+    r.owner = w.owner;
+    r.object = w.object;
+    r.rigidbody = w.rigidbody;
+    r.controller = w.controller;
+    r.fingerprint = w.fingerprint;
+    r.seen = pass_;
+    build(r, w);
+}
+
+// ---- building bodies ------------------------------------------------------------
+
+void PhysicsSystem::build(Record& r, const Wanted& w) {
+    GameObject& o = *w.object;
+    Vec3 position = o.transform().position();
+    Quat rotation = o.transform().rotation();
+    r.lastPosition = position;
+    r.lastRotation = rotation;
+
+    if (r.kind == Kind::Vehicle) {
+        VehicleController& vc = *w.controller;
+        VehicleTuning tuning = vc.effectiveTuning();
+        if (tuning.validate()) return;  // refused at load; a script's bad edit leaves it without a body
+        Vec3 lift = rotation * Vec3(0, vc.groundClearance(), 0);
+        r.vehicle = std::make_unique<RaycastVehicle>(world_, tuning, position + lift, rotation);
+        w.rigidbody->mass = tuning.mass;
+        if (w.rigidbody->isKinematic) r.vehicle->setKinematic(true);
+        r.ids.push_back(r.vehicle->chassis());
+        for (int i = 0; i < 4; ++i) r.ids.push_back(r.vehicle->wheelProxy(i));
+        world_.setTag(r.vehicle->chassis(), o.tag);
+        link(r.ids[0], w.pieces[0].collider, w.object);
+        for (int i = 0; i < 4; ++i) {
+            if (auto& wheel = w.pieces[size_t(i) + 1].collider) world_.setTag(r.ids[size_t(i) + 1], wheel->gameObject().tag);
+            link(r.ids[size_t(i) + 1], w.pieces[size_t(i) + 1].collider, w.object);
+        }
+        vc.placeWheels(*r.vehicle);
+        return;
+    }
+
+    BodyDef def;
+    def.position = position;
+    def.rotation = rotation;
+    def.tag = o.tag;
+    if (r.kind == Kind::Terrain) {
+        const Heightfield& field = w.terrain->heightfield();
+        def.shape.type = ShapeType::Heightfield;
+        def.shape.samplesX = field.samples();
+        def.shape.samplesZ = field.samples();
+        def.shape.cellSize = field.cellSize();
+        def.shape.heights = field.heights();
+        def.rotation = Quat(1, 0, 0, 0);  // a terrain does not turn
+    } else if (r.kind == Kind::Mesh) {
+        auto* mesh = static_cast<const MeshCollider*>(w.pieces[0].collider.get());
+        def.shape.type = ShapeType::Mesh;
+        Vec3 scale = w.pieces[0].placement.scale;
+        for (auto& v : mesh->vertices) def.shape.vertices.push_back(v * scale);
+        for (int i : mesh->triangles) def.shape.indices.push_back(uint32_t(i));
+    } else {
+        std::vector<ShapeDef> parts;
+        for (auto& piece : w.pieces)
+            if (auto s = convexShape(*piece.collider, piece.placement)) parts.push_back(std::move(*s));
+        if (parts.empty()) return;
+        if (parts.size() == 1) {
+            def.shape = std::move(parts[0]);
+        } else {
+            def.shape.type = ShapeType::Compound;
+            def.shape.children = std::move(parts);
+        }
+    }
+
+    if (r.kind == Kind::Trigger) {
+        def.trigger = true;
+        // One that rides on a Rigidbody is carried along after every step.
+        def.kinematic = w.rigidbody != nullptr;
+    } else if (r.kind == Kind::Dynamic) {
+        const Rigidbody& rb = *w.rigidbody;
+        def.mass = rb.mass;
+        def.kinematic = rb.isKinematic || rb.mass <= 0;
+        def.gravity = rb.useGravity;
+        // Drag is a share of the speed lost per second; Bullet keeps (1 - damping) per second.
+        def.linearDamping = 1 - std::exp(-rb.drag);
+        def.angularDamping = 1 - std::exp(-rb.angularDrag);
+        def.velocity = rb.velocity;
+        def.angularVelocity = rb.angularVelocity;
+        // Centre of mass at the volume-weighted middle of the solid pieces.
+        const auto& shapes = def.shape.type == ShapeType::Compound ? def.shape.children : std::vector<ShapeDef>{def.shape};
+        float total = 0;
+        Vec3 sum(0.0f);
+        for (auto& s : shapes) {
+            float v = volumeOf(s);
+            total += v;
+            sum += s.center * v;
+        }
+        if (total > 0) def.centerOfMass = sum / total;
+    }
+
+    BodyId id = world_.createBody(def);
+    if (!id) return;
+    r.ids.push_back(id);
+    link(id, w.pieces.empty() ? nullptr : w.pieces[0].collider, w.object);
+    if (r.kind == Kind::Dynamic) {
+        w.rigidbody->poseDirty = false;
+        w.rigidbody->velocityDirty = false;
+    }
+}
+
+void PhysicsSystem::link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<GameObject>& bodyObject) {
+    if (!id) return;
+    links_[id] = {collider, bodyObject};
+}
+
+void PhysicsSystem::retire(Record& r) {
+    // The ids stay linked until the step that reports their last Exit is delivered.
+    for (BodyId id : r.ids) stale_.push_back(id);
+    if (r.vehicle) {
+        r.vehicle.reset();
+    } else {
+        for (BodyId id : r.ids) world_.destroyBody(id);
+    }
+    r.ids.clear();
+}
+
+void PhysicsSystem::sceneUnloading(Runtime&) {
+    std::vector<const void*> gone;
+    for (auto& [key, r] : records_) {
+        auto o = r.object.lock();
+        if (!o || !o->persistent()) gone.push_back(key);
+    }
+    for (const void* key : gone) {
+        retire(records_[key]);
+        records_.erase(key);
+    }
+}
+
+// ---- the step -----------------------------------------------------------------------
+
+void PhysicsSystem::fixedStep(Runtime& rt, double dt) {
+    sync(rt);
+    for (auto& [key, r] : records_) {
+        if (r.ids.empty()) continue;
+        switch (r.kind) {
+            case Kind::Dynamic: pushDynamic(r); break;
+            case Kind::Vehicle: pushVehicle(r); break;
+            case Kind::Terrain:
+            case Kind::Static:
+            case Kind::Mesh:
+            case Kind::Trigger: followObject(r); break;
+        }
+    }
+    world_.step(dt);
+    for (auto& [key, r] : records_)
+        if (!r.ids.empty()) writeBack(r);
+    deliverEvents();
+    forgetStale();
+}
+
+// Static bodies and triggers go where their object (or the body they ride on) is.
+void PhysicsSystem::followObject(Record& r) {
+    auto o = r.object.lock();
+    if (!o) return;
+    Vec3 p = o->transform().position();
+    Quat q = r.kind == Kind::Terrain ? Quat(1, 0, 0, 0) : o->transform().rotation();
+    if (p == r.lastPosition && q == r.lastRotation) return;
+    world_.setPose(r.ids[0], p, q);
+    r.lastPosition = p;
+    r.lastRotation = q;
+}
+
+void PhysicsSystem::pushDynamic(Record& r) {
+    auto o = r.object.lock();
+    auto rb = r.rigidbody.lock();
+    if (!o || !rb) return;
+    BodyId id = r.ids[0];
+    bool kinematic = rb->isKinematic || rb->mass <= 0;
+    if (world_.isKinematic(id) != kinematic) world_.setKinematic(id, kinematic);
+    Vec3 p = o->transform().position();
+    Quat q = o->transform().rotation();
+    // Moved by game code since the last step (teleport or a plain transform write).
+    if (rb->poseDirty || p != r.lastPosition || q != r.lastRotation) {
+        world_.setPose(id, p, q);
+        r.lastPosition = p;
+        r.lastRotation = q;
+        rb->poseDirty = false;
+    }
+    if (rb->velocityDirty) {
+        world_.setVelocity(id, rb->velocity);
+        world_.setAngularVelocity(id, rb->angularVelocity);
+        rb->velocityDirty = false;
+    }
+}
+
+void PhysicsSystem::pushVehicle(Record& r) {
+    auto o = r.object.lock();
+    auto rb = r.rigidbody.lock();
+    auto vc = r.controller.lock();
+    if (!o || !rb || !vc || !r.vehicle) return;
+    RaycastVehicle& v = *r.vehicle;
+    if (v.isKinematic() != rb->isKinematic) v.setKinematic(rb->isKinematic);
+    Vec3 p = o->transform().position();
+    Quat q = o->transform().rotation();
+    if (rb->poseDirty || p != r.lastPosition || q != r.lastRotation) {
+        v.teleport(p + q * Vec3(0, vc->groundClearance(), 0), q);
+        r.lastPosition = p;
+        r.lastRotation = q;
+        rb->poseDirty = false;
+    }
+    if (rb->velocityDirty) {
+        if (!rb->isKinematic) {
+            world_.setVelocity(v.chassis(), rb->velocity);
+            world_.setAngularVelocity(v.chassis(), rb->angularVelocity);
+        }
+        rb->velocityDirty = false;
+    }
+    vc->drive(v);
+}
+
+void PhysicsSystem::writeBack(Record& r) {
+    auto o = r.object.lock();
+    if (!o) return;
+    if (r.kind == Kind::Vehicle) {
+        auto rb = r.rigidbody.lock();
+        auto vc = r.controller.lock();
+        if (!rb || !vc || !r.vehicle) return;
+        RaycastVehicle& v = *r.vehicle;
+        if (!v.isKinematic()) {
+            Quat q = v.rotation();
+            o->transform().setPositionAndRotation(v.position() - q * Vec3(0, vc->groundClearance(), 0), q);
+            r.lastPosition = o->transform().position();
+            r.lastRotation = o->transform().rotation();
+        }
+        rb->velocity = world_.velocity(v.chassis());
+        rb->angularVelocity = world_.angularVelocity(v.chassis());
+        vc->readBack(v);
+        return;
+    }
+    if (r.kind != Kind::Dynamic) return;
+    auto rb = r.rigidbody.lock();
+    if (!rb) return;
+    BodyId id = r.ids[0];
+    Vec3 v = world_.velocity(id);
+    Vec3 w = world_.angularVelocity(id);
+    // A kinematic body at rest keeps the pose it was given to the last bit.
+    if (world_.isKinematic(id) && v == Vec3(0.0f) && w == Vec3(0.0f)) return;
+    o->transform().setPositionAndRotation(world_.position(id), world_.rotation(id));
+    r.lastPosition = o->transform().position();
+    r.lastRotation = o->transform().rotation();
+    rb->velocity = v;
+    rb->angularVelocity = w;
+}
+
+// ---- events -------------------------------------------------------------------------
+
+namespace {
+
+// Held, so a handler that unloads the scene cannot pull an object from under the loop.
+struct Receiver {
+    std::shared_ptr<GameObject> object;
+    Collider* other;
+};
+
+void addReceiver(std::vector<Receiver>& list, GameObject* object, Collider* other) {
+    if (!object) return;
+    for (auto& r : list)
+        if (r.object.get() == object) return;
+    list.push_back({object->shared_from_this(), other});
+}
+
+template <class Fn>
+void callComponents(GameObject& object, Fn&& fn) {
+    auto components = object.components();  // a handler may add or remove some
+    for (auto& c : components)
+        if (c->isActiveAndEnabled()) fn(*c);
+}
+
+}  // namespace
+
+void PhysicsSystem::deliverEvents() {
+    // Copies: a handler may make the world change (never step it).
+    auto triggers = world_.triggerEvents();
+    auto contacts = world_.contactEvents();
+
+    for (const TriggerEvent& e : triggers) {
+        auto ti = links_.find(e.trigger);
+        auto oi = links_.find(e.other);
+        if (ti == links_.end() || oi == links_.end()) continue;
+        auto trigger = ti->second.collider.lock();
+        auto other = oi->second.collider.lock();
+        if (!trigger || !other) continue;
+        auto triggerBody = ti->second.bodyObject.lock();
+        auto otherBody = oi->second.bodyObject.lock();
+        // A vehicle's own sensor seeing its own wheels is no event.
+        if (triggerBody && triggerBody == otherBody) continue;
+        std::vector<Receiver> receivers;
+        addReceiver(receivers, &trigger->gameObject(), other.get());
+        addReceiver(receivers, triggerBody.get(), other.get());
+        addReceiver(receivers, &other->gameObject(), trigger.get());
+        addReceiver(receivers, otherBody.get(), trigger.get());
+        for (auto& rc : receivers) {
+            callComponents(*rc.object, [&](Component& c) {
+                switch (e.phase) {
+                    case TriggerPhase::Enter: c.OnTriggerEnter(*rc.other); break;
+                    case TriggerPhase::Stay: c.OnTriggerStay(*rc.other); break;
+                    case TriggerPhase::Exit: c.OnTriggerExit(*rc.other); break;
+                }
+            });
+        }
+    }
+
+    for (const ContactEvent& e : contacts) {
+        auto ai = links_.find(e.a);
+        auto bi = links_.find(e.b);
+        if (ai == links_.end() || bi == links_.end()) continue;
+        auto aBody = ai->second.bodyObject.lock();
+        auto bBody = bi->second.bodyObject.lock();
+        if (!aBody || !bBody) continue;
+        auto aCollider = ai->second.collider.lock();
+        auto bCollider = bi->second.collider.lock();
+        auto tell = [&](const std::shared_ptr<GameObject>& selfBody, const std::shared_ptr<Collider>& self,
+                        const std::shared_ptr<GameObject>& otherBody, const std::shared_ptr<Collider>& other, Vec3 relative) {
+            Collision hit;
+            hit.other = otherBody->ref();
+            hit.collider = other.get();
+            hit.tag = otherBody->tag;
+            hit.point = e.point;
+            hit.relativeVelocity = relative;
+            std::vector<Receiver> receivers;
+            if (self) addReceiver(receivers, &self->gameObject(), nullptr);
+            addReceiver(receivers, selfBody.get(), nullptr);
+            for (auto& rc : receivers) callComponents(*rc.object, [&](Component& c) { c.OnCollisionEnter(hit); });
+        };
+        tell(aBody, aCollider, bBody, bCollider, e.relativeVelocity);
+        tell(bBody, bCollider, aBody, aCollider, -e.relativeVelocity);
+    }
+}
+
+void PhysicsSystem::forgetStale() {
+    for (BodyId id : stale_) links_.erase(id);
+    stale_.clear();
+}
+
+// ---- lookups ------------------------------------------------------------------------
+
+BodyId PhysicsSystem::bodyOf(const Rigidbody& body) const {
+    for (auto& [key, r] : records_) {
+        if (r.ids.empty() || (r.kind != Kind::Dynamic && r.kind != Kind::Vehicle)) continue;
+        if (r.rigidbody.lock().get() == &body) return r.ids[0];
+    }
+    return {};
+}
+
+BodyId PhysicsSystem::bodyOf(const Collider& collider) const {
+    for (auto& [id, l] : links_)
+        if (world_.isValid(id) && l.collider.lock().get() == &collider) return id;
+    if (collider.isTrigger) return {};
+    if (auto* rb = Rigidbody::of(collider)) return bodyOf(*rb);
+    auto it = records_.find(&collider.gameObject());
+    return it == records_.end() || it->second.ids.empty() ? BodyId{} : it->second.ids[0];
+}
+
+RaycastVehicle* PhysicsSystem::vehicleOf(const VehicleController& controller) {
+    auto it = records_.find(&controller);
+    if (it == records_.end() || it->second.owner.expired()) return nullptr;
+    return it->second.vehicle.get();
+}
+
+Collider* PhysicsSystem::colliderOf(BodyId id) const {
+    auto it = links_.find(id);
+    return it == links_.end() ? nullptr : it->second.collider.lock().get();
+}
+
+}  // namespace tp
