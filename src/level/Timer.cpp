@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "level/LevelServices.h"
 #include "level/Manager.h"
@@ -43,6 +44,9 @@ void Timer::DisplayTime() {
     float t = timer;
     if (t > 0) {
         t -= runtime().time().deltaTime;
+        // A running countdown that lands exactly on zero has run out too; only
+        // one that starts at zero stands still.
+        if (t == 0) t = -std::numeric_limits<float>::min();
         timer = t;
     }
     if (t < 0) {

@@ -56,6 +56,15 @@ TEST_F(CountdownTest, AStartOfZeroShowsZeroAndNeverRunsOut) {
     EXPECT_FALSE(shown("Hud/Defeat"));
 }
 
+TEST_F(CountdownTest, ARunningCountdownThatLandsExactlyOnZeroRunsOut) {
+    dynamic_cast<tp::ManualClock&>(rt->clock()).frameLength = 0.25;
+    rt->frame();           // the frame already under way keeps its own length
+    timer().timer = 1.0f;  // then four frames of a quarter second, exact in binary
+    rt->runFrames(5);
+    EXPECT_TRUE(timer().onetime);
+    EXPECT_TRUE(shown("Hud/Defeat"));
+}
+
 TEST_F(CountdownTest, RunningOutFreezesTheVehicleAndCountsDownToTheReviveAd) {
     timer().timer = 0.1f;
     runSeconds(0.2);
