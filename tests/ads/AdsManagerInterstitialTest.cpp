@@ -115,6 +115,24 @@ TEST_F(AdsTest, AnInterstitialThatFailsToOpenLeavesTheSkipButtonAsTheWayOut) {
     EXPECT_FALSE(m.IsDisPlayInterstital);
 }
 
+TEST_F(AdsTest, APanelMarkedForInterstitialsAsksWheneverItIsShownWithItsOwnOverlaySetting) {
+    AdsManager& m = start(R"(
+        { "name": "Pause", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd", "IsShowLoading": true } ] },
+        { "name": "Gift", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd" } ] })");
+    rt->findPath("Pause")->SetActive(true);
+    EXPECT_EQ(requests(AdFormat::Interstitial), 1);
+    EXPECT_TRUE(overlayShown());
+    ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
+    sdk().dismiss();
+    frame();
+    EXPECT_FALSE(overlayShown());
+
+    rt->findPath("Gift")->SetActive(true);
+    EXPECT_EQ(requests(AdFormat::Interstitial), 2);
+    EXPECT_FALSE(m.IsShowLoading);
+    EXPECT_FALSE(overlayShown()) << "this panel asks without the overlay";
+}
+
 // ---- app-open ---------------------------------------------------------------
 
 class AppOpenTest : public AdsTest {
