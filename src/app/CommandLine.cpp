@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ads/AdNetworkSettings.h"
+
 namespace tp::app {
 
 const char* usage() {
@@ -51,6 +53,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             auto v = value("ad network settings");
             if (!v) return r;
             o.ads = *v;
+            tp::ads::AdNetworkSettings check;
+            if (auto err = check.applyAll(o.ads)) return r.error = "--ads: " + *err, r;
         } else if (a == "--memory-mb") {
             auto v = value("a number");
             long long n;

@@ -26,7 +26,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},          {"--script"},           {"--memory-mb", "0"}, {"--memory-mb", "lots"},
         {"--seed", "-1"},     {"--autoplay", "--levels", "0-3"},          {"--autoplay", "--levels", "9-2"},
-        {"--levels", "1-2"},  {"--autoplay", "--script", "x.scn"},
+        {"--levels", "1-2"},  {"--autoplay", "--script", "x.scn"}, {"--ads", "rewarded fill=lots"},
+        {"--ads", "nosuchformat fill=1"},
     };
     for (auto& args : bad) {
         auto r = parseCommandLine(args);
