@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 
 namespace tp {
 
@@ -66,24 +68,39 @@ glm::vec3 AutopilotBrain::pointAt(float s) const {
     return glm::mix(path_[i], path_[i + 1], span > 0 ? (s - cumulative_[i]) / span : 0.0f);
 }
 
-glm::vec2 AutopilotBrain::directionAt(float s) const {
-    glm::vec2 d = flat(pointAt(s + 1.0f) - pointAt(s - 1.0f));
-    return glm::length(d) > 1e-4f ? glm::normalize(d) : glm::vec2(0, 1);
-}
-
 // Fastest speed now from which the vehicle can still take every turn ahead,
-// stop at the target and not run away downhill.
+// stop at the target and not run away downhill. Turns are measured as the
+// change of direction over 12 m, sampled every 2 m.
 float AutopilotBrain::speedLimit(float speed) const {
     const Settings& s = settings_;
     float limit = s.cruiseKmh / 3.6f;
     const float b = s.brakingDecel;
     const float horizon = std::min(100.0f, speed * speed / (2 * b) + 15.0f);
-    const float half = 6.0f;
-    for (float d = 0; d <= horizon; d += 2.0f) {
-        float at = progress_ + d;
-        if (at > pathLength()) break;
-        float turn = std::abs(angleTo(directionAt(at - half), directionAt(at + half)));
-        float curvature = turn / (2 * half);
+    constexpr float kSpacing = 2.0f, kHalf = 6.0f;
+    constexpr int kSpan = int(kHalf / kSpacing);
+    float directions[2 * kSpan + 52 + 1];
+    const int samples = std::min(int(horizon / kSpacing), 52);
+    // Points every 2 m from 6 m behind to 6 m past the horizon, walking the
+    // path once; a direction is the chord between neighbouring points.
+    glm::vec2 points[std::size(directions) + 1];
+    const int count = samples + 2 * kSpan + 2;
+    size_t seg = std::min(segment_, cumulative_.size() - 2);
+    while (seg > 0 && cumulative_[seg] > progress_ - kHalf - 1) --seg;
+    for (int i = 0; i < count; ++i) {
+        float at = std::clamp(progress_ - kHalf - 1 + float(i) * kSpacing, 0.0f, pathLength());
+        while (seg + 2 < cumulative_.size() && cumulative_[seg + 1] < at) ++seg;
+        float span = cumulative_[seg + 1] - cumulative_[seg];
+        points[i] = flat(glm::mix(path_[seg], path_[seg + 1], span > 0 ? std::clamp((at - cumulative_[seg]) / span, 0.0f, 1.0f) : 0.0f));
+    }
+    for (int i = 0; i + 1 < count; ++i) {
+        glm::vec2 d = points[i + 1] - points[i];
+        directions[i] = glm::length(d) > 1e-4f ? std::atan2(d.x, d.y) : (i > 0 ? directions[i - 1] : 0.0f);
+    }
+    for (int k = 0; k <= samples; ++k) {
+        float d = float(k) * kSpacing;
+        if (progress_ + d > pathLength()) break;
+        float turn = std::abs(std::remainder(directions[k + 2 * kSpan] - directions[k], 2 * std::numbers::pi_v<float>));
+        float curvature = turn / (2 * kHalf);
         if (curvature > 1e-4f) limit = std::min(limit, std::sqrt(s.lateralAccel / curvature + 2 * b * d));
     }
     float rise = pointAt(progress_ + 10.0f).y - pointAt(progress_).y;

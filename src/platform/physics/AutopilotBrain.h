@@ -61,7 +61,6 @@ public:
 private:
     void project(glm::vec3 position);
     glm::vec3 pointAt(float s) const;
-    glm::vec2 directionAt(float s) const;
     float speedLimit(float speed) const;
 
     Settings settings_;

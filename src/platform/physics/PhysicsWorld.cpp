@@ -107,6 +107,9 @@ struct PhysicsWorld::Body {
 PhysicsWorld::PhysicsWorld(const WorldDef& def) : impl_(std::make_unique<Impl>()), def_(def) {
     if (!(def_.maxSubstep > 0)) def_.maxSubstep = 1.0 / 120.0;
     impl_->world.setGravity(toBt(def_.gravity));
+    // Bodies that do not move keep their bounds; anything moved from outside
+    // (setPose) refreshes its own.
+    impl_->world.setForceUpdateAllAabbs(false);
     impl_->world.setInternalTickCallback(
         [](btDynamicsWorld* w, btScalar h) { static_cast<PhysicsWorld*>(w->getWorldUserInfo())->preSubstep(h); }, this,
         true);
@@ -250,6 +253,7 @@ void PhysicsWorld::addToWorld(Body& b) {
         mask = kDynamicGroup;
     }
     impl_->world.addRigidBody(b.rb.get(), group, mask);
+    moversDirty_ = true;
     if (!b.gravity) b.rb->setGravity(btVector3(0, 0, 0));
     if (b.kinematic || b.triggerOnly || (b.dynamic() && !b.allowSleep))
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -262,6 +266,7 @@ void PhysicsWorld::removeFromWorld(Body& b) {
     if (!b.inWorld) return;
     impl_->world.removeRigidBody(b.rb.get());
     b.inWorld = false;
+    moversDirty_ = true;
 }
 
 void PhysicsWorld::dropPairsOf(uint32_t index) {
@@ -310,15 +315,25 @@ void PhysicsWorld::step(double dt) {
     });
     std::stable_sort(contactEvents_.begin(), contactEvents_.end(),
                      [](const ContactEvent& x, const ContactEvent& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
-    for (auto& b : bodies_) b.force = glm::vec3(0.0f);
+    for (uint32_t i : movers_) bodies_[i].force = glm::vec3(0.0f);
     time_ += std::max(dt, 0.0);
     ++steps_;
 }
 
+void PhysicsWorld::refreshMovers() {
+    movers_.clear();
+    for (uint32_t i = 0; i < bodies_.size(); ++i) {
+        const Body& b = bodies_[i];
+        if (b.alive && b.inWorld && (b.mass > 0 || b.kinematic)) movers_.push_back(i);
+    }
+    moversDirty_ = false;
+}
+
 void PhysicsWorld::preSubstep(double h) {
     forgetTriggerPoints();
-    for (auto& b : bodies_) {
-        if (!b.alive || !b.inWorld) continue;
+    if (moversDirty_) refreshMovers();
+    for (uint32_t i : movers_) {
+        Body& b = bodies_[i];
         b.lastVelocity = b.rb->getLinearVelocity();
         b.lastSpin = b.rb->getAngularVelocity();
         if (b.kinematic && (b.kinematicVelocity != glm::vec3(0.0f) || b.kinematicSpin != glm::vec3(0.0f))) {
@@ -398,10 +413,10 @@ void PhysicsWorld::collectPairs() {
     });
     samples.erase(std::unique(samples.begin(), samples.end(), [](auto& x, auto& y) { return x.key == y.key; }), samples.end());
 
-    std::vector<TriggerPair> triggers;
-    std::vector<ContactPair> contacts;
-    triggers.reserve(triggerPairs_.size() + 4);
-    contacts.reserve(contactPairs_.size() + 4);
+    auto& triggers = nextTriggerPairs_;
+    auto& contacts = nextContactPairs_;
+    triggers.clear();
+    contacts.clear();
     size_t ti = 0, ci = 0;
     for (const auto& s : samples) {
         if (s.trigger) {
@@ -611,6 +626,10 @@ uint64_t PhysicsWorld::stateHash() const {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+void PhysicsWorld::placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
+    if (Body* b = find(id)) b->rb->setWorldTransform(toBt(position, rotation) * b->toBullet);
+}
 
 btRigidBody* PhysicsWorld::bulletBody(BodyId id) {
     Body* b = find(id);

@@ -123,8 +123,12 @@ private:
     void postSubstep();
     void collectPairs();
 
+    void refreshMovers();
+
     // For RaycastVehicle.
     btDiscreteDynamicsWorld& bulletWorld();
+    // Moves a kinematic body for the next substep's collision tests.
+    void placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation);
     btRigidBody* bulletBody(BodyId id);
     void attach(RaycastVehicle* vehicle);
     void detach(RaycastVehicle* vehicle);
@@ -145,6 +149,10 @@ private:
     };
     std::vector<TriggerPair> triggerPairs_;  // sorted by key
     std::vector<ContactPair> contactPairs_;  // sorted by key
+    std::vector<TriggerPair> nextTriggerPairs_;
+    std::vector<ContactPair> nextContactPairs_;
+    std::vector<uint32_t> movers_;  // dynamic and kinematic bodies in the world
+    bool moversDirty_ = true;
     std::vector<TriggerEvent> triggerEvents_;
     std::vector<ContactEvent> contactEvents_;
     std::vector<TriggerEvent> pendingExits_;

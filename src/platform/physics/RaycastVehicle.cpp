@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <numbers>
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -331,7 +332,7 @@ void RaycastVehicle::postSubstep() {
     DriveAction& a = *parts_->action;
     for (int i = 0; i < 4; ++i) {
         const btWheelInfo& w = a.getWheelInfo(i);
-        parts_->spin[i] = std::fmod(w.m_rotation, 2 * float(M_PI));
+        parts_->spin[i] = std::fmod(w.m_rotation, 2 * std::numbers::pi_v<float>);
     }
     placeProxies(false);
 }
@@ -341,9 +342,14 @@ void RaycastVehicle::postSubstep() {
 // each wheel's ground contact, so it is not done every substep.
 void RaycastVehicle::placeProxies(bool refresh) {
     DriveAction& a = *parts_->action;
+    const glm::quat turn = rotation();
     for (int i = 0; i < 4; ++i) {
-        if (refresh) a.updateWheelTransform(i, false);
-        world_->setPose(proxies_[size_t(i)], wheelCentre(i), rotation());
+        if (refresh) {
+            a.updateWheelTransform(i, false);
+            world_->setPose(proxies_[size_t(i)], wheelCentre(i), turn);
+        } else {
+            world_->placeKinematic(proxies_[size_t(i)], wheelCentre(i), turn);
+        }
     }
 }
 
