@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/analytics/AnalyticsSdk.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/prefs/DataDirectory.h"
 #include "platform/prefs/SqlitePreferences.h"
@@ -76,6 +77,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);
     if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
     runtime_->addSystem(ads);
+    runtime_->addSystem(std::make_shared<PhysicsSystem>());
     for (auto& s : setups()) s(*this);
 }
 
