@@ -322,7 +322,10 @@ void RaycastVehicle::assist(double h, float forwardSpeed) {
     if (t.uprightAssist > 0 && (grounded == 0 || up.dot(worldUp) < kTipCos)) {
         btVector3 w = rb->getAngularVelocity();
         btVector3 tilt = w - worldUp * w.dot(worldUp);
-        btVector3 alpha = (up.cross(worldUp) * 4.0f - tilt * 1.5f) * t.uprightAssist;
+        btVector3 axis = up.cross(worldUp);
+        // Upside down the cross product vanishes; roll about the nose instead.
+        if (axis.length2() < 0.01f && up.dot(worldUp) < 0) axis = rb->getWorldTransform().getBasis().getColumn(2);
+        btVector3 alpha = (axis * 4.0f - tilt * 1.5f) * t.uprightAssist;
         rb->setAngularVelocity(w + alpha * btScalar(h));
     }
 }

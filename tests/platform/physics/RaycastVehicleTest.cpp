@@ -170,6 +170,23 @@ TEST(RaycastVehicleTest, EachWheelProxyFollowsItsWheelAndEntersTriggersOnItsOwn)
     EXPECT_EQ(mostInOneStep, 2u) << "the two front wheels reach the strip together: two entries";
 }
 
+TEST(RaycastVehicleTest, TheUprightHelpTurnsItWheelsDownWhileAirborne) {
+    for (float assist : {1.0f, 0.0f}) {
+        PhysicsWorld world;
+        world.createBody(testing::slopeGround());
+        VehicleTuning t = VehicleTuning::preset(3);
+        t.uprightAssist = assist;
+        RaycastVehicle v(world, t, {0, 8, 0}, glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 0, 1)));
+        for (int i = 0; i < 200; ++i) world.step(kStep);
+        if (assist > 0) {
+            EXPECT_GT(upness(v), 0.99f) << "dropped upside down, it lands on its wheels";
+            EXPECT_EQ(v.wheelsOnGround(), 4);
+        } else {
+            EXPECT_LT(upness(v), -0.9f) << "without the help it lands on its roof";
+        }
+    }
+}
+
 TEST(RaycastVehicleTest, TeleportPutsItAtRestAtTheNewPlace) {
     Rig rig;
     RaycastVehicle& v = *rig.vehicle;
