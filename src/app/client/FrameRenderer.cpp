@@ -94,7 +94,7 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
         ImU32 c = ImGui::ColorConvertFloat4ToU32(ImVec4(p.color.r, p.color.g, p.color.b, p.color.a * fade));
         float r = p.size * 0.5f;
         ImVec2 at(p.position.x, p.position.y);
-        if (p.spin != 0) {
+        if (p.flutter) {
             float cs = std::cos(p.spin) * r, sn = std::sin(p.spin) * r, squash = std::abs(std::cos(p.spin * 0.7f));
             ImVec2 a(cs, sn), b(-sn * squash, cs * squash);
             list.AddQuadFilled(ImVec2(at.x - a.x - b.x, at.y - a.y - b.y), ImVec2(at.x + a.x - b.x, at.y + a.y - b.y),

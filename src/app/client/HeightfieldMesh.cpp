@@ -5,14 +5,14 @@
 
 namespace tp::client {
 
-glm::vec3 HeightfieldMesh::groundColor(float height, float slope, float road) {
-    const glm::vec3 grass(0.36f, 0.58f, 0.24f), lush(0.27f, 0.5f, 0.2f), dirt(0.52f, 0.41f, 0.27f);
-    const glm::vec3 rock(0.5f, 0.48f, 0.45f), roadColor(0.6f, 0.5f, 0.36f);
-    glm::vec3 c = glm::mix(lush, grass, std::clamp(height * 0.05f + 0.5f, 0.0f, 1.0f));
-    // slope: 0 flat .. 1 vertical
-    c = glm::mix(c, dirt, std::clamp((slope - 0.25f) * 4.0f, 0.0f, 1.0f));
-    c = glm::mix(c, rock, std::clamp((slope - 0.5f) * 4.0f, 0.0f, 1.0f));
-    return glm::mix(c, roadColor, std::clamp(road, 0.0f, 1.0f));
+glm::vec3 HeightfieldMesh::groundColor(const HeightfieldSource& look, float height, float slope, float road) {
+    glm::vec3 dirt = glm::mix(look.grass, look.rock, 0.55f) * glm::vec3(1.08f, 0.98f, 0.85f);
+    glm::vec3 c = look.grass * (0.85f + 0.15f * std::clamp(height * 0.04f + 0.5f, 0.0f, 1.0f));
+    c = glm::mix(c, dirt, std::clamp((slope - 0.3f) * 4.0f, 0.0f, 1.0f));
+    c = glm::mix(c, look.rock, std::clamp((slope - 0.55f) * 4.0f, 0.0f, 1.0f));
+    float snow = std::clamp((height - look.snowLine) * 0.25f, 0.0f, 1.0f) * (1.0f - std::clamp((slope - 0.6f) * 4.0f, 0.0f, 1.0f));
+    c = glm::mix(c, glm::vec3(0.95f, 0.96f, 0.98f), snow);
+    return glm::mix(c, look.road, std::clamp(road, 0.0f, 1.0f));
 }
 
 MeshData HeightfieldMesh::build(const HeightfieldSource& src) {
@@ -32,7 +32,7 @@ MeshData HeightfieldMesh::build(const HeightfieldSource& src) {
             float slope = 1.0f - normal.y;
             slope = std::clamp(slope * 3.0f, 0.0f, 1.0f);
             float road = src.roadMask ? src.roadMask(x, z) : 0.0f;
-            m.vertices.push_back({glm::vec3(x, h, z), normal, groundColor(h, slope, road)});
+            m.vertices.push_back({glm::vec3(x, h, z), normal, groundColor(src, h, slope, road)});
         }
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i) {

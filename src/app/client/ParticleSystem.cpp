@@ -106,7 +106,7 @@ void ParticleSystem::update(const std::vector<Emitter>& emitters, float dt) {
             p.velocity -= up_ * p.gravity * dt;
             p.velocity *= std::max(0.0f, 1.0f - p.drag * dt);
             p.position += p.velocity * dt;
-            p.spin += dt * 6.0f;
+            if (p.flutter) p.spin += dt * 6.0f;
             particles_[out] = p;
             owner_[out] = owner_[i];
             ++out;
@@ -165,6 +165,7 @@ void ParticleSystem::spawn(const ParticleEffect& e, const glm::vec3& at, int cou
                 p.size = big ? 0.22f : 0.18f;
                 p.life = big ? 3.0f : 2.4f;
                 p.spin = rnd() * 6.28f;
+                p.flutter = true;
                 g = 0.3f;
                 break;
             }

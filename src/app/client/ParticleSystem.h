@@ -19,7 +19,8 @@ struct Particle {
     float size;
     float age = 0;
     float life = 1;
-    float spin = 0;  // confetti and flakes flutter
+    float spin = 0;  // confetti flutters: its angle
+    bool flutter = false;
     float gravity = 0;  // space units per second squared, along -up
     float drag = 0;     // share of the speed lost per second
     bool streak = false;  // rain draws as a line along its velocity

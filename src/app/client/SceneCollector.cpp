@@ -1,6 +1,8 @@
 #include "app/client/SceneCollector.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -11,6 +13,8 @@
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleTuning.h"
+#include "platform/terrain/Terrain.h"
 
 namespace tp::client {
 
@@ -61,7 +65,7 @@ void SceneCollector::visit(const GameObject& object, const glm::mat4& parentWorl
     }
     addShape(object, world, view, time);
     addVehicle(object, world, view);
-    // Terrain heightfields and water planes join here when their components land.
+    addTerrain(object, view);
     for (const auto& child : object.children()) visit(*child, world, view, time);
 }
 
@@ -86,19 +90,23 @@ void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, 
 void SceneCollector::addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view) {
     auto* vc = object.GetComponent<VehicleController>();
     if (!vc) return;
+    // The body fits the physics chassis; the object's origin is the chassis centre.
+    VehicleTuning tuning = VehicleTuning::preset(vc->tuning);
     if (!object.GetComponent<Shape>()) {
         parts_.clear();
-        ShapeModels::vehicleBody(vc->model, rgb(vc->bodyColor), parts_);
+        ShapeModels::vehicleBody(vc->model, rgb(vc->bodyColor), tuning.chassisHalfExtents, parts_);
         emit(parts_, world, 1, true, view);
     }
-    // Wheels sit where the physics put the "Wheel" children, else where the body expects them.
+    // Wheels sit where the physics put the "Wheel" children, else hanging at rest.
     std::vector<glm::vec3> at;
     for (const auto& child : object.children())
         if (child->tag == "Wheel") at.push_back(child->transform().localPosition);
-    if (at.size() < 4) at = ShapeModels::defaultWheelPositions(vc->model);
-    float r = ShapeModels::wheelRadius(vc->model);
+    if (at.size() < 4) {
+        at.clear();
+        for (const glm::vec3& top : tuning.wheelPositions) at.push_back(top - glm::vec3(0, tuning.suspensionRestLength * 0.75f, 0));
+    }
     parts_.clear();
-    ShapeModels::wheel(r, 0.35f, parts_);
+    ShapeModels::wheel(tuning.wheelRadius, tuning.wheelWidth, parts_);
     for (size_t i = 0; i < at.size(); ++i) {
         bool front = at[i].z > 0;
         float steer = front ? (at[i].x < 0 ? vc->wheelSteerDegrees.x : vc->wheelSteerDegrees.y) : 0.0f;
@@ -106,6 +114,38 @@ void SceneCollector::addVehicle(const GameObject& object, const glm::mat4& world
         w = glm::rotate(w, glm::radians(steer), glm::vec3(0, 1, 0));
         w = glm::rotate(w, glm::radians(vc->wheelSpinDegrees), glm::vec3(1, 0, 0));
         emit(parts_, w, 1, true, view);
+    }
+}
+
+void SceneCollector::addTerrain(const GameObject& object, SceneView& view) {
+    auto* terrain = object.GetComponent<Terrain>();
+    if (!terrain || !terrain->enabled()) return;
+    const Heightfield& field = terrain->heightfield();
+    // The terrain's frame is its object's position, without rotation or scale.
+    glm::vec3 at = object.transform().position();
+    HeightfieldSource src;
+    src.key = terrain;
+    src.revision = uint64_t(reinterpret_cast<uintptr_t>(&field));
+    src.origin = field.samplePosition(0, 0);
+    src.extent = glm::vec2(field.size());
+    src.resolution = std::max(1, field.samples() - 1);
+    src.heightAt = [&field](float x, float z) { return field.heightAt(x, z); };
+    if (field.hasRoad()) {
+        float half = field.roadWidth() * 0.5f;
+        src.roadMask = [&field, half](float x, float z) {
+            float d = field.roadDistance(x, z);
+            return 1.0f - std::clamp((d - half) / 1.5f + 1.0f, 0.0f, 1.0f);
+        };
+    }
+    src.world = glm::translate(glm::mat4(1), at);
+    src.grass = rgb(terrain->grassColor);
+    src.rock = rgb(terrain->rockColor);
+    src.road = rgb(terrain->roadColor);
+    src.snowLine = terrain->snowLine;
+    view.terrains.push_back(std::move(src));
+    if (auto level = field.waterLevel()) {
+        const Color& w = terrain->waterColor;
+        view.water.push_back({at + glm::vec3(0, *level, 0), glm::vec2(field.size()), glm::vec4(w.r, w.g, w.b, w.a)});
     }
 }
 

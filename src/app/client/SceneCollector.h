@@ -21,6 +21,7 @@ private:
     void visit(const GameObject& object, const glm::mat4& parentWorld, SceneView& view, double time);
     void addShape(const GameObject& object, const glm::mat4& world, SceneView& view, double time);
     void addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view);
+    void addTerrain(const GameObject& object, SceneView& view);
     void emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows, SceneView& view);
 
     std::vector<ModelPart> parts_;

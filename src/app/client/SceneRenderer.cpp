@@ -315,7 +315,7 @@ void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Parti
             a = across;
             b = along;
             shape = 2;
-        } else if (p.spin != 0) {
+        } else if (p.flutter) {
             float cs = std::cos(p.spin), sn = std::sin(p.spin);
             a = (right * cs + up * sn) * p.size * 0.5f;
             b = (up * cs - right * sn) * p.size * 0.5f * std::abs(std::cos(p.spin * 0.7f));

@@ -70,8 +70,11 @@ void main() {
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 w = abs(n);
     w /= (w.x + w.y + w.z);
-    float detail = texture(uDetail, vWorld.zy * 0.25).r * w.x + texture(uDetail, vWorld.xz * 0.25).r * w.y +
-                   texture(uDetail, vWorld.xy * 0.25).r * w.z;
+    // Two scales of the same noise so its tiling does not show on wide ground.
+    float fine = texture(uDetail, vWorld.zy * 0.25).r * w.x + texture(uDetail, vWorld.xz * 0.25).r * w.y +
+                 texture(uDetail, vWorld.xy * 0.25).r * w.z;
+    float coarse = texture(uDetail, vWorld.xz * 0.031 + vec2(0.37, 0.61)).r;
+    float detail = mix(fine, coarse, 0.55);
     vec3 base = vColor.rgb * (1.0 + (detail - 0.5) * uDetailStrength);
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 H = normalize(L + V);

@@ -30,7 +30,7 @@ struct CameraView {
 };
 
 // A heightfield to draw: sampled once into a mesh, redrawn until `revision`
-// changes. The terrain component fills this when it lands.
+// changes. Sampling is in the heightfield's own frame; `world` places it.
 struct HeightfieldSource {
     const void* key = nullptr;
     uint64_t revision = 0;
@@ -40,6 +40,11 @@ struct HeightfieldSource {
     std::function<float(float x, float z)> heightAt;
     std::function<float(float x, float z)> roadMask;  // 0 off road .. 1 on the road; may be empty
     glm::mat4 world{1};
+    // The look: grass on the flat, rock on the steep, the road, snow above a height.
+    glm::vec3 grass{0.33f, 0.55f, 0.24f};
+    glm::vec3 rock{0.47f, 0.42f, 0.36f};
+    glm::vec3 road{0.55f, 0.45f, 0.32f};
+    float snowLine = 1e9f;
 };
 
 struct WaterPlane {

@@ -34,9 +34,9 @@ void capsule(const glm::vec3& size, const glm::vec3& c, std::vector<ModelPart>& 
 }
 
 void coin(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) {
-    add(out, MeshKind::Cylinder, sz * Rx(90) * S(1, 0.18f, 1), c, 0.25f);
-    add(out, MeshKind::Cylinder, sz * Rx(90) * S(0.62f, 0.24f, 0.62f), shade(c, 1.15f), 0.35f);
-    add(out, MeshKind::Torus, sz * Rx(90) * S(1.0f, 1.4f, 1.0f), shade(c, 0.8f), 0.2f);
+    add(out, MeshKind::Cylinder, sz * Rx(90), c, 0.25f);
+    add(out, MeshKind::Cylinder, sz * Rx(90) * S(0.62f, 1.3f, 0.62f), shade(c, 1.15f), 0.35f);
+    add(out, MeshKind::Torus, sz * Rx(90) * S(0.92f, 4.0f, 0.92f), shade(c, 0.8f), 0.2f);
 }
 
 void tree(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) {
@@ -56,8 +56,8 @@ void present(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& ou
     add(out, MeshKind::Box, sz * S(0.98f, 0.86f, 0.98f) * T(0, -0.07f, 0), c);
     add(out, MeshKind::Box, sz * T(0, -0.06f, 0) * S(0.16f, 0.88f, 1.0f), kGold);
     add(out, MeshKind::Box, sz * T(0, -0.06f, 0) * S(1.0f, 0.88f, 0.16f), kGold);
-    add(out, MeshKind::Torus, sz * T(-0.12f, 0.42f, 0) * Rz(60) * S(0.28f, 0.5f, 0.28f), kGold);
-    add(out, MeshKind::Torus, sz * T(0.12f, 0.42f, 0) * Rz(-60) * S(0.28f, 0.5f, 0.28f), kGold);
+    add(out, MeshKind::Torus, sz * T(-0.12f, 0.39f, 0) * Rz(60) * S(0.2f, 0.35f, 0.2f), kGold);
+    add(out, MeshKind::Torus, sz * T(0.12f, 0.39f, 0) * Rz(-60) * S(0.2f, 0.35f, 0.2f), kGold);
 }
 
 void animal(const glm::mat4& sz, const glm::vec3& c, const ShapeModels::Pose& pose, std::vector<ModelPart>& out) {
@@ -78,9 +78,15 @@ void animal(const glm::mat4& sz, const glm::vec3& c, const ShapeModels::Pose& po
 }
 }  // namespace
 
+bool ShapeModels::standsOnBase(ShapeKind kind) {
+    return kind == ShapeKind::Tree || kind == ShapeKind::Rock || kind == ShapeKind::Flag || kind == ShapeKind::Animal;
+}
+
 void ShapeModels::build(ShapeKind kind, const glm::vec3& size, const glm::vec3& c, const Pose& pose,
                         std::vector<ModelPart>& out) {
     glm::mat4 sz = glm::scale(glm::mat4(1), size);
+    // The models below are made centred; the standing ones are lifted onto their base.
+    if (standsOnBase(kind)) sz = T(0, size.y * 0.5f, 0) * sz;
     switch (kind) {
         case ShapeKind::Box: add(out, MeshKind::Box, sz, c); break;
         case ShapeKind::Sphere: add(out, MeshKind::Sphere, sz, c); break;
@@ -90,66 +96,60 @@ void ShapeModels::build(ShapeKind kind, const glm::vec3& size, const glm::vec3& 
         case ShapeKind::Plane: add(out, MeshKind::Plane, S(size.x, 1, size.z), c); break;
         case ShapeKind::Coin: coin(sz, c, out); break;
         case ShapeKind::Tree: tree(sz, c, out); break;
-        case ShapeKind::Rock: add(out, MeshKind::Rock, sz, c); break;
+        case ShapeKind::Rock: add(out, MeshKind::Rock, sz * T(0, -0.05f, 0), c); break;
         case ShapeKind::Flag: flag(sz, c, out); break;
         case ShapeKind::Present: present(sz, c, out); break;
         case ShapeKind::Animal: animal(sz, c, pose, out); break;
-        case ShapeKind::Ring: add(out, MeshKind::Torus, sz, c, 0.15f); break;
+        case ShapeKind::Ring: add(out, MeshKind::Torus, sz * Rx(90) * S(0.9f, 1.0f, 0.9f), c, 0.15f); break;
     }
 }
 
-void ShapeModels::vehicleBody(const std::string& model, const glm::vec3& c, std::vector<ModelPart>& out) {
+void ShapeModels::vehicleBody(const std::string& model, const glm::vec3& c, const glm::vec3& h, std::vector<ModelPart>& out) {
     glm::vec3 trim = shade(c, 0.6f);
+    float W = 2 * h.x, H = 2 * h.y, L = 2 * h.z;
+    auto box = [&](float x, float y, float z, float sx, float sy, float sz, const glm::vec3& col, float e = 0) {
+        add(out, MeshKind::Box, T(x, y, z) * S(sx, sy, sz), col, e);
+    };
     if (model == "buggy") {
-        add(out, MeshKind::Box, T(0, -0.15f, 0) * S(1.5f, 0.35f, 3.2f), c);
-        add(out, MeshKind::Box, T(0, 0.1f, 0.9f) * Rx(-12) * S(1.3f, 0.3f, 1.1f), c);
-        // Roll cage
-        for (float x : {-0.62f, 0.62f}) {
-            add(out, MeshKind::Cylinder, T(x, 0.45f, 0.15f) * Rx(-15) * S(0.08f, 0.95f, 0.08f), kDark);
-            add(out, MeshKind::Cylinder, T(x, 0.45f, -0.75f) * Rx(15) * S(0.08f, 0.95f, 0.08f), kDark);
+        box(0, -h.y * 0.25f, 0, W * 0.8f, H * 0.55f, L, c);
+        box(0, h.y * 0.2f, h.z * 0.55f, W * 0.7f, H * 0.35f, L * 0.3f, c);
+        box(0, h.y * 0.25f, -h.z * 0.25f, W * 0.3f, H * 0.6f, L * 0.18f, glm::vec3(0.2f));
+        float top = h.y + 0.75f;
+        for (float x : {-h.x * 0.7f, h.x * 0.7f}) {
+            add(out, MeshKind::Cylinder, T(x, (h.y + top) * 0.5f, h.z * 0.12f) * Rx(-15) * S(0.08f, top - h.y + 0.3f, 0.08f), kDark);
+            add(out, MeshKind::Cylinder, T(x, (h.y + top) * 0.5f, -h.z * 0.5f) * Rx(15) * S(0.08f, top - h.y + 0.3f, 0.08f), kDark);
         }
-        add(out, MeshKind::Box, T(0, 0.9f, -0.3f) * S(1.32f, 0.08f, 0.9f), kDark);
-        add(out, MeshKind::Box, T(0, 0.2f, -0.35f) * S(0.5f, 0.5f, 0.45f), glm::vec3(0.2f));
+        box(0, top, -h.z * 0.2f, W * 0.75f, 0.07f, L * 0.3f, kDark);
+        box(0, -h.y * 0.1f, h.z + 0.05f, W * 0.85f, H * 0.25f, 0.12f, kDark);
         return;
     }
     if (model == "truck") {
-        add(out, MeshKind::Box, T(0, -0.05f, 0) * S(2.2f, 0.6f, 5.2f), trim);
-        add(out, MeshKind::Box, T(0, 0.75f, 1.6f) * S(2.1f, 1.4f, 1.7f), c);
-        add(out, MeshKind::Box, T(0, 0.95f, 2.46f) * S(1.8f, 0.6f, 0.04f), kGlass);
-        add(out, MeshKind::Box, T(0, 0.7f, -0.95f) * S(2.2f, 1.3f, 3.2f), mixc(c, kWhite, 0.6f));
+        box(0, -h.y * 0.3f, 0, W, H * 0.5f, L, trim);
+        box(0, h.y * 0.55f, h.z * 0.62f, W, H * 1.3f, L * 0.36f, c);
+        box(0, h.y * 0.9f, h.z * 0.8f + 0.01f, W * 0.85f, H * 0.45f, L * 0.02f, kGlass);
+        box(0, h.y * 0.75f, -h.z * 0.32f, W * 1.02f, H * 1.6f, L * 0.62f, mixc(c, kWhite, 0.6f));
+        box(0, -h.y * 0.3f, h.z + 0.06f, W * 1.02f, H * 0.3f, 0.12f, kDark);
+        for (float x : {-h.x * 0.7f, h.x * 0.7f}) add(out, MeshKind::Sphere, T(x, h.y * 0.1f, h.z + 0.02f) * S(0.3f, 0.22f, 0.1f), glm::vec3(1, 1, 0.85f), 0.8f);
         return;
     }
     bool pickup = model == "pickup";
-    add(out, MeshKind::Box, T(0, -0.05f, 0) * S(1.9f, 0.65f, 4.0f), c);
-    add(out, MeshKind::Box, T(0, -0.34f, 0) * S(1.96f, 0.16f, 4.06f), trim);
-    float cabinZ = pickup ? 0.45f : -0.15f, cabinLen = pickup ? 1.5f : 2.3f;
-    add(out, MeshKind::Box, T(0, 0.55f, cabinZ) * S(1.7f, 0.6f, cabinLen), c);
-    add(out, MeshKind::Box, T(0, 0.57f, cabinZ + cabinLen / 2 + 0.005f) * S(1.5f, 0.45f, 0.02f), kGlass);
-    add(out, MeshKind::Box, T(0, 0.57f, cabinZ) * S(1.72f, 0.42f, cabinLen - 0.3f), kGlass);
+    // The body rides above the wheels' centres; the trim hides their tops.
+    box(0, h.y * 0.2f, 0, W, H * 0.8f, L, c);
+    box(0, -h.y * 0.3f, 0, W * 1.03f, H * 0.25f, L * 1.02f, trim);
+    float cabinZ = pickup ? h.z * 0.22f : -h.z * 0.08f, cabinLen = pickup ? L * 0.38f : L * 0.58f;
+    float cabinH = H * 0.75f, cabinY = h.y + cabinH * 0.5f;
+    box(0, cabinY, cabinZ, W * 0.9f, cabinH, cabinLen, c);
+    box(0, cabinY + cabinH * 0.05f, cabinZ, W * 0.92f, cabinH * 0.62f, cabinLen - 0.3f, kGlass);
+    box(0, cabinY + cabinH * 0.05f, cabinZ + cabinLen * 0.5f + 0.01f, W * 0.8f, cabinH * 0.62f, 0.02f, kGlass);
+    box(0, h.y + cabinH + 0.02f, cabinZ, W * 0.88f, 0.05f, cabinLen * 0.96f, shade(c, 0.9f));
     if (pickup) {
-        add(out, MeshKind::Box, T(0.9f, 0.45f, -1.25f) * S(0.1f, 0.35f, 1.5f), c);
-        add(out, MeshKind::Box, T(-0.9f, 0.45f, -1.25f) * S(0.1f, 0.35f, 1.5f), c);
-        add(out, MeshKind::Box, T(0, 0.45f, -1.98f) * S(1.9f, 0.35f, 0.08f), c);
-    } else {
-        add(out, MeshKind::Cylinder, T(0, 0.35f, -2.05f) * Rx(90) * S(0.75f, 0.2f, 0.75f), kDark);
+        float bedZ = (cabinZ - cabinLen * 0.5f - h.z) * 0.5f, bedLen = (cabinZ - cabinLen * 0.5f) + h.z;
+        for (float x : {-h.x + 0.05f, h.x - 0.05f}) box(x, h.y + 0.18f, bedZ, 0.1f, 0.36f, bedLen, c);
+        box(0, h.y + 0.18f, -h.z + 0.05f, W, 0.36f, 0.1f, c);
     }
-    // Bumpers and lights
-    add(out, MeshKind::Box, T(0, -0.2f, 2.05f) * S(2.0f, 0.22f, 0.15f), kDark);
-    add(out, MeshKind::Box, T(0, -0.2f, -2.05f) * S(2.0f, 0.22f, 0.15f), kDark);
-    for (float x : {-0.7f, 0.7f}) add(out, MeshKind::Sphere, T(x, 0.08f, 2.0f) * S(0.28f, 0.22f, 0.1f), glm::vec3(1, 1, 0.85f), 0.8f);
-}
-
-std::vector<glm::vec3> ShapeModels::defaultWheelPositions(const std::string& model) {
-    float x = 0.95f, z = 1.3f, y = -0.35f;
-    if (model == "buggy") x = 0.85f, z = 1.15f, y = -0.3f;
-    if (model == "truck") x = 1.05f, z = 1.8f, y = -0.3f;
-    return {{-x, y, z}, {x, y, z}, {-x, y, -z}, {x, y, -z}};
-}
-
-float ShapeModels::wheelRadius(const std::string& model) {
-    if (model == "truck") return 0.55f;
-    if (model == "buggy") return 0.5f;
-    return 0.45f;
+    box(0, -h.y * 0.35f, h.z + 0.06f, W * 1.04f, H * 0.3f, 0.14f, kDark);
+    box(0, -h.y * 0.35f, -h.z - 0.06f, W * 1.04f, H * 0.3f, 0.14f, kDark);
+    for (float x : {-h.x * 0.7f, h.x * 0.7f}) add(out, MeshKind::Sphere, T(x, h.y * 0.3f, h.z + 0.01f) * S(0.3f, 0.22f, 0.1f), glm::vec3(1, 1, 0.85f), 0.8f);
 }
 
 void ShapeModels::wheel(float r, float w, std::vector<ModelPart>& out) {

@@ -18,10 +18,13 @@ struct ModelPart {
     float emissive = 0;
 };
 
-// How the primitives and the built-in models are made of parts. Every shape
-// is centred on its object (plus the shape's offset) and fills its size box,
-// like the primitives do: a Tree of size (2, 6, 2) stands 3 below and 3 above
-// its pivot.
+// How the primitives and the built-in models are made of parts, within the
+// shape's size box. Primitives, Coin, Present and Ring are centred on their
+// object (plus the shape's offset); the models that stand on the ground
+// (Tree, Rock, Flag, Animal) have their pivot at the middle of their base, so
+// a tree placed at ground height grows up from it. A Coin is a disc facing
+// forward (z) with size.z its thickness; a Ring stands upright like a gate,
+// size.x wide and size.y tall.
 class ShapeModels {
 public:
     struct Pose {
@@ -32,12 +35,11 @@ public:
                       std::vector<ModelPart>& out);
 
     // A vehicle body by the controller's model name (jeep, pickup, buggy,
-    // truck; anything else draws the jeep), about 2 x 1.5 x 4 m, centred.
-    static void vehicleBody(const std::string& model, const glm::vec3& color, std::vector<ModelPart>& out);
-    // Where the body puts its four wheels when the vehicle has no "Wheel"
-    // children: front left, front right, rear left, rear right.
-    static std::vector<glm::vec3> defaultWheelPositions(const std::string& model);
-    static float wheelRadius(const std::string& model);
+    // truck; anything else draws the jeep) around the physics chassis box
+    // (half extents, centred on the vehicle's origin).
+    static void vehicleBody(const std::string& model, const glm::vec3& color, const glm::vec3& chassisHalf,
+                            std::vector<ModelPart>& out);
+    static bool standsOnBase(ShapeKind kind);
     // One wheel (tyre and hub) about its own centre, axle along x.
     static void wheel(float radius, float width, std::vector<ModelPart>& out);
 };

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "app/client/AdPresenter.h"
+#include "platform/ads/InterstitialAd.h"
+#include "platform/ads/RewardedAd.h"
+
+namespace tp::client {
+namespace {
+
+using ads::AdFormat;
+using ads::AdsSdk;
+
+AdsSdk::Presentation shown(AdFormat f, double onScreen, std::optional<double> closesIn, bool earned = false) {
+    AdsSdk::Presentation p;
+    p.format = f;
+    p.timeOnScreen = onScreen;
+    p.closesIn = closesIn;
+    p.rewarded = ads::isRewarded(f);
+    p.rewardEarned = earned;
+    return p;
+}
+
+TEST(AdPresenterRules, TheCloseButtonWaitsForTheRewardOrFiveSeconds) {
+    struct Case {
+        AdsSdk::Presentation p;
+        bool active;
+        const char* text;
+    } cases[] = {
+        {shown(AdFormat::Interstitial, 1.2, 3.8), false, "Ad ends in 4 s"},
+        {shown(AdFormat::Interstitial, 5.0, std::nullopt), true, ""},
+        {shown(AdFormat::AppOpen, 2.0, std::nullopt), false, "Close in 3 s"},
+        {shown(AdFormat::Rewarded, 6.0, 9.0), false, "Reward in 9 s"},
+        {shown(AdFormat::Rewarded, 6.0, 9.0, true), true, "Reward earned"},
+        {shown(AdFormat::RewardedInterstitial, 0.5, std::nullopt, true), true, "Reward earned"},
+        // An ad that never ends by itself and pays nothing can still be closed.
+        {shown(AdFormat::Rewarded, 5.5, std::nullopt), true, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AdPresenter::closeActive(c.p), c.active) << ads::formatName(c.p.format) << " at " << c.p.timeOnScreen;
+        EXPECT_EQ(AdPresenter::countdownText(c.p), c.text);
+    }
+}
+
+TEST(AdPresenterRules, BannersSitAtTheirAnchorsInDensityPixels) {
+    struct Case {
+        ads::AdPosition position;
+        ads::AdSize size;
+        glm::vec2 min, max;
+    } cases[] = {
+        {ads::AdPosition::Bottom, ads::AdSize::Banner(), {320, 620}, {960, 720}},
+        {ads::AdPosition::Top, ads::AdSize::SmartBanner(), {0, 0}, {1280, 100}},
+        {ads::AdPosition::TopRight, ads::AdSize::Banner(), {640, 0}, {1280, 100}},
+        {ads::AdPosition::Center, ads::AdSize::MediumRectangle(), {340, 110}, {940, 610}},
+    };
+    for (const Case& c : cases) {
+        AdsSdk::BannerPresentation b{AdFormat::Banner, "unit", c.size, c.position};
+        ScreenRect r = AdPresenter::bannerRect(b, 1280, 720);  // 720 px tall: 2 px per dp
+        EXPECT_EQ(r.min, c.min) << ads::positionName(c.position);
+        EXPECT_EQ(r.max, c.max) << ads::positionName(c.position);
+    }
+}
+
+class AdPresenterTest : public ::testing::Test {
+protected:
+    AdPresenterTest() {
+        AdsSdk::setCurrent(&sdk);
+        sdk.setRaiseAdEventsOnMainThread(true);
+    }
+    ~AdPresenterTest() override { AdsSdk::setCurrent(nullptr); }
+    void run(double seconds) {
+        for (double end = now + seconds - 1e-9; now < end;) sdk.pump(now += 1.0 / 60.0);
+    }
+    std::shared_ptr<ads::InterstitialAd> showInterstitial() {
+        std::shared_ptr<ads::InterstitialAd> ad;
+        ads::InterstitialAd::Load("unit", {}, [&](auto a, auto) { ad = a; });
+        run(sdk.network().settings[AdFormat::Interstitial].latency + 0.1);
+        EXPECT_TRUE(ad);
+        if (ad) ad->Show();
+        run(0.1);
+        return ad;
+    }
+    void tap(glm::vec2 p) {
+        presenter.pointerDown(p, 1280, 720);
+        presenter.pointerUp(p, 1280, 720);
+        run(0.05);
+    }
+
+    AdsSdk sdk;
+    double now = 0;
+    AdPresenter presenter;
+};
+
+TEST_F(AdPresenterTest, ThePlayerClosesTheCardOnceTheCloseButtonIsActive) {
+    sdk.network().settings[AdFormat::Interstitial].watch = std::nullopt;
+    auto ad = showInterstitial();
+    ASSERT_TRUE(presenter.fullScreenShowing());
+    glm::vec2 close = AdPresenter::closeButtonRect(1280, 720).centre();
+    tap(close);
+    EXPECT_TRUE(sdk.isFullScreenShowing()) << "closed before the wait";
+    tap({640, 360});  // the card itself
+    EXPECT_EQ(sdk.count(AdsSdk::Record::Kind::Click), 1);
+    run(AdPresenter::kCloseAfterSeconds);
+    tap(close);
+    EXPECT_FALSE(sdk.isFullScreenShowing());
+    EXPECT_EQ(sdk.count(AdsSdk::Record::Kind::Dismiss), 1);
+}
+
+TEST_F(AdPresenterTest, WithNothingOnScreenThePointerGoesThrough) {
+    EXPECT_FALSE(presenter.pointerDown({640, 360}, 1280, 720));
+    EXPECT_FALSE(presenter.pointerUp({640, 360}, 1280, 720));
+}
+
+}  // namespace
+}  // namespace tp::client

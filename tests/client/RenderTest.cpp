@@ -1,0 +1,174 @@
+#include "ClientTestSupport.h"
+
+#include <set>
+#include <sstream>
+
+#include "app/ScenarioRunner.h"
+#include "app/client/FrameRenderer.h"
+#include "app/client/OffscreenCapture.h"
+#include "app/client/PngFile.h"
+#include "app/client/ScreenshotCommand.h"
+#include "app/client/TextureSynth.h"
+
+namespace tp::client {
+namespace {
+
+using test::fixtureGame;
+using test::TempDir;
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    glm::vec3 at(int x, int y) const {
+        const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    size_t distinctColours() const {
+        std::set<uint32_t> seen;
+        for (size_t i = 0; i < px.size(); i += 4) seen.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
+        return seen.size();
+    }
+    double meanDifference(const Picture& o) const {
+        double sum = 0;
+        for (size_t i = 0; i < px.size() && i < o.px.size(); ++i) sum += std::abs(int(px[i]) - int(o.px[i]));
+        return sum / double(px.size());
+    }
+};
+
+// Draws the game's current frame offscreen, as the screenshot command does.
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        std::string error;
+        capture = OffscreenCapture::shared(error);
+        if (!capture) GTEST_SKIP() << "no offscreen OpenGL: " << error;
+        game = std::make_unique<app::Game>(fixtureGame());
+    }
+    void TearDown() override { Log::setEcho(true); }
+
+    Picture show(const std::string& scene, int frames = 30) {
+        EXPECT_EQ(game->runtime().loadSceneNow(scene), std::nullopt);
+        game->runtime().runFrames(frames);
+        return draw();
+    }
+    Picture draw() {
+        std::filesystem::path file = dir.path() / "frame.png";
+        EXPECT_EQ(capture->capture(game->runtime(), file), std::nullopt);
+        auto img = PngFile::read(file);
+        EXPECT_TRUE(img);
+        return img ? Picture{img->width, img->height, img->rgba} : Picture{};
+    }
+
+    OffscreenCapture* capture = nullptr;
+    std::unique_ptr<app::Game> game;
+    TempDir dir;
+};
+
+TEST_F(RenderTest, AShownSceneFillsTheFrameWithSkyGroundAndUi) {
+    Picture p = show("Showroom");
+    ASSERT_EQ(p.w, 1280);
+    ASSERT_EQ(p.h, 720);
+    EXPECT_GT(p.distinctColours(), 2000u);
+    glm::vec3 sky = p.at(640, 150), ground = p.at(100, 450);
+    EXPECT_GT(sky.b, sky.r) << "sky at the top";
+    EXPECT_GT(ground.g, ground.b) << "grass below the horizon";
+    glm::vec3 burst = p.at(520, 670);  // the blue Burst button at the bottom, beside its label
+    EXPECT_GT(burst.b, 180);
+    EXPECT_LT(burst.r, 120);
+}
+
+TEST_F(RenderTest, DifferentScenesGiveDifferentPictures) {
+    Picture a = show("Showroom"), b = show("Menu"), c = show("Trail");
+    EXPECT_GT(a.meanDifference(b), 25);
+    EXPECT_GT(a.meanDifference(c), 15);
+    Picture again = show("Showroom", 0);
+    EXPECT_LT(a.meanDifference(again), 6) << "the same scene looks the same, give or take spinning coins and confetti";
+}
+
+TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
+    auto& q = game->runtime().system().quality;
+    q.shadows = 2;
+    Picture soft = show("Showroom");
+    q.shadows = 0;
+    Picture none = draw();
+    q.shadows = 1;
+    Picture hard = draw();
+    // Shadows darken the ground behind the trees and props across the middle.
+    auto brightness = [](const Picture& p) {
+        double sum = 0;
+        for (int y = 250; y < 360; ++y)
+            for (int x = 300; x < 1000; ++x) sum += p.at(x, y).r + p.at(x, y).g + p.at(x, y).b;
+        return sum / (110.0 * 700.0);
+    };
+    EXPECT_GT(brightness(none), brightness(soft) + 3);
+    EXPECT_GT(brightness(none), brightness(hard) + 3);
+    // Soft shadows blur their edges: the two kinds differ there.
+    int edges = 0;
+    for (int y = 250; y < 360; ++y)
+        for (int x = 300; x < 1000; ++x) edges += glm::length(soft.at(x, y) - hard.at(x, y)) > 6;
+    EXPECT_GT(edges, 100);
+}
+
+TEST_F(RenderTest, TheScreenSizeIsThePictureSize) {
+    game->runtime().system().screenWidth = 640;
+    game->runtime().system().screenHeight = 960;
+    Picture p = show("Menu", 2);
+    EXPECT_EQ(p.w, 640);
+    EXPECT_EQ(p.h, 960);
+    // The menu's backdrop is centred and the button stays in the middle.
+    glm::vec3 play = p.at(200, 475);
+    EXPECT_GT(play.g, play.r);
+}
+
+TEST(TextureSynth, SizesFollowTheTextureLimitAndTheNoiseTiles) {
+    EXPECT_EQ(TextureSynth::sizeFor(256, 0), 256);
+    EXPECT_EQ(TextureSynth::sizeFor(256, 1), 128);
+    EXPECT_EQ(TextureSynth::sizeFor(256, 2), 64);
+    EXPECT_EQ(TextureSynth::sizeFor(256, 9), 16);
+    int n = 64;
+    auto t = TextureSynth::detailNoise(n);
+    // Across the wrap the noise steps no more than it does between neighbours inside.
+    int across = 0, inside = 0;
+    for (int y = 0; y < n; ++y) {
+        across = std::max(across, std::abs(int(t[size_t(y) * n]) - int(t[size_t(y) * n + n - 1])));
+        inside = std::max(inside, std::abs(int(t[size_t(y) * n + 10]) - int(t[size_t(y) * n + 11])));
+    }
+    EXPECT_LE(across, inside + 8);
+    EXPECT_EQ(TextureSynth::detailNoise(n), t);
+}
+
+class ScreenshotCommandTest : public RenderTest {
+protected:
+    int runScenario(const std::string& text, std::string& out) {
+        registerScreenshotCommand();
+        auto parsed = app::parseScenario("shot.scn", text);
+        EXPECT_FALSE(parsed.error);
+        std::ostringstream os;
+        app::ScenarioRunner runner(*game, os);
+        int rc = runner.run(parsed.scenario);
+        out = os.str();
+        return rc;
+    }
+};
+
+TEST_F(ScreenshotCommandTest, WritesWhatThePlayerSeesAsAPng) {
+    std::string out;
+    std::filesystem::path file = dir.path() / "menu.png";
+    EXPECT_EQ(runScenario("load Menu\nframes 3\nscreenshot \"" + file.string() + "\"\n", out), 0) << out;
+    auto img = PngFile::read(file);
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, game->runtime().system().screenWidth);
+    EXPECT_EQ(img->height, game->runtime().system().screenHeight);
+}
+
+TEST_F(ScreenshotCommandTest, ANameThatIsNoPngOrCannotBeWrittenIsReported) {
+    std::string out;
+    EXPECT_EQ(runScenario("screenshot shot.jpg\n", out), 2);
+    EXPECT_NE(out.find("must end in .png"), std::string::npos) << out;
+    EXPECT_EQ(runScenario("screenshot \"" + (dir.path() / "missing/dir/x.png").string() + "\"\n", out), 1);
+    EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace tp::client

@@ -1,0 +1,117 @@
+#include "ClientTestSupport.h"
+
+#include "app/client/UiInput.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Slider.h"
+
+namespace tp::client {
+namespace {
+
+using test::ClientRuntimeTest;
+
+// Puts one overlay button up each pass and counts the presses it sees.
+class OverlayProbe : public Component {
+public:
+    int presses = 0;
+    void OnGUI() override {
+        if (runtime().gui().Button({0, 450, 200, 100}, "Skip")) ++presses;
+    }
+};
+
+const char* kPanel = R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+  "children": [
+    { "name": "Play", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [100, 100], "size": [200, 100] } ] },
+    { "name": "Shop", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [400, 100], "size": [200, 100] } ] },
+    { "name": "Locked", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [700, 100], "size": [200, 100], "interactable": false } ] },
+    { "name": "Volume", "components": [ { "type": "Slider", "anchor": [0, 0], "pos": [500, 400], "size": [400, 40], "minValue": 0, "maxValue": 10 } ] }
+  ] } ] })";
+
+class UiInputTest : public ClientRuntimeTest {
+protected:
+    void SetUp() override {
+        ClientRuntimeTest::SetUp();
+        ASSERT_EQ(loadText(kPanel), std::nullopt);
+        for (const char* name : {"Play", "Shop", "Locked"})
+            button(name).onClick.AddListener([this, name] { clicks.push_back(name); });
+        slider().onValueChanged.AddListener([this](const Value& v) { values.push_back(std::get<float>(v)); });
+    }
+    Button& button(const std::string& name) { return *rt->findPath("Canvas/" + name)->GetComponent<Button>(); }
+    Slider& slider() { return *rt->findPath("Canvas/Volume")->GetComponent<Slider>(); }
+    // Canvas units from the bottom-left to pixels from the top-left (1000 x 600, one unit a pixel).
+    static glm::vec2 at(float x, float y) { return {x, 600 - y}; }
+    void tap(int id, glm::vec2 down, glm::vec2 up) {
+        input.down(*rt, id, down, 1000, 600);
+        input.up(*rt, id, up, 1000, 600);
+    }
+
+    UiInput input;
+    std::vector<std::string> clicks;
+    std::vector<float> values;
+};
+
+TEST_F(UiInputTest, AButtonFiresWhenReleasedOverTheButtonItWentDownOn) {
+    tap(UiInput::kMouse, at(100, 100), at(150, 120));
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+    tap(UiInput::kMouse, at(100, 100), at(400, 100));  // slid off onto another button
+    tap(UiInput::kMouse, at(20, 300), at(100, 100));   // went down on nothing
+    tap(UiInput::kMouse, at(700, 100), at(700, 100));  // not interactable
+    EXPECT_EQ(clicks, std::vector<std::string>{"Play"});
+}
+
+TEST_F(UiInputTest, AButtonHiddenWhileHeldDoesNotFire) {
+    input.down(*rt, 3, at(100, 100), 1000, 600);
+    EXPECT_EQ(input.look().pressed, &button("Play"));
+    rt->findPath("Canvas/Play")->SetActive(false);
+    input.up(*rt, 3, at(100, 100), 1000, 600);
+    EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(UiInputTest, FingersPressButtonsEachOnTheirOwn) {
+    input.down(*rt, 1, at(100, 100), 1000, 600);
+    input.down(*rt, 2, at(400, 100), 1000, 600);
+    EXPECT_TRUE(rt->system().pointer.down);
+    input.up(*rt, 2, at(400, 100), 1000, 600);
+    input.up(*rt, 1, at(100, 100), 1000, 600);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"Shop", "Play"}));
+    EXPECT_FALSE(rt->system().pointer.down);
+}
+
+TEST_F(UiInputTest, ASliderFollowsThePointerFromThePress) {
+    // The track runs inside the knob's radius at both ends: 300 + 18 .. 700 - 18.
+    input.down(*rt, UiInput::kMouse, at(500, 400), 1000, 600);
+    EXPECT_NEAR(slider().value, 5, 1e-3f);
+    input.move(*rt, UiInput::kMouse, at(100, 380), 1000, 600);  // past the end, below the track
+    EXPECT_FLOAT_EQ(slider().value, 0);
+    input.move(*rt, UiInput::kMouse, at(100, 380), 1000, 600);  // no change, no event
+    input.up(*rt, UiInput::kMouse, at(100, 380), 1000, 600);
+    input.move(*rt, UiInput::kMouse, at(700, 400), 1000, 600);  // released: no more drag
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_NEAR(values[0], 5, 1e-3f);
+    EXPECT_FLOAT_EQ(values[1], 0);
+}
+
+TEST_F(UiInputTest, OverlayButtonsArePressedForTheNextPassAndAreOnTop) {
+    auto& probe = rt->findPath("Canvas")->AddComponent<OverlayProbe>();
+    rt->frame();  // the pass that puts the overlay button up
+    // Overlay rects are screen pixels from the top-left: the button covers Play.
+    tap(UiInput::kMouse, {150, 500}, {150, 500});
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(probe.presses, 0);
+    rt->frame();
+    EXPECT_EQ(probe.presses, 1);
+    rt->frame();
+    EXPECT_EQ(probe.presses, 1);
+}
+
+TEST_F(UiInputTest, ThePointerStateIsInReferenceCanvasUnits) {
+    input.down(*rt, UiInput::kMouse, {500, 300}, 1000, 600);
+    glm::vec2 expect = UiLayout::toReferenceCanvas({500, 300}, 1000, 600);
+    EXPECT_TRUE(rt->system().pointer.down);
+    EXPECT_EQ(rt->system().pointer.position, expect);
+    input.cancelAll(*rt);
+    EXPECT_FALSE(rt->system().pointer.down);
+}
+
+}  // namespace
+}  // namespace tp::client

@@ -1,0 +1,115 @@
+#include "ClientTestSupport.h"
+
+#include "app/client/UiLayout.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
+
+namespace tp::client {
+namespace {
+
+using test::ClientRuntimeTest;
+
+class UiLayoutTest : public ClientRuntimeTest {
+protected:
+    const UiLayout::Node* node(const std::string& path, UiLayout::Part part) {
+        GameObject* o = rt->findPath(path);
+        for (const auto& n : layout.nodes())
+            if (n.object == o && n.part == part) return &n;
+        return nullptr;
+    }
+    UiLayout layout;
+};
+
+struct ScreenCase {
+    int w, h;
+};
+
+class UiScaling : public UiLayoutTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// A corner widget keeps its place and its share of the screen at any size:
+// the canvas scaler blends width and height matching half and half.
+TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler" } ],
+      "children": [ { "name": "Pause", "components": [ { "type": "Button", "anchor": [1, 1], "pos": [-100, -50], "size": [200, 100] } ] } ] } ] })"),
+              std::nullopt);
+    auto [w, h] = GetParam();
+    layout.build(*rt, w, h);
+    const auto* n = node("Canvas/Pause", UiLayout::Part::ButtonBody);
+    ASSERT_TRUE(n);
+    float s = std::sqrt((w / 1920.0f) * (h / 1080.0f));
+    EXPECT_NEAR(n->rect.max.x, float(w), 0.01f);
+    EXPECT_NEAR(n->rect.min.y, 0, 0.01f);
+    EXPECT_NEAR(n->rect.size().x, 200 * s, 0.01f);
+    EXPECT_NEAR(n->rect.size().y, 100 * s, 0.01f);
+    EXPECT_NEAR(n->scale, s, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, UiScaling,
+                         ::testing::Values(ScreenCase{1920, 1080}, ScreenCase{1280, 720}, ScreenCase{2560, 1440},
+                                           ScreenCase{800, 600}, ScreenCase{1080, 1920}));
+
+TEST_F(UiLayoutTest, ChildrenArePlacedInTheirParentsRectWithObjectOffsetsAndScales) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+      "children": [ { "name": "Panel", "position": [50, 0, 0], "scale": [0.5, 0.5, 1],
+                      "components": [ { "type": "Image", "anchor": [0, 0], "pos": [300, 200], "size": [400, 200] } ],
+        "children": [ { "name": "Corner", "components": [ { "type": "Text", "anchor": [1, 1], "pos": [0, 0], "size": [40, 20] } ] },
+                      { "name": "Group", "position": [0, 100, 0],
+                        "children": [ { "name": "Mid", "components": [ { "type": "Text", "size": [40, 20] } ] } ] } ] } ] } ] })"),
+              std::nullopt);
+    layout.build(*rt, 1000, 800);  // no scaler: one pixel per unit
+    const auto* panel = node("Canvas/Panel", UiLayout::Part::Image);
+    ASSERT_TRUE(panel);
+    // Centre at (300 + 50, 200) from the bottom-left, half size from the object's scale.
+    EXPECT_EQ(panel->rect.min, glm::vec2(250, 800 - 250));
+    EXPECT_EQ(panel->rect.max, glm::vec2(450, 800 - 150));
+    const auto* corner = node("Canvas/Panel/Corner", UiLayout::Part::Text);
+    ASSERT_TRUE(corner);
+    EXPECT_EQ(corner->rect.centre(), glm::vec2(450, 800 - 250));
+    EXPECT_EQ(corner->rect.size(), glm::vec2(20, 10));
+    const auto* mid = node("Canvas/Panel/Group/Mid", UiLayout::Part::Text);
+    ASSERT_TRUE(mid);
+    EXPECT_EQ(mid->rect.centre(), glm::vec2(350, 800 - 250));  // the group's 100 up, halved
+}
+
+const char* kStack = R"({ "objects": [
+  { "name": "Top", "components": [ { "type": "Canvas", "sortingOrder": 5 } ],
+    "children": [ { "name": "Cover", "components": [ { "type": "Image", "size": [100, 100], "color": [0, 0, 0, 0.5] } ] },
+                  { "name": "Clear", "components": [ { "type": "Image", "pos": [300, 0], "size": [100, 100], "color": [0, 0, 0, 0] } ] },
+                  { "name": "Caption", "components": [ { "type": "Text", "pos": [-300, 0], "size": [100, 100], "text": "hi" } ] } ] },
+  { "name": "Bottom", "components": [ { "type": "Canvas" } ],
+    "children": [ { "name": "Under", "components": [ { "type": "Button", "size": [100, 100] } ] },
+                  { "name": "UnderClear", "components": [ { "type": "Button", "pos": [300, 0], "size": [100, 100] } ] },
+                  { "name": "UnderText", "components": [ { "type": "Button", "pos": [-300, 0], "size": [100, 100] },
+                                                         { "type": "Image", "pos": [-300, 0], "size": [60, 60], "sprite": "coin" } ] },
+                  { "name": "Gone", "active": false, "components": [ { "type": "Button", "pos": [0, 300], "size": [100, 100] } ] } ] }
+] })";
+
+TEST_F(UiLayoutTest, HitsTakeTheTopmostWidgetThatCatchesThePointer) {
+    ASSERT_EQ(loadText(kStack), std::nullopt);
+    layout.build(*rt, 1000, 1000);
+    // Canvases draw by sorting order: the higher one comes last and is on top.
+    EXPECT_EQ(layout.nodes().back().object, rt->findPath("Top/Caption"));
+    const auto* hit = layout.hit({500, 500});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, rt->findPath("Top/Cover"));  // an image blocks the button under it
+    hit = layout.hit({800, 500});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, rt->findPath("Bottom/UnderClear"));  // a clear image does not
+    hit = layout.hit({200, 500});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->object, rt->findPath("Bottom/UnderText"));  // text does not; the button's icon is the button
+    EXPECT_EQ(hit->part, UiLayout::Part::ButtonBody);
+    EXPECT_EQ(layout.hit({500, 200}), nullptr);  // hidden widgets are not there
+    EXPECT_EQ(layout.hit({5, 5}), nullptr);
+}
+
+TEST_F(UiLayoutTest, ReferenceCanvasPointsAreInDesignUnitsFromTheBottomLeft) {
+    EXPECT_EQ(UiLayout::toReferenceCanvas({0, 720}, 1280, 720), glm::vec2(0, 0));
+    glm::vec2 p = UiLayout::toReferenceCanvas({1280, 0}, 1280, 720);
+    EXPECT_NEAR(p.x, 1920, 0.01f);
+    EXPECT_NEAR(p.y, 1080, 0.01f);
+}
+
+}  // namespace
+}  // namespace tp::client

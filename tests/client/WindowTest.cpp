@@ -1,0 +1,200 @@
+#include "ClientTestSupport.h"
+
+#include <SDL2/SDL.h>
+
+#include "app/client/PngFile.h"
+#include "app/client/UiLayout.h"
+#include "app/client/WindowedClient.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/ParticleEffect.h"
+#include "platform/physics/VehicleController.h"
+
+namespace tp::client {
+namespace {
+
+using test::fixtureAssets;
+using test::TempDir;
+
+// Records the app pause and resume notifications.
+class PauseProbe : public Component {
+public:
+    std::vector<bool> seen;
+    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+};
+
+// The game in a real SDL window: offscreen in the normal run, on X11 under
+// Xvfb in the second run. Input goes through SDL's own event queue.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        app::GameOptions o;
+        o.assetsDir = fixtureAssets();
+        o.dataDir = data.path();
+        o.headless = false;
+        game = std::make_unique<app::Game>(o);
+        WindowedClient::Options opts;
+        opts.sound = false;
+        auto made = WindowedClient::create(*game, opts);
+        if (!made.client) GTEST_SKIP() << "no window: " << made.error;
+        client = std::move(made.client);
+    }
+    void TearDown() override {
+        client.reset();
+        game.reset();
+        Log::setEcho(true);
+    }
+
+    void load(const std::string& scene) {
+        ASSERT_EQ(game->runtime().loadSceneNow(scene), std::nullopt);
+        steps(3);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_TRUE(client->step());
+    }
+    // Window coordinates of the centre of the widget at `path`.
+    glm::ivec2 centreOf(const std::string& path) {
+        Runtime& rt = game->runtime();
+        UiLayout layout;
+        layout.build(rt, rt.system().screenWidth, rt.system().screenHeight);
+        for (const auto& n : layout.nodes())
+            if (n.object == rt.findPath(path)) {
+                int ww = 0, wh = 0;
+                SDL_GetWindowSize(client->window().sdl(), &ww, &wh);
+                glm::vec2 c = n.rect.centre() * glm::vec2(float(ww) / float(rt.system().screenWidth), float(wh) / float(rt.system().screenHeight));
+                return glm::ivec2(c);
+            }
+        ADD_FAILURE() << "no widget at " << path;
+        return {};
+    }
+    void push(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    }
+    void mouse(Uint32 type, glm::ivec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(client->window().sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = at.x;
+        e.button.y = at.y;
+        push(e);
+    }
+    void key(Uint32 type, SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.windowID = SDL_GetWindowID(client->window().sdl());
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        push(e);
+    }
+    void window(Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(client->window().sdl());
+        e.window.event = event;
+        push(e);
+    }
+    int plays(const std::string& path) { return game->runtime().findPath(path)->GetComponent<ParticleEffect>()->plays; }
+
+    TempDir data;
+    std::unique_ptr<app::Game> game;
+    std::unique_ptr<WindowedClient> client;
+};
+
+TEST_F(WindowTest, AClickThroughTheEventQueueReachesTheButtonsHandler) {
+    load("Menu");
+    glm::ivec2 play = centreOf("Canvas/Panel/Play"), locked = centreOf("Canvas/Panel/Locked");
+    mouse(SDL_MOUSEBUTTONDOWN, play);
+    mouse(SDL_MOUSEBUTTONUP, play);
+    steps(1);
+    EXPECT_EQ(plays("Fx"), 1);
+    mouse(SDL_MOUSEBUTTONDOWN, locked);
+    mouse(SDL_MOUSEBUTTONUP, locked);
+    steps(1);
+    EXPECT_EQ(plays("Fx"), 1) << "a button that is not interactable does nothing";
+}
+
+TEST_F(WindowTest, ATapOnATouchScreenPressesTheButton) {
+    load("Menu");
+    Runtime& rt = game->runtime();
+    UiLayout layout;
+    layout.build(rt, rt.system().screenWidth, rt.system().screenHeight);
+    glm::vec2 at(0);
+    for (const auto& n : layout.nodes())
+        if (n.object == rt.findPath("Canvas/Panel/Play")) at = n.rect.centre() / glm::vec2(rt.system().screenWidth, rt.system().screenHeight);
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = at.x;
+        e.tfinger.y = at.y;
+        push(e);
+    }
+    steps(1);
+    EXPECT_EQ(plays("Fx"), 1);
+}
+
+TEST_F(WindowTest, ShowsTheSceneAndWritesScreenshotsOnF12) {
+    load("Showroom");
+    steps(5);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    steps(1);
+    ASSERT_TRUE(client->lastScreenshot());
+    EXPECT_EQ(client->lastScreenshot()->parent_path(), data.path());
+    auto img = PngFile::read(*client->lastScreenshot());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, game->runtime().system().screenWidth);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < img->rgba.size(); i += 4 * 7) colours.insert(uint32_t(img->rgba[i]) << 16 | uint32_t(img->rgba[i + 1]) << 8 | img->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 500u) << "the window shows a scene, not a blank";
+}
+
+TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
+    load("Showroom");
+    auto* jeep = game->runtime().findPath("Jeep")->GetComponent<VehicleController>();
+    key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+    steps(1);
+    EXPECT_EQ(jeep->throttleInput, 1);
+    EXPECT_EQ(jeep->steerInput, -1);
+    key(SDL_KEYUP, SDL_SCANCODE_UP);
+    key(SDL_KEYUP, SDL_SCANCODE_LEFT);
+    steps(1);
+    EXPECT_EQ(jeep->throttleInput, 0);
+    EXPECT_EQ(jeep->steerInput, 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
+    steps(1);
+    EXPECT_EQ(plays("Effects"), 1) << "the fixture's pause button plays the effect";
+}
+
+TEST_F(WindowTest, FocusChangesSendThePauseNotificationsOnce) {
+    load("Menu");
+    auto& probe = game->runtime().findPath("Canvas")->AddComponent<PauseProbe>();
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    steps(1);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    steps(1);
+    EXPECT_EQ(probe.seen, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowTest, AResizedWindowResizesTheScreen) {
+    load("Menu");
+    SDL_SetWindowSize(client->window().sdl(), 800, 600);
+    window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    steps(2);
+    int w = 0, h = 0;
+    client->window().drawableSize(w, h);
+    EXPECT_EQ(game->runtime().system().screenWidth, w);
+    EXPECT_EQ(game->runtime().system().screenHeight, h);
+    EXPECT_EQ(client->renderer().width(), w);
+}
+
+TEST_F(WindowTest, TheWindowedGameRunsOnTheSteadyClock) {
+    EXPECT_NE(dynamic_cast<SteadyClock*>(&game->runtime().clock()), nullptr);
+}
+
+}  // namespace
+}  // namespace tp::client
