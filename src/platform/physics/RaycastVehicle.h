@@ -21,8 +21,8 @@ class PhysicsWorld;
 // changed. With the engine stopped there is no drive and the brakes hold the
 // vehicle, on a slope too.
 //
-// The vehicle must not outlive its world's bodies being used: destroy it
-// before the world (if the world goes first, the vehicle is left inert).
+// Destroy the vehicle before its world; if the world goes first, the vehicle
+// is left inert (it reads zeros and ignores inputs).
 class RaycastVehicle {
 public:
     struct WheelPose {
