@@ -100,7 +100,11 @@ void Autopilot::plan(GameObject& car, const VehicleController& vc) {
     s.wheelBase = std::max(0.5f, t.wheelPositions[0].z - t.wheelPositions[2].z);
     s.maxSteerDegrees = t.maxSteerDegrees;
     brain_ = AutopilotBrain(s);
-    brain_.setRoute(routePoints(), targetArea());
+    std::vector<Vec3> points = routePoints();
+    AutopilotBrain::TargetArea area = targetArea();
+    // Without a target the route's last point is where it stops.
+    if (!target && !points.empty()) area.center = points.back();
+    brain_.setRoute(std::move(points), area);
     plannedFor_ = car.ref();
     planned_ = true;
 }
@@ -113,6 +117,11 @@ void Autopilot::FixedUpdate() {
     GameObject* car = vehicleToDrive();
     auto* vc = car ? car->GetComponent<VehicleController>() : nullptr;
     if (!vc) return;
+    if (!target && (!route || route->children().empty())) {
+        vc->throttleInput = 0;
+        vc->brakeInput = 1;  // nowhere to go
+        return;
+    }
     Vec3 here = car->transform().position();
     if (!planned_ || plannedFor_.get() != car || glm::length(here - lastPosition_) > kJumpMetres) plan(*car, *vc);
     lastPosition_ = here;

@@ -170,6 +170,23 @@ PhysicsSystem::~PhysicsSystem() {
 
 PhysicsSystem* PhysicsSystem::find(Runtime& rt) { return rt.system<PhysicsSystem>(); }
 
+PhysicsSystem::Record* PhysicsSystem::recordFor(const void* key) {
+    auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : &records_[it->second];
+}
+
+const PhysicsSystem::Record* PhysicsSystem::recordFor(const void* key) const {
+    return const_cast<PhysicsSystem*>(this)->recordFor(key);
+}
+
+void PhysicsSystem::drop(uint64_t seq) {
+    auto it = records_.find(seq);
+    if (it == records_.end()) return;
+    retire(it->second);
+    byKey_.erase(it->second.key);
+    records_.erase(it);
+}
+
 // ---- matching the scene -------------------------------------------------------
 
 void PhysicsSystem::sync(Runtime& rt) {
@@ -177,13 +194,10 @@ void PhysicsSystem::sync(Runtime& rt) {
     rt.forEachObject([&](GameObject& o) {
         if (shown(o)) collectObject(o);
     });
-    std::vector<const void*> gone;
-    for (auto& [key, r] : records_)
-        if (r.seen != pass_) gone.push_back(key);
-    for (const void* key : gone) {
-        retire(records_[key]);
-        records_.erase(key);
-    }
+    std::vector<uint64_t> gone;
+    for (auto& [seq, r] : records_)
+        if (r.seen != pass_) gone.push_back(seq);
+    for (uint64_t seq : gone) drop(seq);
 }
 
 void PhysicsSystem::collectObject(GameObject& o) {
@@ -337,18 +351,19 @@ void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleControll
 }
 
 void PhysicsSystem::want(const Wanted& w) {
-    auto it = records_.find(w.key);
-    if (it != records_.end()) {
-        Record& r = it->second;
+    if (auto it = byKey_.find(w.key); it != byKey_.end()) {
+        Record& r = records_[it->second];
         // An expired owner means a new thing took the old one's address.
         if (!r.owner.expired() && r.kind == w.kind && r.fingerprint == w.fingerprint && r.object.lock() == w.object) {
             r.seen = pass_;
             return;
         }
-        retire(r);
-        records_.erase(it);
+        drop(it->second);
     }
-    Record& r = records_[w.key];
+    uint64_t seq = nextSeq_++;
+    byKey_[w.key] = seq;
+    Record& r = records_[seq];
+    r.key = w.key;
     r.kind = w.kind;
     r.owner = w.owner;
     r.object = w.object;
@@ -472,15 +487,12 @@ void PhysicsSystem::retire(Record& r) {
 }
 
 void PhysicsSystem::sceneUnloading(Runtime&) {
-    std::vector<const void*> gone;
-    for (auto& [key, r] : records_) {
+    std::vector<uint64_t> gone;
+    for (auto& [seq, r] : records_) {
         auto o = r.object.lock();
-        if (!o || !o->persistent()) gone.push_back(key);
+        if (!o || !o->persistent()) gone.push_back(seq);
     }
-    for (const void* key : gone) {
-        retire(records_[key]);
-        records_.erase(key);
-    }
+    for (uint64_t seq : gone) drop(seq);
 }
 
 // ---- the step -----------------------------------------------------------------------
@@ -704,14 +716,13 @@ BodyId PhysicsSystem::bodyOf(const Collider& collider) const {
         if (world_.isValid(id) && l.collider.lock().get() == &collider) return id;
     if (collider.isTrigger) return {};
     if (auto* rb = Rigidbody::of(collider)) return bodyOf(*rb);
-    auto it = records_.find(&collider.gameObject());
-    return it == records_.end() || it->second.ids.empty() ? BodyId{} : it->second.ids[0];
+    const Record* r = recordFor(&collider.gameObject());
+    return !r || r->ids.empty() ? BodyId{} : r->ids[0];
 }
 
 RaycastVehicle* PhysicsSystem::vehicleOf(const VehicleController& controller) {
-    auto it = records_.find(&controller);
-    if (it == records_.end() || it->second.owner.expired()) return nullptr;
-    return it->second.vehicle.get();
+    Record* r = recordFor(&controller);
+    return !r || r->owner.expired() ? nullptr : r->vehicle.get();
 }
 
 Collider* PhysicsSystem::colliderOf(BodyId id) const {

@@ -74,6 +74,7 @@ private:
 
     struct Record {
         Kind kind = Kind::Static;
+        const void* key = nullptr;
         std::weak_ptr<const void> owner;  // what the record exists for
         std::weak_ptr<GameObject> object;  // the body's frame
         std::weak_ptr<Rigidbody> rigidbody;
@@ -88,6 +89,9 @@ private:
 
     struct Wanted;
 
+    Record* recordFor(const void* key);
+    const Record* recordFor(const void* key) const;
+    void drop(uint64_t seq);
     void want(const Wanted& w);
     void build(Record& r, const Wanted& w);
     void retire(Record& r);
@@ -104,7 +108,11 @@ private:
     void collectVehicle(GameObject& o, Rigidbody& rb, VehicleController& vc);
 
     PhysicsWorld world_;
-    std::map<const void*, Record> records_;
+    // In creation order, so every pass over them (and the ids that bodies
+    // get) is the same from run to run.
+    std::map<uint64_t, Record> records_;
+    std::unordered_map<const void*, uint64_t> byKey_;
+    uint64_t nextSeq_ = 1;
     std::unordered_map<BodyId, BodyLink> links_;
     std::vector<BodyId> stale_;  // links to drop once their last events are out
     std::vector<const void*> warned_;
