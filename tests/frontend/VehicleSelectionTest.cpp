@@ -126,6 +126,19 @@ TEST_F(GarageTest, ArrowsSlideOneVehicleAndStayLockedFor1_3Seconds) {
     EXPECT_FALSE(arrowsLocked());
 }
 
+TEST_F(GarageTest, VehiclesOnDisplayStayWhereTheGaragePutsThem) {
+    startGarage();
+    tp::Vec3 rest = object("RestPoints/Rest0").transform().position();
+    runSeconds(2);  // the physics world holds them: no falling, no rolling
+    EXPECT_LT(glm::length(object("Vehicles/Vehicle0").transform().position() - rest), 1e-3f);
+    garage().RightBtn();
+    runSeconds(0.2);
+    EXPECT_GT(object("Vehicles/Vehicle0").transform().position().x, rest.x + 1);
+    runSeconds(1.3);
+    EXPECT_LT(glm::length(object("Vehicles/Vehicle0").transform().position() - rest), 1e-3f);
+    EXPECT_LT(glm::length(object("Vehicles/Vehicle1").transform().position() - rest), 1e-3f);
+}
+
 TEST_F(GarageTest, ArrowsHideAtBothEndsAndDoNothingPastThem) {
     startGarage();
     garage().CarBtn(8);
