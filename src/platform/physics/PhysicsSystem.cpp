@@ -21,15 +21,13 @@ namespace tp {
 
 namespace {
 
-// FNV-1a over the numbers that decide a body's shape: a body is rebuilt only
-// when they change.
+// A running hash of the numbers that decide a body's shape: a body is
+// rebuilt only when they change.
 struct Fingerprint {
     uint64_t h = 1469598103934665603ull;
     void add(uint64_t v) {
-        for (int i = 0; i < 8; ++i) {
-            h ^= (v >> (i * 8)) & 0xff;
-            h *= 1099511628211ull;
-        }
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
     }
     void add(const void* p) { add(uint64_t(reinterpret_cast<uintptr_t>(p))); }
     void add(float f) { add(uint64_t(std::bit_cast<uint32_t>(f))); }
@@ -67,7 +65,25 @@ Placement placementIn(const GameObject& o, const GameObject& frame) {
     return {p.position + p.rotation * (p.scale * t.localPosition), p.rotation * t.localRotation, glm::abs(p.scale * t.localScale)};
 }
 
-bool isMesh(const Collider& c) { return dynamic_cast<const MeshCollider*>(&c) != nullptr; }
+enum class ColliderKind : uint8_t { Other, Box, Sphere, Capsule, Mesh };
+
+// By exact type, each type looked at once: this runs for every collider on
+// every step, and a dynamic_cast compares type names. Main thread only.
+ColliderKind kindOf(const Collider& c) {
+    static std::vector<std::pair<const std::type_info*, ColliderKind>> known;
+    const std::type_info* t = &typeid(c);
+    for (auto& [type, kind] : known)
+        if (type == t) return kind;
+    ColliderKind kind = *t == typeid(BoxCollider)       ? ColliderKind::Box
+                        : *t == typeid(SphereCollider)  ? ColliderKind::Sphere
+                        : *t == typeid(CapsuleCollider) ? ColliderKind::Capsule
+                        : *t == typeid(MeshCollider)    ? ColliderKind::Mesh
+                                                        : ColliderKind::Other;
+    known.emplace_back(t, kind);
+    return kind;
+}
+
+bool isMesh(const Collider& c) { return kindOf(c) == ColliderKind::Mesh; }
 
 bool usable(const Collider& c) { return c.isActiveAndEnabled(); }
 
@@ -112,18 +128,25 @@ void addShapeNumbers(Fingerprint& f, const Collider& c) {
     f.add(&c);
     f.add(c.center);
     f.add(uint64_t(c.isTrigger));
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) f.add(box->size);
-    if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) f.add(sphere->radius);
-    if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        f.add(cap->radius);
-        f.add(cap->height);
-        f.add(uint64_t(cap->direction));
-    }
-    if (auto* mesh = dynamic_cast<const MeshCollider*>(&c)) {
-        f.add(uint64_t(mesh->vertices.size()));
-        f.add(uint64_t(mesh->triangles.size()));
-        for (auto& v : mesh->vertices) f.add(v);
-        for (int i : mesh->triangles) f.add(uint64_t(i));
+    switch (kindOf(c)) {
+        case ColliderKind::Box: f.add(static_cast<const BoxCollider&>(c).size); break;
+        case ColliderKind::Sphere: f.add(static_cast<const SphereCollider&>(c).radius); break;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            f.add(cap.radius);
+            f.add(cap.height);
+            f.add(uint64_t(cap.direction));
+            break;
+        }
+        case ColliderKind::Mesh: {
+            auto& mesh = static_cast<const MeshCollider&>(c);
+            f.add(uint64_t(mesh.vertices.size()));
+            f.add(uint64_t(mesh.triangles.size()));
+            for (auto& v : mesh.vertices) f.add(v);
+            for (int i : mesh.triangles) f.add(uint64_t(i));
+            break;
+        }
+        case ColliderKind::Other: break;
     }
 }
 
@@ -161,7 +184,7 @@ struct PhysicsSystem::Wanted {
     uint64_t fingerprint = 0;
 };
 
-PhysicsSystem::PhysicsSystem(const WorldDef& def) : world_(def) {}
+PhysicsSystem::PhysicsSystem(const WorldDef& def) : world_(def), scan_(std::make_unique<Scan>()) {}
 
 PhysicsSystem::~PhysicsSystem() {
     // Vehicles hold bodies of the world; they go first.
@@ -200,81 +223,166 @@ void PhysicsSystem::sync(Runtime& rt) {
     for (uint64_t seq : gone) drop(seq);
 }
 
+// What of an object's components matters to physics, by exact type. The
+// scene is walked every step and most objects have nothing of it, so each
+// type is looked at once and remembered.
+struct PhysicsSystem::Scan {
+    enum class Role : uint8_t { None, Collider, Rigidbody, Vehicle, Terrain };
+
+    std::vector<Collider*> colliders;
+    Rigidbody* rigidbody = nullptr;
+    VehicleController* vehicle = nullptr;
+    Terrain* terrain = nullptr;
+
+    Role roleOf(const Component& c) {
+        const std::type_info* t = &typeid(c);
+        for (auto& [type, role] : roles)
+            if (type == t) return role;
+        Role role = Role::None;
+        if (auto* col = dynamic_cast<const Collider*>(&c); col && kindOf(*col) != ColliderKind::Other)
+            role = Role::Collider;
+        else if (*t == typeid(Rigidbody))
+            role = Role::Rigidbody;
+        else if (*t == typeid(VehicleController))
+            role = Role::Vehicle;
+        else if (*t == typeid(Terrain))
+            role = Role::Terrain;
+        roles.emplace_back(t, role);
+        return role;
+    }
+
+    void of(const GameObject& o) {
+        colliders.clear();
+        rigidbody = nullptr;
+        vehicle = nullptr;
+        terrain = nullptr;
+        for (auto& c : o.components()) {
+            switch (roleOf(*c)) {
+                case Role::None: break;
+                case Role::Collider:
+                    if (usable(static_cast<Collider&>(*c))) colliders.push_back(static_cast<Collider*>(c.get()));
+                    break;
+                case Role::Rigidbody:
+                    if (!rigidbody && c->isActiveAndEnabled()) rigidbody = static_cast<Rigidbody*>(c.get());
+                    break;
+                case Role::Vehicle:
+                    if (!vehicle && c->isActiveAndEnabled()) vehicle = static_cast<VehicleController*>(c.get());
+                    break;
+                case Role::Terrain:
+                    if (!terrain && c->isActiveAndEnabled()) terrain = static_cast<Terrain*>(c.get());
+                    break;
+            }
+        }
+    }
+
+    Rigidbody* rigidbodyAbove(const GameObject* o) {
+        for (; o; o = o->parent())
+            for (auto& c : o->components())
+                if (roleOf(*c) == Role::Rigidbody) return static_cast<Rigidbody*>(c.get());
+        return nullptr;
+    }
+
+private:
+    std::vector<std::pair<const std::type_info*, Role>> roles;
+};
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> held(T* c) {
+    return c ? std::static_pointer_cast<T>(c->shared_from_this()) : nullptr;
+}
+
+}  // namespace
+
+bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, const GameObject& object) {
+    Record* r = recordFor(key);
+    if (!r || r->owner.expired() || r->kind != kind || r->fingerprint != fingerprint || r->object.lock().get() != &object)
+        return false;
+    r->seen = pass_;
+    return true;
+}
+
 void PhysicsSystem::collectObject(GameObject& o) {
-    if (auto* terrain = o.GetComponent<Terrain>(); terrain && terrain->isActiveAndEnabled()) {
-        Wanted w;
-        w.kind = Kind::Terrain;
-        w.key = terrain;
-        w.terrain = std::static_pointer_cast<Terrain>(terrain->shared_from_this());
-        w.owner = w.terrain;
-        w.object = o.shared_from_this();
+    Scan& scan = *scan_;
+    scan.of(o);
+    if (Terrain* terrain = scan.terrain) {
         Fingerprint f;
         f.add(&terrain->heightfield());
-        w.fingerprint = f.h;
-        want(w);
+        if (!current(terrain, Kind::Terrain, f.h, o)) {
+            Wanted w;
+            w.kind = Kind::Terrain;
+            w.key = terrain;
+            w.terrain = held(terrain);
+            w.owner = w.terrain;
+            w.object = o.shared_from_this();
+            w.fingerprint = f.h;
+            want(w);
+        }
     }
-
-    Rigidbody* own = o.GetComponent<Rigidbody>();
-    if (own && own->isActiveAndEnabled()) {
-        auto* vc = o.GetComponent<VehicleController>();
-        if (vc && vc->isActiveAndEnabled()) collectVehicle(o, *own, *vc);
-        else collectDynamic(o, *own);
+    if (scan.rigidbody) {
+        if (scan.vehicle) collectVehicle(o, *scan.rigidbody, *scan.vehicle);
+        else collectDynamic(o, *scan.rigidbody);
     }
-
-    auto colliders = collidersOn(o);
+    const std::vector<Collider*>& colliders = scan.colliders;
     if (colliders.empty()) return;
-    Rigidbody* above = Rigidbody::of(*colliders.front());
-    GameObject* frame = above ? &above->gameObject() : &o;
+    Rigidbody* above = scan.rigidbody ? scan.rigidbody : scan.rigidbodyAbove(o.parent());
+    GameObject& frame = above ? above->gameObject() : o;
+    Placement here = placementIn(o, frame);
 
-    for (auto& c : colliders) {
-        if (!c->isTrigger) continue;
-        if (isMesh(*c)) continue;  // refused by validate; never a trigger
-        Wanted w;
-        w.kind = Kind::Trigger;
-        w.key = c.get();
-        w.owner = c;
-        w.object = frame->shared_from_this();
-        if (above) w.rigidbody = std::static_pointer_cast<Rigidbody>(above->shared_from_this());
-        w.pieces.push_back({c, placementIn(o, *frame)});
+    for (Collider* c : colliders) {
+        if (!c->isTrigger || isMesh(*c)) continue;  // a mesh trigger is refused by validate
         Fingerprint f;
         addShapeNumbers(f, *c);
-        f.add(w.pieces[0].placement.position);
-        f.add(w.pieces[0].placement.rotation);
-        f.add(w.pieces[0].placement.scale);
+        f.add(here.position);
+        f.add(here.rotation);
+        f.add(here.scale);
+        if (current(c, Kind::Trigger, f.h, frame)) continue;
+        Wanted w;
+        w.kind = Kind::Trigger;
+        w.key = c;
+        w.owner = held(c);
+        w.object = frame.shared_from_this();
+        w.rigidbody = held(above);
+        w.pieces.push_back({held(c), here});
         w.fingerprint = f.h;
         want(w);
     }
     if (above) return;  // solid colliders under a Rigidbody belong to its body
 
-    Wanted group;
-    group.kind = Kind::Static;
-    group.key = &o;
-    group.object = o.shared_from_this();
-    group.owner = group.object;
-    Fingerprint f;
-    Placement here = placementIn(o, o);
-    f.add(here.scale);
-    for (auto& c : colliders) {
+    Fingerprint group;
+    group.add(here.scale);
+    bool anyConvex = false;
+    for (Collider* c : colliders) {
         if (c->isTrigger) continue;
         if (isMesh(*c)) {
+            Fingerprint f;
+            addShapeNumbers(f, *c);
+            f.add(here.scale);
+            if (current(c, Kind::Mesh, f.h, o)) continue;
             Wanted m;
             m.kind = Kind::Mesh;
-            m.key = c.get();
-            m.owner = c;
-            m.object = group.object;
-            m.pieces.push_back({c, here});
-            Fingerprint mf;
-            addShapeNumbers(mf, *c);
-            mf.add(here.scale);
-            m.fingerprint = mf.h;
+            m.key = c;
+            m.owner = held(c);
+            m.object = o.shared_from_this();
+            m.pieces.push_back({held(c), here});
+            m.fingerprint = f.h;
             want(m);
             continue;
         }
-        group.pieces.push_back({c, here});
-        addShapeNumbers(f, *c);
+        anyConvex = true;
+        addShapeNumbers(group, *c);
     }
-    group.fingerprint = f.h;
-    if (!group.pieces.empty()) want(group);
+    if (!anyConvex || current(&o, Kind::Static, group.h, o)) return;
+    Wanted w;
+    w.kind = Kind::Static;
+    w.key = &o;
+    w.object = o.shared_from_this();
+    w.owner = w.object;
+    w.fingerprint = group.h;
+    for (Collider* c : colliders)
+        if (!c->isTrigger && !isMesh(*c)) w.pieces.push_back({held(c), here});
+    want(w);
 }
 
 void PhysicsSystem::collectDynamic(GameObject& o, Rigidbody& rb) {
@@ -351,15 +459,9 @@ void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleControll
 }
 
 void PhysicsSystem::want(const Wanted& w) {
-    if (auto it = byKey_.find(w.key); it != byKey_.end()) {
-        Record& r = records_[it->second];
-        // An expired owner means a new thing took the old one's address.
-        if (!r.owner.expired() && r.kind == w.kind && r.fingerprint == w.fingerprint && r.object.lock() == w.object) {
-            r.seen = pass_;
-            return;
-        }
-        drop(it->second);
-    }
+    // An expired owner means a new thing took the old one's address.
+    if (current(w.key, w.kind, w.fingerprint, *w.object)) return;
+    if (auto it = byKey_.find(w.key); it != byKey_.end()) drop(it->second);
     uint64_t seq = nextSeq_++;
     byKey_[w.key] = seq;
     Record& r = records_[seq];

@@ -88,7 +88,10 @@ private:
     };
 
     struct Wanted;
+    struct Scan;
 
+    // True (and marked seen) when the body for `key` is already as wanted.
+    bool current(const void* key, Kind kind, uint64_t fingerprint, const GameObject& object);
     Record* recordFor(const void* key);
     const Record* recordFor(const void* key) const;
     void drop(uint64_t seq);
@@ -116,6 +119,7 @@ private:
     std::unordered_map<BodyId, BodyLink> links_;
     std::vector<BodyId> stale_;  // links to drop once their last events are out
     std::vector<const void*> warned_;
+    std::unique_ptr<Scan> scan_;
     uint64_t pass_ = 0;
 };
 
