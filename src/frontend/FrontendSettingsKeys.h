@@ -17,7 +17,8 @@ inline constexpr const char* kStoreOffer8000 = "frontend.store.free8000";
 inline constexpr const char* kStoreOffer12000 = "frontend.store.free12000";
 
 // The daily prizes: "frontend.dailyPrizes.day<N>" with "coins", "doubleCoins",
-// "vehicleKey" (empty: none), "message" and "doubleMessage".
+// "vehicle" (the index of the vehicle it unlocks, -1 for none), "message" and
+// "doubleMessage".
 inline constexpr const char* kDailyPrizes = "frontend.dailyPrizes";
 
 }  // namespace trailpark::frontendkeys
