@@ -144,6 +144,15 @@ TEST_F(Vehicles, FourWheelsInAParkingAreaAndNoneOnceHidden) {
     EXPECT_EQ(counter.inside, 4);
 }
 
+TEST_F(Vehicles, TheFrontWheelsAloneCountTwice) {
+    ground();
+    auto& strip = triggerBox("Strip", Vec3(0, 0.5f, VehicleTuning::preset(0).wheelPositions[0].z), Vec3(4, 1, 0.6f));
+    auto& counter = strip.AddComponent<WheelCounter>();
+    car(Vec3(0.0f));
+    run(0.5);
+    EXPECT_EQ(counter.inside, 2);
+}
+
 // The trigger handler on the vehicle hears of every one of its colliders.
 TEST_F(Vehicles, TheVehicleObjectHearsOfItsWheelsEntering) {
     ground();
