@@ -71,12 +71,22 @@ def road_points(seed, length, turns):
     while travelled < length:
         angle += math.radians(rng.uniform(-1, 1) * (20 + 50 * turns))
         nx, nz = x + step * math.cos(angle), z + step * math.sin(angle)
-        # Turn back towards the middle rather than leave the map.
-        tries = 0
-        while (abs(nx) > limit or abs(nz) > limit) and tries < 36:
-            angle += math.radians(25)
+        # Turn rather than leave the map or come back close to the road
+        # already laid (a road that nearly meets itself confuses drivers).
+        def bad(px, pz, clearance):
+            if abs(px) > limit or abs(pz) > limit:
+                return True
+            return any(math.hypot(px - qx, pz - qz) < clearance for qx, qz in pts[:-2])
+        # Never off the map; the clearance from the road already laid gives
+        # way first when the road is boxed in.
+        clearance, tries = 80.0, 0
+        turn = math.radians(25 if seed % 2 else -25)
+        while bad(nx, nz, clearance):
+            angle += turn
             nx, nz = x + step * math.cos(angle), z + step * math.sin(angle)
             tries += 1
+            if tries % 15 == 0:
+                clearance *= 0.7
         x, z = nx, nz
         pts.append((round(x, 1), round(z, 1)))
         travelled += step
@@ -92,7 +102,9 @@ def on_road(distance, lateral=0.0, height=0.0, yaw=0.0):
 
 
 def level_scene(n, row):
-    (theme, seed, base, relief, length, turns, water, weather, countdown, reward, animals, doubled) = row
+    (theme, seed, base, relief, length, turns, water, weather, _, reward, animals, doubled) = row
+    # Longer courses, a little less time: from 0.56 s a metre down to 0.22.
+    countdown = round(185 - (n - 1) * 0.6)
     t = THEMES[theme]
     pts = road_points(seed * 7 + n, length, turns)
     objects = []
@@ -201,12 +213,36 @@ def level_scene(n, row):
     return {"comment": comment, "objects": objects}
 
 
+def course_scenario(n):
+    index = n + 3
+    after = min(index + 1, 19)
+    return "\n".join([
+        "# Level %d: the autopilot drives the course from a fresh store and parks with 90 s or more left" % n,
+        "# (the 500-coin time bonus is paid only then). Written by scripts/make-levels.py.",
+        "pref-int Selectlevel %d" % index,
+        "load %d" % index,
+        "wait 1.5",
+        "click LevelManager/Canvas/Objective/Card/Start",
+        "autopilot on",
+        "wait-until LevelManager/Canvas/Victory active 150",
+        "expect Manager.check true",
+        "expect Manager.timereward 500",
+        "expect Manager.levelnumber %d" % n,
+        "expect-pref Selectlevel %d" % after,
+        # From a fresh store one more level opens; the last level opens none.
+        ("expect-pref Unlock_Level 1" if n < 16 else "expect-pref Unlock_Level absent"),
+        "",
+    ])
+
+
 def main():
     for n, row in enumerate(LEVELS, start=1):
         path = os.path.join(ROOT, "assets", "scenes", "Level%02d.json" % n)
         with open(path, "w") as f:
             json.dump(level_scene(n, row), f, indent=1)
             f.write("\n")
+        with open(os.path.join(ROOT, "tests", "scenarios", "course_level%02d.scn" % n), "w") as f:
+            f.write(course_scenario(n))
         print("wrote", os.path.relpath(path, ROOT))
 
 

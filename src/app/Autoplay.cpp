@@ -59,8 +59,10 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             limit = startTime + kGraceSeconds + 150;
         }
         if (m->check) break;
-        // The objective panel waits for the player; a skippable cutscene is skipped.
-        pressFirstButton(m->objectivePanel.get());
+        // The objective panel waits for the player, who reads it once it is on
+        // screen (its first run spawns the vehicle of the first levels).
+        if (rt.time().time - startScaled > 1.0) pressFirstButton(m->objectivePanel.get());
+        // A skippable cutscene is skipped.
         if (auto* skip = m->timelineSkipBtn.get(); skip && skip->isActiveAndEnabled() && skip->interactable) skip->click();
         if (auto* pilot = rt.FindObjectOfType<Autopilot>(true)) {
             GameObject* v = m->Player.get();
