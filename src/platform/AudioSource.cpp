@@ -11,8 +11,8 @@ void AudioSource::Play() {
     runtime().audio().play(*this, clip, false, volume);
 }
 
+// Also cuts the one-shots still sounding on this source.
 void AudioSource::Stop() {
-    if (!isPlaying) return;
     isPlaying = false;
     time = 0;
     runtime().audio().stop(*this);

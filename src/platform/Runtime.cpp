@@ -130,6 +130,8 @@ void Runtime::runStarts() {
     for (auto& w : pending) {
         auto c = w.lock();
         if (!c || c->destroyed_ || c->started_) continue;
+        // An object already on its way out (a duplicate singleton) never first runs.
+        if (c->object_->destroyPending_) continue;
         if (!c->isActiveAndEnabled()) {
             pendingStart_.push_back(w);  // first runs when shown
             continue;

@@ -143,3 +143,25 @@ TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
 }
 
 }  // namespace
+
+namespace {
+
+bool duplicateStarted = false;
+
+class DestroysItself : public tp::Component {
+public:
+    void Awake() override { runtime().Destroy(gameObject()); }
+    void Start() override { duplicateStarted = true; }
+    static void describe(tp::TypeBuilder<DestroysItself>&) {}
+};
+
+TEST_F(Lifecycle, AnObjectDestroyedAtCreationNeverFirstRuns) {
+    auto& c = rt->createObject("Dup").AddComponent<DestroysItself>();
+    auto ref = c.ref<DestroysItself>();
+    duplicateStarted = false;
+    rt->frame();
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(duplicateStarted);
+}
+
+}  // namespace
