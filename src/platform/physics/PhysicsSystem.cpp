@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <typeinfo>
 
 #include "platform/Collision.h"
 #include "platform/GameObject.h"
@@ -449,11 +452,11 @@ void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleControll
         f.add(wheel.get());
         w.pieces.push_back({wheel, {}});
     }
-    VehicleTuning t = vc.effectiveTuning();
-    f.add(t.mass);
-    f.add(t.wheelRadius);
-    f.add(t.chassisHalfExtents);
     f.add(uint64_t(vc.tuning));
+    for (auto& o : vc.overrides) {
+        f.add(uint64_t(std::hash<std::string>()(o.field)));
+        f.add(o.value);
+    }
     w.fingerprint = f.h;
     want(w);
 }
