@@ -46,6 +46,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     }
     float startTime = -1;
     double startScaled = rt.time().time;
+    Ref<Autopilot> pilotRef;
     double limit = 0;
     while (true) {
         m = Manager::Instance.get();
@@ -64,7 +65,10 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
         if (rt.time().time - startScaled > 1.0) pressFirstButton(m->objectivePanel.get());
         // A skippable cutscene is skipped.
         if (auto* skip = m->timelineSkipBtn.get(); skip && skip->isActiveAndEnabled() && skip->interactable) skip->click();
-        if (auto* pilot = rt.FindObjectOfType<Autopilot>(true)) {
+        if (!pilotRef) {
+            if (auto* found = rt.FindObjectOfType<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
+        }
+        if (auto* pilot = pilotRef.get()) {
             GameObject* v = m->Player.get();
             if (v && (!pilot->driving || pilot->vehicle.get() != v)) {
                 pilot->vehicle = v->ref();

@@ -12,6 +12,7 @@ Component::~Component() = default;
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (object_) object_->runtime_->markDirty();
     if (!object_ || !object_->inWorld_ || !object_->activeInHierarchy_ || destroyed_) return;
     if (on) {
         object_->runtime_->awakeAndEnable(*this);

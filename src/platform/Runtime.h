@@ -156,6 +156,9 @@ public:
     void cancelInvokes(const Component& owner);
 
     uint64_t objectCount() const;
+    // Grows whenever objects or components come or go, are shown or hidden,
+    // enabled or disabled: systems that mirror the scene rescan only then.
+    uint64_t structureVersion() const { return structureVersion_; }
 
 private:
     friend class GameObject;
@@ -203,7 +206,10 @@ private:
     void unloadActive();
     void commitScene(SceneLoader::Staged staged);
     std::vector<Component*>& liveComponents();
-    void markDirty() { liveDirty_ = true; }
+    void markDirty() {
+        liveDirty_ = true;
+        ++structureVersion_;
+    }
 
     Config config_;
     std::unique_ptr<Clock> clock_;
@@ -227,6 +233,7 @@ private:
     // objects or components come or go.
     std::vector<Component*> live_, updaters_, fixedUpdaters_, lateUpdaters_, guiUsers_;
     bool liveDirty_ = true;
+    uint64_t structureVersion_ = 0;
     template <class Fn>
     void callEach(std::vector<Component*>& (Runtime::*list)(), Fn&& fn);
     std::vector<Component*>& updaters() { liveComponents(); return updaters_; }
