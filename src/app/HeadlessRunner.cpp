@@ -9,6 +9,7 @@
 #include "app/AdsCommands.h"
 #include "app/Autoplay.h"
 #include "app/DrivingCommands.h"
+#include "app/FrontendAutoplay.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Log.h"
@@ -69,10 +70,13 @@ int runAutoplay(const CommandLine& cl) {
     // A fresh data directory unless one is named: the autoplay starts a new game.
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));
+    if (!cl.levelFrom) {
+        FrontendAutoplay player(game, std::cout);
+        return player.run() ? 0 : 1;
+    }
+    // --levels A-B: straight into the levels, without the menus.
     Autoplay autoplay(game, std::cout);
-    int from = cl.levelFrom ? cl.levelFrom : 1;
-    int to = cl.levelTo ? cl.levelTo : 16;
-    return autoplay.playLevels(from, to) ? 0 : 1;
+    return autoplay.playLevels(cl.levelFrom, cl.levelTo) ? 0 : 1;
 }
 
 }  // namespace tp::app
