@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 
 #include "platform/Collision.h"
 #include "platform/GameObject.h"
@@ -217,9 +218,28 @@ void PhysicsSystem::drop(uint64_t seq) {
 
 void PhysicsSystem::sync(Runtime& rt) {
     ++pass_;
-    rt.forEachObject([&](GameObject& o) {
-        if (shown(o)) collectObject(o);
-    });
+    if (rt.structureVersion() != structureVersion_) {
+        rt.forEachObject([&](GameObject& o) {
+            if (shown(o)) collectObject(o);
+        });
+        structureVersion_ = rt.structureVersion();
+    } else {
+        // Nothing came or went, was shown or hidden: only the objects that have
+        // bodies can have changed (a resized box, a flipped trigger flag, a
+        // pick-up marked for destroying).
+        std::vector<std::shared_ptr<GameObject>> objects;
+        std::unordered_set<const GameObject*> listed;
+        auto list = [&](const std::shared_ptr<GameObject>& o) {
+            if (o && listed.insert(o.get()).second) objects.push_back(o);
+        };
+        for (auto& [seq, r] : records_) {
+            list(r.object.lock());
+            if (r.kind == Kind::Trigger)
+                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) list(owner->gameObject().shared_from_this());
+        }
+        for (auto& o : objects)
+            if (shown(*o)) collectObject(*o);
+    }
     std::vector<uint64_t> gone;
     for (auto& [seq, r] : records_)
         if (r.seen != pass_) gone.push_back(seq);
@@ -239,8 +259,7 @@ struct PhysicsSystem::Scan {
 
     Role roleOf(const Component& c) {
         const std::type_info* t = &typeid(c);
-        for (auto& [type, role] : roles)
-            if (type == t) return role;
+        if (auto it = roles.find(t); it != roles.end()) return it->second;
         Role role = Role::None;
         if (auto* col = dynamic_cast<const Collider*>(&c); col && kindOf(*col) != ColliderKind::Other)
             role = Role::Collider;
@@ -250,7 +269,7 @@ struct PhysicsSystem::Scan {
             role = Role::Vehicle;
         else if (*t == typeid(Terrain))
             role = Role::Terrain;
-        roles.emplace_back(t, role);
+        roles.emplace(t, role);
         return role;
     }
 
@@ -286,7 +305,7 @@ struct PhysicsSystem::Scan {
     }
 
 private:
-    std::vector<std::pair<const std::type_info*, Role>> roles;
+    std::unordered_map<const std::type_info*, Role> roles;
 };
 
 namespace {

@@ -28,6 +28,10 @@ class VehicleController;
 // scene at the start of every fixed step; a hidden or destroyed object's
 // bodies go then, and the triggers it was in report Exit with that step.
 //
+// The whole scene is walked only when objects or components came or went or
+// were shown or hidden; otherwise only the objects that have bodies are looked
+// at again.
+//
 // Each fixed step: match the scene, push what game code changed (teleports,
 // kinematic, velocity, vehicle inputs), step the world, write poses and
 // velocities back, then call OnTriggerEnter/Stay/Exit and OnCollisionEnter in
@@ -121,6 +125,7 @@ private:
     std::vector<const void*> warned_;
     std::unique_ptr<Scan> scan_;
     uint64_t pass_ = 0;
+    uint64_t structureVersion_ = ~0ull;
 };
 
 }  // namespace tp

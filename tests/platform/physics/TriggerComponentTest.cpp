@@ -139,6 +139,27 @@ TEST_F(Triggers, ATriggerDestroyedOnEntryIsGoneAtOnce) {
     EXPECT_EQ(physics->world().bodyCount(), 1u);
 }
 
+// Edits that bring no object or component: the body is rebuilt to match.
+TEST_F(Triggers, ColliderEditsByCodeTakeEffect) {
+    auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(1, 1, 1));
+    auto& probe = zone.AddComponent<EventProbe>();
+    auto& mover = ball("Mover", Vec3(0, 0, 3));
+    mover.GetComponent<Rigidbody>()->setKinematic(true);
+    run(0.2);
+    ASSERT_TRUE(probe.events.empty());
+    auto& box = *zone.GetComponent<BoxCollider>();
+    box.size = Vec3(8, 8, 8);
+    run(0.2);
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"Enter:Mover"}));
+    box.isTrigger = false;
+    run(0.2);
+    EXPECT_EQ(probe.events, (std::vector<std::string>{"Enter:Mover", "Exit:Mover"}));
+    box.isTrigger = true;
+    zone.transform().localScale = Vec3(0.1f);
+    run(0.2);
+    EXPECT_EQ(probe.count("Enter:Mover"), 1);  // shrunk away from it
+}
+
 TEST_F(Triggers, StaticBodiesAndOtherTriggersAreNotSeen) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
     auto& probe = zone.AddComponent<EventProbe>();
