@@ -54,7 +54,7 @@ public:
     float wheelSpinDegrees = 0;
     int wheelsOnGround = 0;
 
-    // The design's stop-engine and start-engine: with the engine stopped there
+    // Stop-engine and start-engine: with the engine stopped there
     // is no drive force and the brakes hold the vehicle.
     void StopEngine() { engineRunning = false; }
     void StartEngine() { engineRunning = true; }
