@@ -99,6 +99,8 @@ std::optional<std::string> SceneLoader::loadBuildList() {
         buildScenes_ = std::move(names);
     } catch (const json::parse_error& e) {
         return describeParseError(file.string(), text, e);
+    } catch (const json::exception& e) {
+        return file.string() + ": " + e.what();
     }
     return std::nullopt;
 }
@@ -131,6 +133,9 @@ std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseText(const std::string& n
         p->doc = std::make_shared<const json>(json::parse(text));
     } catch (const json::parse_error& e) {
         p->error = describeParseError(p->file, text, e);
+    } catch (const json::exception& e) {
+        // Well-formed but unreadable, such as a number too large for a double.
+        p->error = p->file + ": " + e.what();
     }
     return p;
 }
@@ -313,6 +318,9 @@ std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std:
         return doc;
     } catch (const json::parse_error& e) {
         if (error) *error = describeParseError(file.string(), text, e);
+        return nullptr;
+    } catch (const json::exception& e) {
+        if (error) *error = file.string() + ": " + e.what();
         return nullptr;
     }
 }

@@ -24,7 +24,7 @@ std::optional<std::string> Settings::load(const std::filesystem::path& file) {
         auto j = json::parse(ss.str());
         if (!j.is_object()) return file.string() + ": /: expected an object";
         *doc_ = std::move(j);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         return file.string() + ": " + e.what();
     }
     return std::nullopt;
@@ -34,7 +34,7 @@ void Settings::loadText(const std::string& text) {
     try {
         auto j = json::parse(text);
         if (j.is_object()) *doc_ = std::move(j);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
         Log::error(std::string("settings: ") + e.what());
     }
 }

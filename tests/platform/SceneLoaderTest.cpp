@@ -33,6 +33,7 @@ const BadScene kBad[] = {
      R"({ "objects": [ { "name": "A", "components": [ { "type": "Button", "onClick": [ { "target": "A", "component": "Text", "method": "Go" } ] } ] } ] })",
      "Text has no method 'Go'"},
     {"not a number", R"({ "objects": [ { "name": "A", "position": [0, "x", 0] } ] })", "/objects/0/position: expected"},
+    {"number out of range", R"({ "objects": [ { "name": "A", "position": [0, 1e999, 0] } ] })", "test.json"},
 };
 
 TEST_F(SceneErrors, EachKindOfErrorNamesFileAndLocationAndLeavesTheOldSceneAlone) {
