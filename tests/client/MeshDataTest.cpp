@@ -90,5 +90,34 @@ TEST(HeightfieldMesh, SnowCapsGroundAboveTheSnowLine) {
     EXPECT_LT(low.r + low.g + low.b, 1.5f);
 }
 
+TEST(HeightfieldMesh, ChunksCoverTheGridWithCoarserCopiesAndSkirts) {
+    HeightfieldSource s = slope(0.25f);
+    s.resolution = 64;
+    s.extent = {128, 128};
+    s.origin = {-64, -64};
+    auto chunks = HeightfieldMesh::buildChunks(s, 32, 3);
+    ASSERT_EQ(chunks.size(), 4u);
+    for (const auto& c : chunks) {
+        ASSERT_EQ(c.lods.size(), 3u);
+        EXPECT_LT(c.lods[1].vertices.size(), c.lods[0].vertices.size() / 3);
+        EXPECT_LT(c.lods[2].vertices.size(), c.lods[1].vertices.size() / 2);
+        for (size_t lod = 0; lod < c.lods.size(); ++lod) {
+            float skirt = 2.0f * float(1 << lod) * 1.5f;  // cells of 2 m
+            int surface = 0, hanging = 0;
+            for (const Vertex& v : c.lods[lod].vertices) {
+                float ground = v.position.x * 0.25f;
+                if (std::abs(v.position.y - ground) < 1e-4f) ++surface;
+                else if (std::abs(v.position.y - (ground - skirt)) < 1e-4f) ++hanging;
+                else ADD_FAILURE() << "a vertex off the ground and off the skirt";
+            }
+            int side = 32 / (1 << lod) + 1;
+            EXPECT_EQ(surface, side * side);
+            EXPECT_EQ(hanging, 4 * (side - 1) + 1);
+        }
+        // Every sample of the chunk lies within its bounding sphere.
+        for (const Vertex& v : c.lods[0].vertices) EXPECT_LE(glm::distance(v.position, c.centre), c.radius + 1e-3f);
+    }
+}
+
 }  // namespace
 }  // namespace tp::client

@@ -86,6 +86,13 @@ TEST_F(RenderTest, DifferentScenesGiveDifferentPictures) {
     EXPECT_LT(a.meanDifference(again), 6) << "the same scene looks the same, give or take spinning coins and confetti";
 }
 
+TEST_F(RenderTest, WhatIsOutOfViewIsNotDrawn) {
+    show("Trail", 2);
+    const auto& stats = capture->renderer().sceneRenderer().stats();
+    EXPECT_GT(stats.culled, 10u) << "terrain chunks behind the camera";
+    EXPECT_GT(stats.drawCalls, 10u);
+}
+
 TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
     auto& q = game->runtime().system().quality;
     q.shadows = 2;

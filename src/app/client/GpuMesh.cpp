@@ -6,7 +6,14 @@ namespace tp::client {
 
 namespace {
 // Vertex attribute slots shared with the mesh shaders.
-enum : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kModel = 3, kInstanceColor = 7, kParams = 8 };
+enum : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kModel = 3, kInstanceColor = 7, kParams = 8, kNormalMatrix = 9 };
+}
+
+InstanceData InstanceData::make(const glm::mat4& model, const glm::vec4& color, float emissive) {
+    InstanceData d{model, color, glm::vec4(emissive, 0, 0, 0), {}};
+    glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
+    for (int i = 0; i < 3; ++i) d.normal[i] = glm::vec4(n[i], 0);
+    return d;
 }
 
 GpuMesh::GpuMesh(const MeshData& data, unsigned instanceBuffer) : indexCount_(data.indices.size()), instanceBuffer_(instanceBuffer) {
@@ -35,6 +42,12 @@ GpuMesh::GpuMesh(const MeshData& data, unsigned instanceBuffer) : indexCount_(da
     glEnableVertexAttribArray(kParams);
     glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(offsetof(InstanceData, params)));
     glVertexAttribDivisor(kParams, 1);
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(kNormalMatrix + i);
+        glVertexAttribPointer(kNormalMatrix + i, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(offsetof(InstanceData, normal) + sizeof(glm::vec4) * i));
+        glVertexAttribDivisor(kNormalMatrix + i, 1);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
@@ -57,6 +70,9 @@ void GpuMesh::drawInstanced(size_t first, size_t count) const {
                               reinterpret_cast<void*>(base + offsetof(InstanceData, model) + sizeof(glm::vec4) * i));
     glVertexAttribPointer(kInstanceColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(kParams, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData), reinterpret_cast<void*>(base + offsetof(InstanceData, params)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(kNormalMatrix + i, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + sizeof(glm::vec4) * i));
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(indexCount_), GL_UNSIGNED_INT, nullptr, GLsizei(count));
     glBindVertexArray(0);
 }

@@ -11,7 +11,10 @@ namespace tp::client {
 struct InstanceData {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 params;  // x: emissive
+    glm::vec4 params;     // x: emissive
+    glm::vec4 normal[3];  // columns of the normal matrix (xyz), made once on the CPU
+
+    static InstanceData make(const glm::mat4& model, const glm::vec4& color, float emissive);
 };
 
 // A mesh on the GPU, drawn many times per call with per-instance data from a

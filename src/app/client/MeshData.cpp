@@ -146,8 +146,8 @@ MeshData MeshData::torus(float tube, int rings, int sides) {
     return m;
 }
 
-MeshData MeshData::rock(uint32_t seed) {
-    MeshData m = sphere(7, 10);
+MeshData MeshData::rock(uint32_t seed, int rings, int segments) {
+    MeshData m = sphere(rings, segments);
     // Displace by direction so the seams of the lathe stay closed.
     for (Vertex& v : m.vertices) {
         glm::vec3 d = glm::normalize(v.position + glm::vec3(1e-5f));

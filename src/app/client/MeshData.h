@@ -32,7 +32,7 @@ struct MeshData {
     // A torus about the up axis: ring radius 0.5 to the tube's centre.
     static MeshData torus(float tube = 0.12f, int rings = 24, int sides = 10);
     // A lumpy sphere, the same for the same seed.
-    static MeshData rock(uint32_t seed = 7);
+    static MeshData rock(uint32_t seed = 7, int rings = 7, int segments = 10);
 };
 
 }  // namespace tp::client

@@ -41,6 +41,8 @@ OffscreenCapture* OffscreenCapture::shared(std::string& error) {
 
 void OffscreenCapture::releaseShared() { slot().reset(); }
 
+const std::string& OffscreenCapture::rendererName() const { return window_->renderer(); }
+
 std::optional<std::string> OffscreenCapture::capture(Runtime& rt, const std::filesystem::path& file) {
     window_->makeCurrent();
     int w = std::max(16, rt.system().screenWidth), h = std::max(16, rt.system().screenHeight);

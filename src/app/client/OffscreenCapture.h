@@ -25,6 +25,7 @@ public:
 
     std::optional<std::string> capture(Runtime& runtime, const std::filesystem::path& file);
     FrameRenderer& renderer() { return *renderer_; }
+    const std::string& rendererName() const;
 
 private:
     OffscreenCapture() = default;

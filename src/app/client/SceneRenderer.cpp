@@ -15,18 +15,25 @@ namespace tp::client {
 namespace {
 constexpr float kShadowRadius = 45.0f;  // metres around the point the camera looks at
 
-MeshData meshFor(MeshKind k) {
+// Two levels of detail: llvmpipe shades vertices on one thread, so far parts
+// and shadow casters use the coarse meshes.
+MeshData meshFor(MeshKind k, int lod) {
+    bool near = lod == 0;
     switch (k) {
         case MeshKind::Box: return MeshData::box();
-        case MeshKind::Sphere: return MeshData::sphere();
-        case MeshKind::Cylinder: return MeshData::cylinder();
-        case MeshKind::Cone: return MeshData::cone();
-        case MeshKind::Plane: return MeshData::plane();
-        case MeshKind::Torus: return MeshData::torus();
-        case MeshKind::Rock: return MeshData::rock();
+        case MeshKind::Sphere: return near ? MeshData::sphere(10, 16) : MeshData::sphere(5, 8);
+        case MeshKind::Cylinder: return MeshData::cylinder(near ? 16 : 7);
+        case MeshKind::Cone: return MeshData::cone(near ? 14 : 6);
+        case MeshKind::Plane: return MeshData::plane(near ? 8 : 2);
+        case MeshKind::Torus: return near ? MeshData::torus(0.12f, 22, 8) : MeshData::torus(0.12f, 10, 5);
+        case MeshKind::Rock: return near ? MeshData::rock() : MeshData::rock(7, 4, 6);
         case MeshKind::Count: break;
     }
     return {};
+}
+
+float partRadius(const glm::mat4& world) {
+    return 0.87f * std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
 }
 
 struct Palette {
@@ -64,7 +71,8 @@ void upload2D(unsigned tex, int size, GLenum format, const void* data) {
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
-    for (auto& m : meshes_) m.reset();
+    for (auto& lod : meshes_)
+        for (auto& m : lod) m.reset();
     terrains_.clear();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
@@ -83,7 +91,9 @@ std::optional<std::string> SceneRenderer::init() {
     if (auto e = waterShader_.build("water", shaders::kWaterVertex, shaders::kWaterFragment)) return e;
     if (auto e = particleShader_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) return e;
     glGenBuffers(1, &instanceBuffer_);
-    for (size_t k = 0; k < meshes_.size(); ++k) meshes_[k] = std::make_unique<GpuMesh>(meshFor(MeshKind(k)), instanceBuffer_);
+    for (int lod = 0; lod < kLods; ++lod)
+        for (size_t k = 0; k < size_t(MeshKind::Count); ++k)
+            meshes_[size_t(lod)][k] = std::make_unique<GpuMesh>(meshFor(MeshKind(k), lod), instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
@@ -172,17 +182,57 @@ glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
     return proj * lightView;
 }
 
+namespace {
+// The six planes of a view volume, from its clip matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::vec4 rows[4];
+        for (int i = 0; i < 4; ++i) rows[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        for (int i = 0; i < 3; ++i) {
+            planes[2 * i] = rows[3] + rows[i];
+            planes[2 * i + 1] = rows[3] - rows[i];
+        }
+        for (auto& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    // A part's unit mesh fits in a sphere of 0.87 about its origin, scaled by its largest axis.
+    bool sees(const glm::mat4& world) const { return sees(glm::vec3(world[3]), partRadius(world)); }
+    bool sees(const glm::vec3& c, float r) const {
+        for (const auto& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+}  // namespace
+
 void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool shadowCasters) {
     instances_.clear();
     batches_.clear();
-    for (size_t k = 0; k < size_t(MeshKind::Count); ++k) {
-        size_t first = instances_.size();
-        for (const DrawItem& it : view.items) {
-            if (size_t(it.mesh) != k) continue;
-            if (shadowCasters ? !it.castShadows || it.color.a < 0.5f : (it.color.a < 0.99f) != transparent) continue;
-            instances_.push_back({it.world, it.color, glm::vec4(it.emissive, 0, 0, 0)});
+    Frustum frustum(shadowCasters ? lightViewProj_ : viewProj_);
+    // Nearest first within each mesh, so the depth test throws away what is
+    // hidden before it is shaded; shadow casters all use the coarse meshes.
+    glm::vec3 eye = view.camera.position;
+    order_.clear();
+    for (size_t i = 0; i < view.items.size(); ++i) {
+        const DrawItem& it = view.items[i];
+        if (shadowCasters ? !it.castShadows || it.color.a < 0.5f : (it.color.a < 0.99f) != transparent) continue;
+        if (!frustum.sees(it.world)) {
+            ++stats_.culled;
+            continue;
         }
-        if (instances_.size() > first) batches_.push_back({MeshKind(k), first, instances_.size() - first});
+        float d = glm::distance(glm::vec3(it.world[3]), eye);
+        int lod = shadowCasters || d > 20.0f + 6.0f * partRadius(it.world) ? 1 : 0;
+        order_.push_back({uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
+    }
+    std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
+        return a.batch != b.batch ? a.batch < b.batch : a.distance < b.distance;
+    });
+    for (size_t i = 0; i < order_.size(); ++i) {
+        const DrawItem& it = view.items[order_[i].item];
+        if (batches_.empty() || batches_.back().key != order_[i].batch)
+            batches_.push_back({it.mesh, int(order_[i].batch) / int(MeshKind::Count), order_[i].batch, instances_.size(), 0});
+        instances_.push_back(InstanceData::make(it.world, it.color, it.emissive));
+        ++batches_.back().count;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
@@ -206,10 +256,10 @@ void SceneRenderer::shadowPass(const SceneView& view, const glm::mat4& lightView
     depthShader_.set("uLightViewProj", lightViewProj);
     uploadBatches(view, false, true);
     for (const Batch& b : batches_) {
-        meshes_[size_t(b.mesh)]->drawInstanced(b.first, b.count);
+        meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
         ++stats_.drawCalls;
     }
-    drawTerrains(view);
+    drawTerrains(view, lightViewProj, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
     glViewport(vp[0], vp[1], vp[2], vp[3]);
@@ -234,30 +284,49 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
 void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
     uploadBatches(view, transparent, false);
     for (const Batch& b : batches_) {
-        meshes_[size_t(b.mesh)]->drawInstanced(b.first, b.count);
+        meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
         ++stats_.drawCalls;
     }
     (void)view;
 }
 
-void SceneRenderer::drawTerrains(const SceneView& view) {
+void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, bool shadows) {
+    if (view.terrains.empty()) return;
     for (const HeightfieldSource& src : view.terrains) {
         auto it = terrains_.find(src.key);
         if (it == terrains_.end() || it->second.revision != src.revision) {
-            auto mesh = std::make_unique<GpuMesh>(HeightfieldMesh::build(src), instanceBuffer_);
-            terrains_[src.key] = TerrainMesh{src.revision, std::move(mesh), true};
+            TerrainMesh t{src.revision, {}, true};
+            for (auto& c : HeightfieldMesh::buildChunks(src, 32)) {
+                TerrainChunk chunk{{}, c.centre, c.radius};
+                for (const MeshData& m : c.lods) chunk.lods.push_back(std::make_unique<GpuMesh>(m, instanceBuffer_));
+                t.chunks.push_back(std::move(chunk));
+            }
+            terrains_[src.key] = std::move(t);
         }
         terrains_[src.key].used = true;
     }
-    if (view.terrains.empty()) return;
     // One instance each: the terrain's world matrix, white.
     instances_.clear();
-    for (const HeightfieldSource& src : view.terrains) instances_.push_back({src.world, glm::vec4(1), glm::vec4(0)});
+    for (const HeightfieldSource& src : view.terrains) instances_.push_back(InstanceData::make(src.world, glm::vec4(1), 0));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
+    Frustum frustum(clip);
     for (size_t i = 0; i < view.terrains.size(); ++i) {
-        terrains_[view.terrains[i].key].mesh->drawInstanced(i, 1);
-        ++stats_.drawCalls;
+        const glm::mat4& w = view.terrains[i].world;
+        float scale = partRadius(w) / 0.87f;
+        for (const TerrainChunk& c : terrains_[view.terrains[i].key].chunks) {
+            glm::vec3 at(w * glm::vec4(c.centre, 1));
+            float r = c.radius * scale;
+            if (!frustum.sees(at, r)) {
+                ++stats_.culled;
+                continue;
+            }
+            // Full detail near the camera, coarser with distance; shadows need little.
+            float d = std::max(0.0f, glm::distance(at, view.camera.position) - r);
+            size_t lod = shadows ? 1 : (d < 60 ? 0 : d < 160 ? 1 : 2);
+            c.lods[std::min(lod, c.lods.size() - 1)]->drawInstanced(i, 1);
+            ++stats_.drawCalls;
+        }
     }
 }
 
@@ -278,14 +347,14 @@ void SceneRenderer::drawWater(const SceneView& view) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, waterTexture_);
     // The plane mesh carries its own instance attributes; give it one neutral instance.
-    InstanceData one{glm::mat4(1), glm::vec4(1), glm::vec4(0)};
+    InstanceData one = InstanceData::make(glm::mat4(1), glm::vec4(1), 0);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
     for (const WaterPlane& w : view.water) {
         glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), w.centre), glm::vec3(w.size.x, 1, w.size.y));
         waterShader_.set("uModel", model);
         waterShader_.set("uColor", w.color);
-        meshes_[size_t(MeshKind::Plane)]->drawInstanced(0, 1);
+        meshes_[0][size_t(MeshKind::Plane)]->drawInstanced(0, 1);
         ++stats_.drawCalls;
     }
     glDepthMask(GL_TRUE);
@@ -397,7 +466,7 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glActiveTexture(GL_TEXTURE0);
 
     drawItems(view, false);
-    drawTerrains(view);
+    drawTerrains(view, viewProj_, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

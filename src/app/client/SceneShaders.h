@@ -10,6 +10,7 @@ layout(location = 2) in vec3 aColor;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
+layout(location = 9) in mat3 iNormal;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorld;
@@ -20,7 +21,7 @@ out float vEmissive;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = transpose(inverse(mat3(iModel))) * aNormal;
+    vNormal = iNormal * aNormal;
     vColor = vec4(aColor, 1.0) * iColor;
     vLight = uLightViewProj * w;
     vEmissive = iParams.x;
@@ -53,12 +54,14 @@ float shadowAt() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0012;
     if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    // Four taps of the hardware's filtered compare: sixteen samples' worth of softness.
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float s = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            s += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.25, p.z - bias));
-    return s / 9.0;
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
+    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
+    return s * 0.25;
 }
 
 void main() {
@@ -68,13 +71,11 @@ void main() {
     float diffuse = max(dot(n, L), 0.0);
     float sh = diffuse > 0.0 ? shadowAt() : 1.0;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 w = abs(n);
-    w /= (w.x + w.y + w.z);
-    // Two scales of the same noise so its tiling does not show on wide ground.
-    float fine = texture(uDetail, vWorld.zy * 0.25).r * w.x + texture(uDetail, vWorld.xz * 0.25).r * w.y +
-                 texture(uDetail, vWorld.xy * 0.25).r * w.z;
-    float coarse = texture(uDetail, vWorld.xz * 0.031 + vec2(0.37, 0.61)).r;
-    float detail = mix(fine, coarse, 0.55);
+    // The detail noise is projected along the axis the surface faces most, at two
+    // scales so its tiling does not show on wide ground.
+    vec3 a = abs(n);
+    vec2 uv = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    float detail = mix(texture(uDetail, uv * 0.25).r, texture(uDetail, vWorld.xz * 0.031 + vec2(0.37, 0.61)).r, 0.55);
     vec3 base = vColor.rgb * (1.0 + (detail - 0.5) * uDetailStrength);
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 H = normalize(L + V);

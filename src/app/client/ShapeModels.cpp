@@ -141,6 +141,7 @@ void ShapeModels::vehicleBody(const std::string& model, const glm::vec3& c, cons
     box(0, cabinY, cabinZ, W * 0.9f, cabinH, cabinLen, c);
     box(0, cabinY + cabinH * 0.05f, cabinZ, W * 0.92f, cabinH * 0.62f, cabinLen - 0.3f, kGlass);
     box(0, cabinY + cabinH * 0.05f, cabinZ + cabinLen * 0.5f + 0.01f, W * 0.8f, cabinH * 0.62f, 0.02f, kGlass);
+    box(0, cabinY + cabinH * 0.05f, cabinZ - cabinLen * 0.5f - 0.01f, W * 0.8f, cabinH * 0.62f, 0.02f, kGlass);
     box(0, h.y + cabinH + 0.02f, cabinZ, W * 0.88f, 0.05f, cabinLen * 0.96f, shade(c, 0.9f));
     if (pickup) {
         float bedZ = (cabinZ - cabinLen * 0.5f - h.z) * 0.5f, bedLen = (cabinZ - cabinLen * 0.5f) + h.z;
