@@ -136,9 +136,9 @@ TEST_F(WindowTest, ATapOnATouchScreenPressesTheButton) {
     EXPECT_EQ(plays("Fx"), 1);
 }
 
-TEST_F(WindowTest, ShowsTheSceneAndWritesScreenshotsOnF12) {
-    load("Showroom");
-    steps(5);
+TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
+    ASSERT_EQ(game->start(), std::nullopt);  // build index 0 of the fixtures: the showroom
+    steps(8);
     key(SDL_KEYDOWN, SDL_SCANCODE_F12);
     steps(1);
     ASSERT_TRUE(client->lastScreenshot());
@@ -190,6 +190,20 @@ TEST_F(WindowTest, AResizedWindowResizesTheScreen) {
     EXPECT_EQ(game->runtime().system().screenWidth, w);
     EXPECT_EQ(game->runtime().system().screenHeight, h);
     EXPECT_EQ(client->renderer().width(), w);
+}
+
+TEST_F(WindowTest, F11TogglesFullscreenAndTheScreenFollows) {
+    load("Menu");
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    steps(2);
+    EXPECT_TRUE(client->window().fullscreen());
+    int w = 0, h = 0;
+    client->window().drawableSize(w, h);
+    EXPECT_EQ(game->runtime().system().screenWidth, w);
+    key(SDL_KEYUP, SDL_SCANCODE_F11);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F11);
+    steps(2);
+    EXPECT_FALSE(client->window().fullscreen());
 }
 
 TEST_F(WindowTest, TheWindowedGameRunsOnTheSteadyClock) {

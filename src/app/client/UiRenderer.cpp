@@ -1,6 +1,7 @@
 #include "app/client/UiRenderer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 
@@ -21,6 +22,12 @@ ImVec4 withAlpha(ImVec4 c, float a) { return ImVec4(c.x, c.y, c.z, a); }
 ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+std::string lower(const std::string& s) {
+    std::string out;
+    for (char ch : s) out += char(std::tolower(static_cast<unsigned char>(ch)));
+    return out;
+}
 
 // Steps over one UTF-8 character.
 const char* nextChar(const char* s, const char* end) {
@@ -107,11 +114,27 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n) const {
     float w = max.x - min.x, h = max.y - min.y;
     bool clip = fill < 1.0f;
     if (clip) list.PushClipRect(min, ImVec2(min.x + w * fill, max.y), true);
-    if (!img.sprite.empty() && SpriteIcons::draw(list, img.sprite, min, max, u32(c))) {
+    float radius = img.rounded ? std::min(std::min(w, h) * 0.25f, 28.0f * n.scale) : 0.0f;
+    std::string sprite = lower(img.sprite);
+    // Pictures that are a tile with something on it: the ad badge and the daily reward days.
+    if (has(sprite, "ad_badge") || sprite == "ad") {
+        list.AddRectFilled(min, max, u32(ImVec4(1.0f, 0.75f, 0.15f, c.w)), std::min(w, h) * 0.3f);
+        drawText(list, "AD", n.rect, h * 0.62f, u32(ImVec4(0.25f, 0.15f, 0.0f, c.w)), "center", false);
         if (clip) list.PopClipRect();
         return;
     }
-    float radius = img.rounded ? std::min(std::min(w, h) * 0.25f, 28.0f * n.scale) : 0.0f;
+    if (sprite.rfind("day", 0) == 0) {
+        list.AddRectFilled(min, max, u32(c), radius);
+        float inset = std::min(w, h) * 0.2f;
+        SpriteIcons::draw(list, "gift", ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, max.y - inset),
+                          u32(ImVec4(c.x * 0.55f, c.y * 0.55f, c.z * 0.55f, c.w)));
+        if (clip) list.PopClipRect();
+        return;
+    }
+    if (!sprite.empty() && SpriteIcons::draw(list, sprite, min, max, u32(c))) {
+        if (clip) list.PopClipRect();
+        return;
+    }
     // Panels get a soft drop shadow so they float over the game.
     if (img.rounded && c.w > 0.6f && w > 240 * n.scale && h > 160 * n.scale) {
         for (int i = 3; i >= 1; --i) {

@@ -141,7 +141,8 @@ void WindowedClient::handle(const SDL_Event& e) {
             } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
                 screenshotWanted_ = true;
             } else if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-                PauseKey::press(rt);
+                // Under a full-screen ad the game is covered; its buttons are out of reach.
+                if (!input_.ads().fullScreenShowing()) PauseKey::press(rt);
             }
             break;
         }
@@ -180,7 +181,9 @@ void WindowedClient::handle(const SDL_Event& e) {
                 }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) PauseKey::press(rt);
+            if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
+                !input_.ads().fullScreenShowing())
+                PauseKey::press(rt);
             break;
         default: break;
     }
