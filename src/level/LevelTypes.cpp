@@ -1,11 +1,16 @@
 #include "level/LevelTypes.h"
 
+#include "level/AnimalTimelineEvents.h"
+#include "level/AnimalTrigger.h"
+#include "level/DoubleRewardTimer.h"
 #include "level/Fueltank.h"
 #include "level/Manager.h"
 #include "level/ObjectiveEnableDisable.h"
 #include "level/ParkingPoint.h"
 #include "level/Player.h"
 #include "level/ShowHide.h"
+#include "level/TimeLineEvents.h"
+#include "level/TimelineTrigger.h"
 #include "level/Timer.h"
 #include "platform/TypeRegistry.h"
 
@@ -20,6 +25,11 @@ void registerLevelTypes() {
     r.add<Fueltank>("Fueltank");
     r.add<ObjectiveEnableDisable>("ObjectiveEnableDisable");
     r.add<ShowHide>("ShowHide");
+    r.add<TimeLineEvents>("TimeLineEvents");
+    r.add<AnimalTimelineEvents>("AnimalTimelineEvents");
+    r.add<TimelineTrigger>("TimelineTrigger");
+    r.add<AnimalTrigger>("AnimalTrigger");
+    r.add<DoubleRewardTimer>("DoubleRewardTimer");
 }
 
 }  // namespace trailpark

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "level/LevelServices.h"
+#include "level/TimeLineEvents.h"
 #include "level/Player.h"
 #include "level/Timer.h"
 #include "platform/GameObject.h"
@@ -472,6 +473,121 @@ void Manager::SpawnParticles() {
         if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, false);
 }
 
+// ---- gifts, doubled reward, vehicle trial ---------------------------------------
+
+void Manager::Level1Claim() { LevelServices::showRewarded(runtime(), "level1claim"); }
+void Manager::Level3Claim() { LevelServices::showRewarded(runtime(), "level3claim"); }
+void Manager::Level5Claim() { LevelServices::showRewarded(runtime(), "level5claim"); }
+void Manager::Level7Claim() { LevelServices::showRewarded(runtime(), "level7claim"); }
+void Manager::Level9Claim() { LevelServices::showRewarded(runtime(), "level9claim"); }
+void Manager::Level11Claim() { LevelServices::showRewarded(runtime(), "level11claim"); }
+void Manager::Level13Claim() { LevelServices::showRewarded(runtime(), "level13claim"); }
+void Manager::Level15Claim() { LevelServices::showRewarded(runtime(), "level15claim"); }
+
+// The gift of each odd level is the vehicle the next level spawns (the gift
+// rows of the vehicle rules).
+void Manager::Level1Gift() { giftPaid(3); }
+void Manager::Level3Gift() { giftPaid(5); }
+void Manager::Level5Gift() { giftPaid(4); }
+void Manager::Level7Gift() { giftPaid(2); }
+void Manager::Level9Gift() { giftPaid(8); }
+void Manager::Level11Gift() { giftPaid(6); }
+void Manager::Level13Gift() { giftPaid(7); }
+void Manager::Level15Gift() { giftPaid(9); }
+
+void Manager::giftPaid(int car) {
+    auto& prefs = runtime().prefs();
+    show(presentPanel, false);
+    presentcheck = false;
+    afterreward = true;
+    prefs.setInt(keys::vehicleOwned(car), 1);
+    prefs.setInt(keys::Car, car);
+    if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = true;
+    StartCoroutine(CompleteDelay());
+}
+
+void Manager::showCompletePanel() {
+    show(completePanel, true);
+    StartCoroutine(CompleteButtonsDelay());
+}
+
+void Manager::NoThanks() {
+    show(presentPanel, false);
+    show(victoryPanel, false);
+    showCompletePanel();
+}
+
+void Manager::DoubleLevelReward() { LevelServices::showRewarded(runtime(), "doublelevelreward"); }
+
+void Manager::DoubleReward() {
+    auto& prefs = runtime().prefs();
+    doublereward = false;
+    nothanks = true;
+    afterreward = true;
+    addCoins(prefs, -(long long)totalreward);
+    totalreward = int(std::clamp<long long>(2LL * totalreward, INT_MIN, INT_MAX));
+    setText(totalrewardTxt, std::to_string(totalreward));
+    addCoins(prefs, totalreward);
+    show(doublerewardPanel, false);
+    // Paid through the offer's own button, nothing else would lead on from the
+    // victory banner: the complete panel comes up as after a decline.
+    if (auto* panel = completePanel.get(); panel && !panel->activeSelf()) showCompletePanel();
+}
+
+void Manager::DoubleRewardClaim() {
+    LevelServices::showRewarded(runtime(), "doublelevelrewards");
+    show(doublerewardPanel, false);
+    showCompletePanel();
+}
+
+void Manager::DoubleRewardGift() {
+    DoubleReward();
+    StartCoroutine(CompleteDelay());
+}
+
+void Manager::NoThanksDoubleReward() {
+    nothanks = true;
+    show(doublerewardPanel, false);
+    show(victoryPanel, false);
+    showCompletePanel();
+}
+
+void Manager::TryVehicle() { LevelServices::showRewarded(runtime(), "tryvehicle"); }
+
+void Manager::TryNewVehicle() {
+    auto& rt = runtime();
+    int car = vehiclenumberontrypanel;
+    tp::GameObject* templ = car >= 0 && size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
+    if (!templ) {
+        // Nothing to swap in: the vehicle in play stays.
+        tp::Log::warning(gameObject().name + ": Manager.vehiclenumberontrypanel " + std::to_string(car) +
+                         " names no vehicle template; the trial is skipped");
+        return;
+    }
+    show(Player, false);
+    show(objectivePanel, false);
+    tp::Vec3 at{0.0f};
+    tp::Quat facing{1, 0, 0, 0};
+    if (auto* start = playerStartingPoint.get()) {
+        at = start->transform().position();
+        facing = start->transform().rotation();
+    }
+    tp::GameObject* spawned = rt.Instantiate(*templ, at, facing);
+    if (spawned) Player = spawned->ref();
+    if (auto* cam = rcccam.get()) {
+        cam->distance = 9;
+        cam->height = 2.4f;
+    }
+    CarNumber = car;
+    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
+    if (!audioObject) audioObject = rt.findByName(tp::VehicleController::kAudioObjectName);
+    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+}
+
+void Manager::TimelineNoThanks() {
+    if (auto* events = TimeLineEvents::instance.get()) events->Nothanks();
+}
+
 // ---- registry -------------------------------------------------------------------------
 
 void Manager::describe(tp::TypeBuilder<Manager>& t) {
@@ -578,7 +694,32 @@ void Manager::describe(tp::TypeBuilder<Manager>& t) {
         .method("CarSoundOn", &Manager::CarSoundOn)
         .method("Respawn", &Manager::Respawn)
         .method("RespawnCall", &Manager::RespawnCall)
-        .method("SpawnParticles", &Manager::SpawnParticles);
+        .method("SpawnParticles", &Manager::SpawnParticles)
+        .method("Level1Claim", &Manager::Level1Claim)
+        .method("Level3Claim", &Manager::Level3Claim)
+        .method("Level5Claim", &Manager::Level5Claim)
+        .method("Level7Claim", &Manager::Level7Claim)
+        .method("Level9Claim", &Manager::Level9Claim)
+        .method("Level11Claim", &Manager::Level11Claim)
+        .method("Level13Claim", &Manager::Level13Claim)
+        .method("Level15Claim", &Manager::Level15Claim)
+        .method("Level1Gift", &Manager::Level1Gift)
+        .method("Level3Gift", &Manager::Level3Gift)
+        .method("Level5Gift", &Manager::Level5Gift)
+        .method("Level7Gift", &Manager::Level7Gift)
+        .method("Level9Gift", &Manager::Level9Gift)
+        .method("Level11Gift", &Manager::Level11Gift)
+        .method("Level13Gift", &Manager::Level13Gift)
+        .method("Level15Gift", &Manager::Level15Gift)
+        .method("NoThanks", &Manager::NoThanks)
+        .method("DoubleLevelReward", &Manager::DoubleLevelReward)
+        .method("DoubleReward", &Manager::DoubleReward)
+        .method("DoubleRewardClaim", &Manager::DoubleRewardClaim)
+        .method("DoubleRewardGift", &Manager::DoubleRewardGift)
+        .method("NoThanksDoubleReward", &Manager::NoThanksDoubleReward)
+        .method("TryVehicle", &Manager::TryVehicle)
+        .method("TryNewVehicle", &Manager::TryNewVehicle)
+        .method("TimelineNoThanks", &Manager::TimelineNoThanks);
 }
 
 }  // namespace trailpark

@@ -131,6 +131,34 @@ public:
     void RespawnCall();
     void SpawnParticles();
 
+    // Level gifts, the doubled reward and the vehicle trial: a button asks
+    // for a rewarded ad, the reward dispatch calls the payout.
+    void Level1Claim();
+    void Level3Claim();
+    void Level5Claim();
+    void Level7Claim();
+    void Level9Claim();
+    void Level11Claim();
+    void Level13Claim();
+    void Level15Claim();
+    void Level1Gift();
+    void Level3Gift();
+    void Level5Gift();
+    void Level7Gift();
+    void Level9Gift();
+    void Level11Gift();
+    void Level13Gift();
+    void Level15Gift();
+    void NoThanks();
+    void DoubleLevelReward();
+    void DoubleReward();
+    void DoubleRewardClaim();
+    void DoubleRewardGift();
+    void NoThanksDoubleReward();
+    void TryVehicle();
+    void TryNewVehicle();
+    void TimelineNoThanks();
+
     // The vehicle camera and the autopilot follow a vehicle that has just
     // been created; called by the vehicle's own Player component.
     void followVehicle(tp::GameObject& vehicle);
@@ -143,6 +171,8 @@ private:
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
     void advanceProgress();
+    void giftPaid(int car);
+    void showCompletePanel();
 };
 
 }  // namespace trailpark

@@ -81,17 +81,6 @@ struct FakeAnalytics : tp::Component {
     }
 };
 
-struct FakeDoubleRewardTimer : tp::Component {
-    int started = 0;
-    static inline tp::Ref<FakeDoubleRewardTimer> instance;
-    void Awake() override { instance = ref<FakeDoubleRewardTimer>(); }
-    void LevelDoubleReward() { ++started; }
-    static void describe(tp::TypeBuilder<FakeDoubleRewardTimer>& t) {
-        t.staticState("instance", &FakeDoubleRewardTimer::instance)
-            .method("LevelDoubleReward", &FakeDoubleRewardTimer::LevelDoubleReward);
-    }
-};
-
 // A runtime on the manual clock (1/60 s frames) over the level fixture
 // assets: a splash scene with the audio manager, stub scenes for every name
 // of the build list, and "Arena", a level in miniature.
@@ -106,7 +95,6 @@ protected:
         r.add<FakeAdsManager>("AdsManager");
         r.add<FakeRewardTrigger>("ShowInterstitialRewardedAd");
         r.add<FakeAnalytics>("FirebaseHandler");
-        r.add<FakeDoubleRewardTimer>("DoubleRewardTimer");
         tp::Log::clear();
         tp::Log::setEcho(false);
         tp::Runtime::Config cfg;

@@ -1,4 +1,5 @@
 #include "LevelFixture.h"
+#include "level/DoubleRewardTimer.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
 #include "platform/physics/VehicleController.h"
@@ -242,7 +243,6 @@ TEST_F(LevelTest, CompletionShowsVictoryThenInterstitialThenCompletePanelAndItsB
 }
 
 TEST_F(LevelTest, CompletionOffersTheGiftOrTheDoubledRewardBeforeTheCompletePanel) {
-    auto& doubler = addFake<FakeDoubleRewardTimer>("Doubler");
     startArena();
     manager().presentcheck = true;
     manager().LevelComplete();
@@ -251,11 +251,12 @@ TEST_F(LevelTest, CompletionOffersTheGiftOrTheDoubledRewardBeforeTheCompletePane
     EXPECT_FALSE(shown("Hud/Complete"));
 
     startArena();
+    auto& doubler = obj("Hud/Double").AddComponent<trailpark::DoubleRewardTimer>();
     manager().doublereward = true;
     manager().LevelComplete();
     runSeconds(2.1);
     EXPECT_TRUE(shown("Hud/Double"));
-    EXPECT_EQ(doubler.started, 1);
+    EXPECT_EQ(doubler.runningCoroutines(), 1) << "the count is under way";
     EXPECT_FALSE(shown("Hud/Complete"));
 
     // After a payout the sequence goes straight on, without the victory wait.

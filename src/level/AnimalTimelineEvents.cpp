@@ -1,0 +1,97 @@
+#include "level/AnimalTimelineEvents.h"
+
+#include "level/Manager.h"
+#include "level/TimeLineEvents.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/Tween.h"
+#include "progress/AudioManager.h"
+
+namespace trailpark {
+
+tp::Ref<AnimalTimelineEvents> AnimalTimelineEvents::instance;
+
+namespace {
+constexpr const char* kBarsTween = "Bars";
+using Steps = TimeLineEvents;
+}  // namespace
+
+void AnimalTimelineEvents::Start() {
+    runtime().setTimeScale(1);
+    instance = ref<AnimalTimelineEvents>();
+}
+
+void AnimalTimelineEvents::OnEnable() {
+    auto& rt = runtime();
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayMusic("Cutscene");
+    if (auto* m = Manager::Instance.get()) {
+        if (auto* skipButton = m->timelineSkipBtn.get()) {
+            skipButton->gameObject().SetActive(true);
+            skipButton->onClick.AddListener([self = ref<AnimalTimelineEvents>()] {
+                if (auto* events = self.get()) events->SkipTimeline();
+            });
+        }
+        Steps::show(m->controlCanvas, false);
+        tp::Tween::RestartAll(rt, kBarsTween);
+        Steps::freezeVehicle(*m, true);
+        Steps::show(m->rccaudio, false);
+        m->AnimalVoiceOff();
+    }
+    Steps::show(RCCcamera, false);
+    Steps::show(brainCamera, true);
+    Steps::show(cutsceneCameras, true);
+    Steps::vehicleOwnSound(rt, false);
+    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
+}
+
+void AnimalTimelineEvents::OnDisable() {
+    auto& rt = runtime();
+    rt.setTimeScale(1);
+    Steps::show(brainCamera, false);
+    Steps::show(cutsceneCameras, false);
+    Steps::playLevelMusic(rt);
+    if (auto* m = Manager::Instance.get()) {
+        if (auto* skipButton = m->timelineSkipBtn.get()) {
+            skipButton->gameObject().SetActive(false);
+            skipButton->onClick.RemoveAllListeners();
+        }
+        Steps::show(m->controlCanvas, true);
+        tp::Tween::PlayBackwardsAll(rt, kBarsTween);
+        if (!CompleteTimeline) {
+            // The vehicle drives on at once: no engine start, no delay.
+            if (m->Player) {
+                Steps::freezeVehicle(*m, false);
+                Steps::show(m->rccaudio, true);
+            }
+            m->AnimalVoiceOn();
+        }
+    }
+    Steps::show(RCCcamera, true);
+    Steps::vehicleOwnSound(rt, true);
+    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
+}
+
+void AnimalTimelineEvents::SkipTimeline() { Steps::skip(director.get()); }
+
+void AnimalTimelineEvents::SetPlayerPosition(tp::Ref<tp::GameObject> pos) {
+    auto* m = Manager::Instance.get();
+    auto* pose = pos.get();
+    auto* vehicle = m ? m->Player.get() : nullptr;
+    if (pose && vehicle) Steps::placeAt(*vehicle, *pose);
+}
+
+void AnimalTimelineEvents::describe(tp::TypeBuilder<AnimalTimelineEvents>& t) {
+    t.field("director", &AnimalTimelineEvents::director)
+        .field("RCCcamera", &AnimalTimelineEvents::RCCcamera)
+        .field("cutsceneCameras", &AnimalTimelineEvents::cutsceneCameras)
+        .field("brainCamera", &AnimalTimelineEvents::brainCamera)
+        .field("CompleteTimeline", &AnimalTimelineEvents::CompleteTimeline)
+        .field("On_Timeline_Start", &AnimalTimelineEvents::On_Timeline_Start)
+        .field("On_Timeline_End", &AnimalTimelineEvents::On_Timeline_End)
+        .staticState("instance", &AnimalTimelineEvents::instance)
+        .method("SkipTimeline", &AnimalTimelineEvents::SkipTimeline)
+        .method("SetPlayerPosition", &AnimalTimelineEvents::SetPlayerPosition);
+}
+
+}  // namespace trailpark

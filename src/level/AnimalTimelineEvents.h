@@ -1,0 +1,35 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/CutscenePlayer.h"
+#include "platform/EditorEvent.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace trailpark {
+
+// The event receiver of an animal cutscene (animals crossing the road). As
+// for the other cutscenes its object is shown exactly while the cutscene
+// plays; an animal cutscene can always be skipped and logs nothing.
+class AnimalTimelineEvents : public tp::Component {
+public:
+    tp::Ref<tp::CutscenePlayer> director;
+    tp::Ref<tp::GameObject> RCCcamera;
+    tp::Ref<tp::GameObject> cutsceneCameras;  // may be empty
+    tp::Ref<tp::GameObject> brainCamera;
+    bool CompleteTimeline = false;
+    tp::EditorEvent On_Timeline_Start;
+    tp::EditorEvent On_Timeline_End;
+
+    static tp::Ref<AnimalTimelineEvents> instance;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void SkipTimeline();
+    void SetPlayerPosition(tp::Ref<tp::GameObject> pos);
+
+    static void describe(tp::TypeBuilder<AnimalTimelineEvents>& t);
+};
+
+}  // namespace trailpark

@@ -1,0 +1,191 @@
+#include "level/TimeLineEvents.h"
+
+#include <string>
+
+#include "level/LevelServices.h"
+#include "level/Manager.h"
+#include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Runtime.h"
+#include "platform/Tween.h"
+#include "platform/physics/Rigidbody.h"
+#include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+
+namespace trailpark {
+
+tp::Ref<TimeLineEvents> TimeLineEvents::instance;
+
+namespace {
+
+constexpr const char* kBarsTween = "Bars";
+constexpr float kCameraDistance = 9;
+constexpr float kCameraHeight = 2.4f;
+
+}  // namespace
+
+void TimeLineEvents::placeAt(tp::GameObject& object, const tp::GameObject& pose) {
+    tp::Vec3 at = pose.transform().position();
+    tp::Quat facing = pose.transform().rotation();
+    if (auto* body = object.GetComponent<tp::Rigidbody>()) {
+        body->setVelocity(tp::Vec3(0.0f));
+        body->teleport(at, facing);
+    } else {
+        object.transform().setPositionAndRotation(at, facing);
+    }
+}
+
+// ---- shared steps ------------------------------------------------------------
+
+void TimeLineEvents::show(const tp::Ref<tp::GameObject>& object, bool on) {
+    if (auto* o = object.get()) o->SetActive(on);
+}
+
+void TimeLineEvents::playLevelMusic(tp::Runtime& rt) {
+    auto* audio = AudioManager::Instance.get();
+    if (!audio) return;
+    int selectlevel = rt.prefs().getInt(keys::Selectlevel);
+    bool even = selectlevel >= 4 && selectlevel <= 18 && selectlevel % 2 == 0;
+    audio->PlayMusic(even ? "GamePlay" : "GamePlay2");
+}
+
+void TimeLineEvents::vehicleOwnSound(tp::Runtime& rt, bool on) {
+    auto* m = Manager::Instance.get();
+    if (!m) return;
+    if (rt.prefs().getInt(keys::Car) != 5 && m->CarNumber != 5) return;
+    if (auto* vehicle = m->Player.get())
+        if (auto* own = vehicle->GetComponent<tp::AudioSource>()) own->setEnabled(on);
+}
+
+void TimeLineEvents::freezeVehicle(Manager& m, bool kinematic) {
+    if (auto* vehicle = m.Player.get())
+        if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+}
+
+void TimeLineEvents::skip(tp::CutscenePlayer* d) {
+    if (d) d->time = d->duration - 0.1f;
+}
+
+// ---- lifecycle -------------------------------------------------------------------
+
+void TimeLineEvents::Start() {
+    runtime().setTimeScale(1);
+    instance = ref<TimeLineEvents>();
+}
+
+void TimeLineEvents::OnEnable() {
+    auto& rt = runtime();
+    if (auto* audio = AudioManager::Instance.get()) audio->PlayMusic("Cutscene");
+    if (auto* m = Manager::Instance.get()) {
+        if (After5LevelTimeline)
+            if (auto* skipButton = m->timelineSkipBtn.get()) {
+                skipButton->gameObject().SetActive(true);
+                skipButton->onClick.AddListener([self = ref<TimeLineEvents>()] {
+                    if (auto* events = self.get()) events->SkipTimeline();
+                });
+            }
+        show(cutsceneCameras, true);
+        show(m->controlCanvas, false);
+        tp::Tween::RestartAll(rt, kBarsTween);
+        freezeVehicle(*m, true);
+        show(m->rccaudio, false);
+        m->AnimalVoiceOff();
+    }
+    vehicleOwnSound(rt, false);
+    show(RCCcamera, false);
+    show(brainCamera, true);
+    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
+}
+
+void TimeLineEvents::OnDisable() {
+    auto& rt = runtime();
+    rt.setTimeScale(1);
+    if (!CompleteTimeline && !MidTimeline)
+        LevelServices::logEvent(rt, "md_1_start_level_" + std::to_string(rt.prefs().getInt(keys::Selectlevel) - 3));
+    playLevelMusic(rt);
+    if (auto* m = Manager::Instance.get()) {
+        if (After5LevelTimeline)
+            if (auto* skipButton = m->timelineSkipBtn.get()) {
+                skipButton->gameObject().SetActive(false);
+                skipButton->onClick.RemoveAllListeners();
+            }
+        show(cutsceneCameras, false);
+        show(m->controlCanvas, true);
+        tp::Tween::PlayBackwardsAll(rt, kBarsTween);
+        if (!CompleteTimeline) {
+            if (auto* cam = m->rcccam.get()) {
+                cam->distance = kCameraDistance;
+                cam->height = kCameraHeight;
+            }
+            // A skippable intro leaves the engine and the animals to the objective panel.
+            if (!After5LevelTimeline || MidTimeline) {
+                if (auto* sound = m->EngineStartSound.get()) sound->Play();
+                m->CarSound();
+                m->AnimalVoiceOn();
+            }
+            freezeVehicle(*m, false);
+        }
+    }
+    vehicleOwnSound(rt, true);
+    show(RCCcamera, true);
+    show(brainCamera, false);
+    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
+}
+
+// ---- operations --------------------------------------------------------------------
+
+void TimeLineEvents::SkipTimeline() { skip(director.get()); }
+
+// The ad offer is dismissed and the cutscene plays on from where it is: the
+// platform's Play starts a cutscene over, so a running or paused one resumes.
+void TimeLineEvents::Nothanks() {
+    StopAllCoroutines();
+    if (auto* m = Manager::Instance.get()) {
+        m->countdowntime = 5;
+        show(m->GameAdPanel, false);
+    }
+    auto* d = director.get();
+    if (!d || d->playing) return;
+    if (d->time > 0 && d->time < d->duration)
+        d->playing = true;
+    else
+        d->Play();
+}
+
+void TimeLineEvents::SetFuelPosition() {
+    auto* pose = fuelPos.get();
+    auto* m = Manager::Instance.get();
+    if (!pose || !m) return;
+    if (auto* vehicle = m->Player.get()) placeAt(*vehicle, *pose);
+}
+
+void TimeLineEvents::Civilian() {
+    auto* m = Manager::Instance.get();
+    auto* vehicle = m ? m->Player.get() : nullptr;
+    if (!vehicle) return;
+    int selectlevel = runtime().prefs().getInt(keys::Selectlevel);
+    if (selectlevel == 9)
+        if (auto* civ = vehicle->find("CIV")) civ->SetActive(true);
+    if (selectlevel == 13)
+        if (auto* civ = vehicle->find("CIV2")) civ->SetActive(true);
+}
+
+void TimeLineEvents::describe(tp::TypeBuilder<TimeLineEvents>& t) {
+    t.field("director", &TimeLineEvents::director)
+        .field("RCCcamera", &TimeLineEvents::RCCcamera)
+        .field("cutsceneCameras", &TimeLineEvents::cutsceneCameras)
+        .field("brainCamera", &TimeLineEvents::brainCamera)
+        .field("fuelPos", &TimeLineEvents::fuelPos)
+        .field("CompleteTimeline", &TimeLineEvents::CompleteTimeline)
+        .field("After5LevelTimeline", &TimeLineEvents::After5LevelTimeline)
+        .field("MidTimeline", &TimeLineEvents::MidTimeline)
+        .field("On_Timeline_Start", &TimeLineEvents::On_Timeline_Start)
+        .field("On_Timeline_End", &TimeLineEvents::On_Timeline_End)
+        .staticState("instance", &TimeLineEvents::instance)
+        .method("SkipTimeline", &TimeLineEvents::SkipTimeline)
+        .method("Nothanks", &TimeLineEvents::Nothanks)
+        .method("SetFuelPosition", &TimeLineEvents::SetFuelPosition)
+        .method("Civilian", &TimeLineEvents::Civilian);
+}
+
+}  // namespace trailpark

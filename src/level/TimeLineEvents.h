@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/Component.h"
+#include "platform/CutscenePlayer.h"
+#include "platform/EditorEvent.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace tp {
+class Runtime;
+}
+
+namespace trailpark {
+
+class Manager;
+
+// The event receiver of an intro, mid-level or completion cutscene. Its
+// object is shown exactly while the cutscene plays: showing it puts the level
+// into the cinematic state (bars in, controls hidden, vehicle frozen and
+// silent, cutscene cameras, cutscene music) and hiding it gives the driving
+// state back.
+class TimeLineEvents : public tp::Component {
+public:
+    tp::Ref<tp::CutscenePlayer> director;
+    tp::Ref<tp::GameObject> RCCcamera;        // the vehicle camera, hidden meanwhile
+    tp::Ref<tp::GameObject> cutsceneCameras;  // may be empty
+    tp::Ref<tp::GameObject> brainCamera;
+    tp::Ref<tp::GameObject> fuelPos;  // where SetFuelPosition puts the vehicle, may be empty
+    bool CompleteTimeline = false;
+    bool After5LevelTimeline = false;  // skippable: the intros of levels 6 and later
+    bool MidTimeline = false;
+    tp::EditorEvent On_Timeline_Start;
+    tp::EditorEvent On_Timeline_End;
+
+    // The receiver that first ran most recently.
+    static tp::Ref<TimeLineEvents> instance;
+
+    void Start() override;
+    void OnEnable() override;   // the cutscene begins
+    void OnDisable() override;  // the cutscene ends, run out or skipped
+
+    void SkipTimeline();
+    void Nothanks();
+    void SetFuelPosition();
+    void Civilian();
+
+    static void describe(tp::TypeBuilder<TimeLineEvents>& t);
+
+    // Steps both receivers share.
+    static void playLevelMusic(tp::Runtime& rt);
+    // Vehicle 5 carries a sound of its own on its root object.
+    static void vehicleOwnSound(tp::Runtime& rt, bool on);
+    static void freezeVehicle(Manager& m, bool kinematic);
+    // Ends the cutscene within its last tenth of a second, so it ends on its own.
+    static void skip(tp::CutscenePlayer* director);
+    static void show(const tp::Ref<tp::GameObject>& object, bool on);
+    // Puts an object at a pose; a body moves with its object.
+    static void placeAt(tp::GameObject& object, const tp::GameObject& pose);
+};
+
+}  // namespace trailpark
