@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "dailyrewards/DailyRewardTypes.h"
+#include "effects/EffectsTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/Log.h"
@@ -34,6 +36,26 @@ std::vector<Game::Setup>& setups() {
 
 void Game::addSetup(Setup s) { setups().push_back(std::move(s)); }
 
+// Fault switches of the simulated analytics SDK for reliability runs:
+// TRAILPARK_ANALYTICS_FAULTS="log-event,check" makes LogEvent throw and the
+// dependency check fault.
+static analytics::AnalyticsSdkSettings analyticsSettingsFromEnvironment() {
+    analytics::AnalyticsSdkSettings s;
+    const char* env = std::getenv("TRAILPARK_ANALYTICS_FAULTS");
+    std::string text = env ? env : "";
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t comma = text.find(',', start);
+        std::string word = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (word == "log-event") s.logEventThrows = true;
+        else if (word == "check") s.checkThrows = true;
+        else if (!word.empty()) Log::error("TRAILPARK_ANALYTICS_FAULTS: unknown fault '" + word + "' (log-event, check)");
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return s;
+}
+
 std::filesystem::path Game::defaultAssetsDir() {
     if (const char* env = std::getenv("TRAILPARK_ASSETS")) return env;
     if (std::filesystem::exists("assets/build.json")) return "assets";
@@ -51,6 +73,7 @@ void registerAllTypes() {
         registerAnalyticsTypes();
         registerDailyRewardTypes();
         trailpark::registerFrontendTypes();
+        trailpark::registerEffectsTypes();
     });
 }
 
@@ -71,7 +94,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().reachability = NetworkReachability::NotReachable;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
-    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir());
+    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir(), analyticsSettingsFromEnvironment());
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
     runtime_->addSystem(analytics_);
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);

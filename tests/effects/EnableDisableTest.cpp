@@ -1,0 +1,31 @@
+#include "EffectsFixture.h"
+#include "effects/EnableDisable.h"
+
+namespace {
+
+using EnableDisableTest = EffectsTest;
+
+TEST_F(EnableDisableTest, RaisesItsEventsWheneverTheObjectIsShownOrHidden) {
+    auto error = loadText(R"({"objects": [
+        {"name": "Notice", "active": false, "components": [{"type": "ShowHide"}]},
+        {"name": "Menu", "children": [
+          {"name": "Panel", "active": false, "components": [{"type": "EnableDisable",
+            "On_Enable": [{"target": "Notice", "component": "ShowHide", "method": "Show"}],
+            "On_Disable": [{"target": "Notice", "component": "ShowHide", "method": "Hide"}]}]}]}]})");
+    ASSERT_FALSE(error) << *error;
+    auto* panel = rt->findPath("Menu/Panel");
+    auto* notice = rt->findPath("Notice");
+    auto& events = *panel->GetComponent<trailpark::EnableDisable>();
+    std::vector<std::string> seen;
+    events.On_Enable.AddListener([&] { seen.push_back("enable"); });
+    events.On_Disable.AddListener([&] { seen.push_back("disable"); });
+
+    panel->SetActive(true);
+    EXPECT_TRUE(notice->activeSelf());
+    rt->findPath("Menu")->SetActive(false);  // hiding a parent hides the panel too
+    EXPECT_FALSE(notice->activeSelf());
+    rt->findPath("Menu")->SetActive(true);
+    EXPECT_EQ(seen, (std::vector<std::string>{"enable", "disable", "enable"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <cmath>
+
+#include "EffectsFixture.h"
+#include "effects/Fps_Counter.h"
+
+using trailpark::Fps_Counter;
+
+namespace {
+
+class Fps_CounterTest : public EffectsTest {
+protected:
+    Fps_Counter& addCounter() { return rt->createObject("FPS").AddComponent<Fps_Counter>(); }
+    std::vector<tp::ImmediateGui::Item> buttons() const {
+        std::vector<tp::ImmediateGui::Item> out;
+        for (auto& it : rt->gui().items())
+            if (it.kind == tp::ImmediateGui::Item::Kind::Button) out.push_back(it);
+        return out;
+    }
+};
+
+TEST_F(Fps_CounterTest, ShowsNothingForAPeriodThenTheSmoothedRateRoundedUp) {
+    auto& fps = addCounter();
+    EXPECT_EQ(rt->system().targetFrameRate, 60);
+    rt->frame();
+    auto shown = buttons();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "FPS:");
+    EXPECT_EQ(shown[0].rect.x, 10);
+    EXPECT_EQ(shown[0].rect.y, 10);
+    EXPECT_EQ(shown[0].rect.w, 300);
+    EXPECT_EQ(shown[0].rect.h, 100);
+    runSeconds(0.18);
+    EXPECT_EQ(fps.fpstext2, "");
+
+    // The smoothing starts from zero, so early rates are high and fall towards 60.
+    runSeconds(0.05);
+    ASSERT_FALSE(fps.fpstext2.empty());
+    EXPECT_EQ(buttons()[0].text, "FPS:" + fps.fpstext2);
+    float smoothed = 1 / fps.deltaTime;
+    EXPECT_EQ(fps.fpstext, std::to_string(int(std::ceil(smoothed))));
+    EXPECT_GE(std::stof(fps.fpstext), smoothed);
+
+    // In steady running the display changes once a period, from the value of that moment.
+    runSeconds(3);
+    std::vector<std::string> displayed;
+    std::string last = fps.fpstext2;
+    int changes = 0;
+    for (int i = 0; i < 60; ++i) {
+        std::string sampled = fps.fpstext;
+        rt->frame();
+        if (fps.fpstext2 != last) {
+            ++changes;
+            EXPECT_EQ(fps.fpstext2, sampled);
+            last = fps.fpstext2;
+        }
+    }
+    EXPECT_LE(changes, 5);
+    EXPECT_NEAR(std::stof(fps.fpstext), 60, 1);
+}
+
+TEST_F(Fps_CounterTest, APauseKeepsTheLastRate) {
+    auto& fps = addCounter();
+    runSeconds(1);
+    auto rate = fps.fpstext;
+    float smoothed = fps.deltaTime;
+    rt->setTimeScale(0);
+    rt->runFrames(120);
+    EXPECT_EQ(fps.fpstext, rate);
+    EXPECT_EQ(fps.deltaTime, smoothed);
+}
+
+TEST_F(Fps_CounterTest, AfterAStallTheDisplayCatchesUpOneSampleAFrame) {
+    auto& fps = addCounter();
+    rt->frame();
+    fps.nextActionTime = -1;  // as if five periods had been missed
+    for (int i = 0; i < 5; ++i) rt->frame();
+    EXPECT_NEAR(fps.nextActionTime, -1 + 5 * 0.2f, 1e-5f);
+}
+
+TEST_F(Fps_CounterTest, SurvivesSceneLoadsAndALaterCopyRemovesItself) {
+    addCounter();
+    rt->frame();
+    auto error = loadText(R"({"objects": [{"name": "FPS", "components": [{"type": "Fps_Counter"}]}]})");
+    ASSERT_FALSE(error) << *error;
+    rt->runFrames(2);
+    EXPECT_EQ(rt->FindObjectsOfType<Fps_Counter>(true).size(), 1u);
+    EXPECT_EQ(buttons().size(), 1u);
+    EXPECT_TRUE(rt->FindObjectOfType<Fps_Counter>()->gameObject().persistent());
+}
+
+}  // namespace

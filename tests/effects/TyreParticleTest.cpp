@@ -1,0 +1,102 @@
+#include "EffectsFixture.h"
+#include "effects/TyreParticle.h"
+#include "level/Manager.h"
+#include "level/Player.h"
+#include "platform/physics/BoxCollider.h"
+
+using trailpark::TyreParticle;
+
+namespace {
+
+// A level manager with its waterfall sound, a vehicle with its spray, and
+// tyre colliders to drive into volumes.
+class TyreParticleTest : public EffectsTest {
+protected:
+    void SetUp() override {
+        EffectsTest::SetUp();
+        manager = &rt->createObject("LevelManager").AddComponent<trailpark::Manager>();
+        manager->WaterFallAudio = hidden("WaterFall").ref();
+        auto& car = rt->createObject("Car");
+        mud = &hidden("MudParticles", &car);
+        water = &hidden("WaterParticles", &car);
+        auto& player = car.AddComponent<trailpark::Player>();
+        player.mudParticles = mud->ref();
+        player.waterParticles = water->ref();
+        for (int i = 0; i < 2; ++i) tyres.push_back(&collider("Tyre" + std::to_string(i), "Wheel", &car));
+    }
+
+    tp::Collider& collider(const std::string& name, const std::string& tag, tp::GameObject* parent = nullptr) {
+        auto& o = rt->createObject(name, parent);
+        o.tag = tag;
+        return o.AddComponent<tp::BoxCollider>();
+    }
+
+    TyreParticle& volume(const std::string& name) {
+        auto& o = rt->createObject(name);
+        o.AddComponent<tp::BoxCollider>().isTrigger = true;
+        auto& tyre = o.AddComponent<TyreParticle>();
+        tyre.collsiontag = "Wheel";
+        tyre.mudSplasher = hidden("MudSplash", &o).ref();
+        tyre.waterSplasher = hidden("WaterSplash", &o).ref();
+        return tyre;
+    }
+
+    // What is shown: vehicle mud, mud splash, vehicle water, water splash, waterfall.
+    std::vector<bool> shown(TyreParticle& v) const {
+        return {mud->activeSelf(), v.mudSplasher->activeSelf(), water->activeSelf(), v.waterSplasher->activeSelf(),
+                manager->WaterFallAudio->activeSelf()};
+    }
+
+    trailpark::Manager* manager = nullptr;
+    tp::GameObject* mud = nullptr;
+    tp::GameObject* water = nullptr;
+    std::vector<tp::Collider*> tyres;
+};
+
+TEST_F(TyreParticleTest, MudSpraysUntilTheFirstTyreLeaves) {
+    auto& v = volume("Mud");
+    v.OnTriggerEnter(*tyres[0]);
+    v.OnTriggerEnter(*tyres[1]);
+    EXPECT_EQ(shown(v), (std::vector<bool>{true, true, false, false, false}));
+    // Every tyre switches the effects: one tyre out, with another still in, ends them.
+    v.OnTriggerExit(*tyres[0]);
+    EXPECT_EQ(shown(v), (std::vector<bool>(5, false)));
+}
+
+TEST_F(TyreParticleTest, WaterSpraysSplashesAndSoundsTheWaterfall) {
+    auto& v = volume("Water");
+    v.OnTriggerEnter(*tyres[0]);
+    EXPECT_EQ(shown(v), (std::vector<bool>{false, false, true, true, true}));
+    v.OnTriggerExit(*tyres[0]);
+    EXPECT_EQ(shown(v), (std::vector<bool>(5, false)));
+}
+
+TEST_F(TyreParticleTest, OtherTagsOtherVolumesAndNoManagerChangeNothing) {
+    auto& mudVolume = volume("Mud");
+    mudVolume.OnTriggerEnter(collider("Body", "Player"));
+    EXPECT_EQ(shown(mudVolume), (std::vector<bool>(5, false)));
+
+    auto& puddle = volume("Puddle");
+    puddle.OnTriggerEnter(*tyres[0]);
+    EXPECT_EQ(shown(puddle), (std::vector<bool>(5, false)));
+
+    auto* waterfall = manager->WaterFallAudio.get();
+    rt->Destroy(manager->gameObject());
+    rt->frame();
+    ASSERT_FALSE(trailpark::Manager::Instance);
+    auto& lake = volume("Water");
+    lake.OnTriggerEnter(*tyres[0]);
+    EXPECT_FALSE(lake.waterSplasher->activeSelf());
+    EXPECT_FALSE(water->activeSelf());
+    EXPECT_FALSE(waterfall->activeSelf());
+}
+
+TEST_F(TyreParticleTest, AVolumeStillSplashesBeforeAnyVehicleIsInPlay) {
+    manager->Player = nullptr;
+    auto& v = volume("Mud");
+    v.OnTriggerEnter(*tyres[0]);
+    EXPECT_TRUE(v.mudSplasher->activeSelf());
+    EXPECT_FALSE(mud->activeSelf());
+}
+
+}  // namespace
