@@ -45,6 +45,19 @@ TEST(VehicleInputControls, TheGamepadHasADeadZoneAndTriggersPullBothWays) {
     EXPECT_EQ(both.brake, 1);
 }
 
+TEST(VehicleInputControls, TheBrakePedalReversesAStoppedVehicle) {
+    VehicleController v;
+    v.speedKmh = 30;
+    DriveControls moving = VehicleInput::brakeReverses({0, 0, 1}, &v);
+    EXPECT_EQ(moving.brake, 1);
+    EXPECT_EQ(moving.throttle, 0);
+    v.speedKmh = 0.5f;
+    DriveControls stopped = VehicleInput::brakeReverses({0, 0, 1}, &v);
+    EXPECT_EQ(stopped.brake, 0);
+    EXPECT_EQ(stopped.throttle, -1);
+    EXPECT_EQ(VehicleInput::brakeReverses({0, 1, 1}, &v).throttle, 1) << "gas and brake together: no reversing";
+}
+
 class VehicleInputTest : public ClientRuntimeTest {
 protected:
     void SetUp() override {

@@ -167,9 +167,25 @@ TEST_F(SceneCollectorTest, ATerrainIsDrawnAsAHeightfieldWithItsWater) {
     EXPECT_FLOAT_EQ(t.roadMask(0, 0), 1.0f);
     EXPECT_FLOAT_EQ(t.roadMask(20, -20), 0.0f);
     ASSERT_EQ(v.water.size(), 1u);
-    EXPECT_EQ(v.water[0].centre, glm::vec3(5, -1, 0));
+    EXPECT_EQ(glm::vec3(v.water[0].world[3]), glm::vec3(5, -1, 0));
+    EXPECT_EQ(v.water[0].world[0].x, 64);
     // The same terrain keeps its mesh from frame to frame.
     EXPECT_EQ(collect().terrains[0].revision, t.revision);
+}
+
+TEST_F(SceneCollectorTest, AScrollingPlaneIsWaterMovedByItsOffset) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Pond", "position": [0, 2, 0], "components": [
+      { "type": "Shape", "kind": "Plane", "size": [10, 1, 6], "color": "#3f8fcfb0" },
+      { "type": "Watermovement", "scrollX": 1, "scrollY": 0 } ] } ] })"),
+              std::nullopt);
+    rt->runFrames(60);
+    SceneView v = collect();
+    EXPECT_TRUE(v.items.empty());
+    ASSERT_EQ(v.water.size(), 1u);
+    EXPECT_EQ(glm::vec3(v.water[0].world[3]), glm::vec3(0, 2, 0));
+    EXPECT_EQ(glm::vec3(v.water[0].world[2]).z, 6);
+    EXPECT_GT(v.water[0].offset.x, 0);
+    EXPECT_NEAR(v.water[0].color.a, 0xb0 / 255.0f, 1e-3f);
 }
 
 }  // namespace

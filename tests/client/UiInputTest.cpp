@@ -113,5 +113,45 @@ TEST_F(UiInputTest, ThePointerStateIsInReferenceCanvasUnits) {
     EXPECT_FALSE(rt->system().pointer.down);
 }
 
+const char* kControls = R"({ "objects": [ { "name": "Fx", "components": [ { "type": "ParticleEffect" } ] },
+  { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+  "children": [ { "name": "Controls", "children": [
+    { "name": "Left", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [100, 100], "size": [100, 100] },
+                                      { "type": "Image", "anchor": [0, 0], "pos": [100, 100], "size": [60, 60], "sprite": "left" } ] },
+    { "name": "Pedal", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [900, 100], "size": [100, 200] },
+                                       { "type": "Image", "anchor": [0, 0], "pos": [900, 100], "size": [60, 60], "sprite": "throttle" } ] },
+    { "name": "Brake", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [700, 100], "size": [100, 200] } ] },
+    { "name": "Wheel", "components": [ { "type": "Image", "anchor": [0, 0], "pos": [400, 300], "size": [200, 200], "sprite": "steering" } ] },
+    { "name": "Browse", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [100, 500], "size": [100, 100],
+        "onClick": [ { "target": "Fx", "component": "ParticleEffect", "method": "Play" } ] },
+        { "type": "Image", "anchor": [0, 0], "pos": [100, 500], "size": [60, 60], "sprite": "right" } ] } ] } ] } ] })";
+
+class TouchDrivingTest : public ClientRuntimeTest {
+protected:
+    void SetUp() override {
+        ClientRuntimeTest::SetUp();
+        ASSERT_EQ(loadText(kControls), std::nullopt);
+    }
+    DriveControls held(std::initializer_list<glm::vec2> points) {
+        int id = 0;
+        for (glm::vec2 p : points) input.down(*rt, ++id, {p.x, 600 - p.y}, 1000, 600);
+        DriveControls c = input.touchDriving(*rt, 1000, 600);
+        input.cancelAll(*rt);
+        return c;
+    }
+    UiInput input;
+};
+
+TEST_F(TouchDrivingTest, HeldPedalsArrowsAndTheWheelDrive) {
+    DriveControls c = held({{900, 100}, {100, 100}});
+    EXPECT_EQ(c.throttle, 1);
+    EXPECT_EQ(c.steer, -1);
+    EXPECT_EQ(held({{700, 100}}).brake, 1);
+    EXPECT_NEAR(held({{480, 300}}).steer, 1.0f, 1e-4f);   // 80 right of the wheel's centre: full lock
+    EXPECT_NEAR(held({{460, 300}}).steer, 0.75f, 1e-4f);
+    EXPECT_FALSE(held({{100, 500}}).active()) << "a wired button is no pedal, whatever its picture";
+    EXPECT_FALSE(held({}).active());
+}
+
 }  // namespace
 }  // namespace tp::client

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "effects/Watermovement.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
@@ -70,9 +71,17 @@ void SceneCollector::visit(const GameObject& object, const glm::mat4& parentWorl
 }
 
 void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, SceneView& view, double time) {
+    auto* water = object.GetComponent<trailpark::Watermovement>();
     for (const auto& c : object.components()) {
         auto* shape = dynamic_cast<const Shape*>(c.get());
         if (!shape || !shape->enabled()) continue;
+        // A plane that scrolls its texture is water: drawn with ripples, moved by its offset.
+        if (water && water->enabled() && shape->kind == ShapeKind::Plane) {
+            glm::mat4 plane = glm::scale(glm::translate(world, shape->offset), glm::vec3(shape->size.x, 1, shape->size.z));
+            const Color& k = shape->color;
+            view.water.push_back({plane, glm::vec4(k.r, k.g, k.b, k.a), water->textureOffset * 0.25f});
+            continue;
+        }
         ShapeModels::Pose pose;
         if (auto* anim = object.GetComponent<Animator>(); anim && isWalking(anim->state)) {
             pose.walking = true;
@@ -145,7 +154,9 @@ void SceneCollector::addTerrain(const GameObject& object, SceneView& view) {
     view.terrains.push_back(std::move(src));
     if (auto level = field.waterLevel()) {
         const Color& w = terrain->waterColor;
-        view.water.push_back({at + glm::vec3(0, *level, 0), glm::vec2(field.size()), glm::vec4(w.r, w.g, w.b, w.a)});
+        glm::mat4 plane = glm::scale(glm::translate(glm::mat4(1), at + glm::vec3(0, *level, 0)), glm::vec3(field.size(), 1, field.size()));
+        float t = view.time;
+        view.water.push_back({plane, glm::vec4(w.r, w.g, w.b, w.a), glm::vec2(t * 0.02f, t * 0.013f)});
     }
 }
 

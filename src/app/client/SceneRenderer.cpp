@@ -338,7 +338,6 @@ void SceneRenderer::drawWater(const SceneView& view) {
     glDepthMask(GL_FALSE);
     waterShader_.use();
     waterShader_.set("uViewProj", viewProj_);
-    waterShader_.set("uTime", view.time);
     waterShader_.set("uCameraPos", view.camera.position);
     waterShader_.set("uSkyColor", p.horizon);
     waterShader_.set("uFogColor", p.fog);
@@ -351,9 +350,9 @@ void SceneRenderer::drawWater(const SceneView& view) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STREAM_DRAW);
     for (const WaterPlane& w : view.water) {
-        glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), w.centre), glm::vec3(w.size.x, 1, w.size.y));
-        waterShader_.set("uModel", model);
+        waterShader_.set("uModel", w.world);
         waterShader_.set("uColor", w.color);
+        waterShader_.set("uOffset", w.offset);
         meshes_[0][size_t(MeshKind::Plane)]->drawInstanced(0, 1);
         ++stats_.drawCalls;
     }

@@ -143,7 +143,7 @@ void main() {
 inline constexpr const char* kWaterFragment = R"(#version 330 core
 in vec3 vWorld;
 uniform sampler2D uRipples;
-uniform float uTime;
+uniform vec2 uOffset;
 uniform vec4 uColor;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyColor;
@@ -151,8 +151,8 @@ uniform vec3 uFogColor;
 uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
-    vec4 r1 = texture(uRipples, vWorld.xz * 0.08 + vec2(uTime * 0.02, uTime * 0.013));
-    vec4 r2 = texture(uRipples, vWorld.xz * 0.05 - vec2(uTime * 0.011, uTime * 0.017));
+    vec4 r1 = texture(uRipples, vWorld.xz * 0.08 + uOffset);
+    vec4 r2 = texture(uRipples, vWorld.xz * 0.05 - uOffset.yx * 0.7);
     vec4 r = (r1 + r2) * 0.5;
     vec3 V = normalize(uCameraPos - vWorld);
     float fresnel = pow(1.0 - max(V.y, 0.0), 3.0);

@@ -47,10 +47,12 @@ struct HeightfieldSource {
     float snowLine = 1e9f;
 };
 
+// A horizontal water surface: a unit plane placed by `world`, its ripples
+// moved by `offset` (texture units).
 struct WaterPlane {
-    glm::vec3 centre{0};
-    glm::vec2 size{10};
+    glm::mat4 world{1};
     glm::vec4 color{0.2f, 0.45f, 0.65f, 0.75f};
+    glm::vec2 offset{0};
 };
 
 // What one frame shows of the 3D world, read from the runtime.

@@ -1,14 +1,25 @@
 #include "app/client/UiInput.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/Button.h"
+#include "platform/GameObject.h"
+#include "platform/Image.h"
 #include "platform/Runtime.h"
 #include "platform/Slider.h"
 
 namespace tp::client {
 
 namespace {
+std::string lower(const std::string& s) {
+    std::string out;
+    for (char c : s) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool isSteeringWheel(const Image& img) { return lower(img.sprite).find("steering") != std::string::npos; }
+
 bool inItem(const ImmediateGui::Item& it, glm::vec2 p) {
     return p.x >= it.rect.x && p.x <= it.rect.x + it.rect.w && p.y >= it.rect.y && p.y <= it.rect.y + it.rect.h;
 }
@@ -60,6 +71,8 @@ void UiInput::down(Runtime& rt, int id, glm::vec2 p, int w, int h) {
                 auto* s = static_cast<Slider*>(n->widget);
                 ptr.slider = s->ref<Slider>();
                 drag(*s, n->rect, p);
+            } else if (n->part == UiLayout::Part::Image && isSteeringWheel(*static_cast<Image*>(n->widget))) {
+                ptr.wheel = static_cast<Image*>(n->widget)->ref<Image>();
             }
         }
     }
@@ -115,8 +128,54 @@ void UiInput::cancelAll(Runtime& rt) {
 
 bool UiInput::capturing() const {
     for (const auto& [id, p] : pointers_)
-        if (p.onAd || !p.overlay.empty() || p.button || p.slider) return true;
+        if (p.onAd || !p.overlay.empty() || p.button || p.slider || p.wheel) return true;
     return false;
+}
+
+UiInput::DriveRole UiInput::driveRole(const Button& b) {
+    // A button wired to something is an ordinary button, whatever its picture.
+    if (b.onClick.hasCallbacks()) return DriveRole::None;
+    std::string name = lower(b.gameObject().name);
+    std::string sprite;
+    if (auto* img = b.gameObject().GetComponent<Image>()) sprite = lower(img->sprite);
+    auto is = [&](std::initializer_list<const char*> words) {
+        for (const char* w : words)
+            if (sprite == w || name == w) return true;
+        return false;
+    };
+    if (is({"gas", "throttle", "accelerator"})) return DriveRole::Gas;
+    if (is({"brake"})) return DriveRole::Brake;
+    if (is({"left"})) return DriveRole::Left;
+    if (is({"right"})) return DriveRole::Right;
+    return DriveRole::None;
+}
+
+DriveControls UiInput::touchDriving(Runtime& rt, int w, int h) {
+    DriveControls c;
+    bool laidOut = false;
+    for (auto& [id, p] : pointers_) {
+        if (auto* b = p.button.get()) {
+            if (!b->isActiveAndEnabled() || !b->interactable) continue;
+            switch (driveRole(*b)) {
+                case DriveRole::Gas: c.throttle = 1; break;
+                case DriveRole::Brake: c.brake = 1; break;
+                case DriveRole::Left: c.steer -= 1; break;
+                case DriveRole::Right: c.steer += 1; break;
+                case DriveRole::None: break;
+            }
+        } else if (auto* wheel = p.wheel.get()) {
+            if (!wheel->isActiveAndEnabled()) continue;
+            if (!laidOut) layout_.build(rt, w, h), laidOut = true;
+            for (const auto& n : layout_.nodes())
+                if (n.widget == wheel) {
+                    float half = std::max(1.0f, n.rect.size().x * 0.5f);
+                    c.steer += std::clamp((p.position.x - n.rect.centre().x) / (half * 0.8f), -1.0f, 1.0f);
+                    break;
+                }
+        }
+    }
+    c.steer = std::clamp(c.steer, -1.0f, 1.0f);
+    return c;
 }
 
 UiRenderer::PointerLook UiInput::look() const {

@@ -7,11 +7,13 @@
 #include "app/client/AdPresenter.h"
 #include "app/client/UiLayout.h"
 #include "app/client/UiRenderer.h"
+#include "app/client/VehicleInput.h"
 #include "platform/Ref.h"
 
 namespace tp {
 class Runtime;
 class Button;
+class Image;
 class Slider;
 }  // namespace tp
 
@@ -38,10 +40,19 @@ public:
     // True while some pointer is held on a widget, an overlay button or an ad.
     bool capturing() const;
 
+    // The on-screen driving controls being held: buttons with nothing wired to
+    // them that show a throttle, brake, left or right picture (or are named
+    // Gas, Throttle, Brake, Left, Right), and a steering wheel picture dragged
+    // sideways from its centre.
+    DriveControls touchDriving(Runtime& rt, int width, int height);
+    enum class DriveRole { None, Gas, Brake, Left, Right };
+    static DriveRole driveRole(const Button& button);
+
 private:
     struct Pointer {
         Ref<Button> button;
         Ref<Slider> slider;
+        Ref<Image> wheel;
         std::string overlay;
         bool onAd = false;
         glm::vec2 position{0};

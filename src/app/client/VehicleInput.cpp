@@ -52,6 +52,14 @@ DriveControls VehicleInput::fromGamepad(float stickX, float rightTrigger, float 
     return c;
 }
 
+DriveControls VehicleInput::brakeReverses(DriveControls c, const VehicleController* v) {
+    if (c.brake > 0 && c.throttle <= 0 && v && v->speedKmh < 2.0f) {
+        c.brake = 0;
+        c.throttle = -1;
+    }
+    return c;
+}
+
 DriveControls VehicleInput::combine(const DriveControls& a, const DriveControls& b) {
     DriveControls c;
     c.steer = std::clamp(a.steer + b.steer, -1.0f, 1.0f);

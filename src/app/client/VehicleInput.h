@@ -33,6 +33,9 @@ public:
     // button A brakes. Axes -1..1, triggers 0..1; a small dead zone.
     static DriveControls fromGamepad(float stickX, float rightTrigger, float leftTrigger, bool brakeButton);
     static DriveControls combine(const DriveControls& a, const DriveControls& b);
+    // The on-screen brake pedal backs the vehicle up once it has stopped, as
+    // phone driving games do; moving forward it brakes.
+    static DriveControls brakeReverses(DriveControls pedals, const VehicleController* vehicle);
 
 private:
     bool wasActive_ = false;

@@ -190,14 +190,19 @@ void WindowedClient::handle(const SDL_Event& e) {
 }
 
 void WindowedClient::pollDriving() {
+    Runtime& rt = game_.runtime();
     DriveControls c = keys_.controls();
+    c = VehicleInput::combine(c, VehicleInput::brakeReverses(input_.touchDriving(rt, rt.system().screenWidth, rt.system().screenHeight),
+                                                            VehicleInput::vehicleInPlay(rt)));
     for (auto* p : pads_) {
         auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(p, a)) / 32767.0f; };
         c = VehicleInput::combine(c, VehicleInput::fromGamepad(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
                                                                axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT),
                                                                SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_A) != 0));
     }
-    vehicle_.apply(game_.runtime(), c);
+    // Under a full-screen ad the game is covered: nothing reaches the vehicle.
+    if (input_.ads().fullScreenShowing()) c = {};
+    vehicle_.apply(rt, c);
 }
 
 std::optional<std::string> WindowedClient::screenshot(const std::filesystem::path& file) const {
