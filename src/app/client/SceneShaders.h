@@ -79,8 +79,8 @@ void main() {
     vec3 base = vColor.rgb * (1.0 + (detail - 0.5) * uDetailStrength);
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 H = normalize(L + V);
-    float spec = pow(max(dot(n, H), 0.0), 40.0) * 0.18 * sh * step(0.0, diffuse);
-    vec3 color = base * (ambient + uSun * diffuse * sh) + uSun * spec + base * vEmissive;
+    float specular = pow(max(dot(n, H), 0.0), 40.0) * 0.18 * sh * step(0.0, diffuse);
+    vec3 color = base * (ambient + uSun * diffuse * sh) + uSun * specular + base * vEmissive;
     float d = length(vWorld - uCameraPos) * uFogDensity;
     color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
     fragColor = vec4(color, vColor.a);
