@@ -101,6 +101,42 @@ def on_road(distance, lateral=0.0, height=0.0, yaw=0.0):
     return {"type": "RoadPlacement", "distance": distance, "lateral": lateral, "height": height, "yaw": yaw}
 
 
+# Effects on some courses: mud and shallow fords across the road (triggers that
+# only spray, harmless to driving), crates stacked well off the driving line.
+MUD_LEVELS = {2, 3, 7, 10, 14}
+FORD_LEVELS = {1, 3, 11, 15}
+# Level: where its crate stacks stand, as (share of the route, metres right of
+# the road), each on ground flat enough to keep them standing.
+BOX_LEVELS = {n: [(0.25, 6), (0.66, -6)] for n in (1, 4, 8, 12)}
+BOX_LEVELS[16] = [(0.4, 6), (0.66, -6)]
+# The frame counter covers the top-left corner and, once shown, stays across
+# scene loads; off in the shipped levels, on for profiling.
+SHOW_FPS_COUNTER = False
+
+
+def effects_manager_fields(n, water):
+    """The waterfall sound that tyres in water switch on, where there is water."""
+    if water is None and n not in FORD_LEVELS:
+        return []
+    return [override("", "Manager", "WaterFallAudio", "WaterFall")]
+
+
+def course_effects(n, length, water):
+    objects = []
+    if n in MUD_LEVELS:
+        objects.append({"prefab": "effects/Mud", "name": "Mud", "components": [on_road(round(length * 0.42, 1))]})
+    if n in FORD_LEVELS:
+        objects.append({"prefab": "effects/Ford", "name": "Water", "components": [on_road(round(length * 0.62, 1))]})
+    if water is not None or n in FORD_LEVELS:
+        objects.append({"prefab": "effects/WaterFall", "name": "WaterFall"})
+    if n in BOX_LEVELS:
+        for i, (frac, side) in enumerate(BOX_LEVELS[n]):
+            objects.append({"prefab": "effects/BoxStack", "name": "BoxStack%d" % (i + 1),
+                            "components": [on_road(round(length * frac, 1), side, 0.02)]})
+    objects.append({"prefab": "effects/FpsCounter", "name": "FpsCounter", "active": SHOW_FPS_COUNTER})
+    return objects
+
+
 def level_scene(n, row):
     (theme, seed, base, relief, length, turns, water, weather, _, reward, animals, doubled) = row
     # Longer courses, a little less time: from 0.56 s a metre down to 0.22.
@@ -128,6 +164,7 @@ def level_scene(n, row):
         manager_set.append(override("", "Manager", "snow", "Weather/Snow"))
     if animals:
         manager_set.append(override("", "Manager", "Animals", ["Animals/Animal1", "Animals/Animal2"]))
+    manager_set += effects_manager_fields(n, water)
     objects.append({"prefab": "level/LevelManager", "name": "LevelManager", "set": manager_set})
 
     terrain = {"type": "Terrain", "seed": seed, "samples": 257, "cellSize": 2, "heightScale": relief,
@@ -206,6 +243,8 @@ def level_scene(n, row):
                 {"type": "AudioSource", "clip": "Cow" if t["animal"] == "Cow" else "Bird", "loop": True,
                  "volume": 0.5}]})
         objects.append({"name": "Animals", "children": kids})
+
+    objects += course_effects(n, length, water)
 
     comment = ("Level %d: %s course, about %d m of road, %d coins, %d s on the clock%s%s." %
                (n, theme, length, coins, countdown, ", water" if water is not None else "",
