@@ -1,7 +1,5 @@
 #include "effects/CameraMovement.h"
 
-#include <glm/gtc/quaternion.hpp>
-
 #include "platform/CanvasScaler.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"

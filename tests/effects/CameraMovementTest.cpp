@@ -1,4 +1,4 @@
-#include <glm/gtc/quaternion.hpp>
+#include <cmath>
 
 #include "EffectsFixture.h"
 #include "effects/CameraMovement.h"
