@@ -134,7 +134,7 @@ void BM_HeavyFrame(benchmark::State& state) {
 }
 
 // shadows (0 off, 1 hard, 2 soft), quality level (multisampling: 1 none, 3 two, 5 four)
-BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level"})->Args({2, 3})->Args({0, 1})->Args({1, 3})->Args({2, 5})
+BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level"})->Args({2, 3})->Args({0, 1})->Args({2, 1})->Args({0, 3})->Args({1, 3})->Args({2, 5})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -38,6 +38,12 @@ int FrameRenderer::samplesFor(int level) {
     return level <= 3 ? 2 : 4;
 }
 
+bool FrameRenderer::softwareRenderer(const std::string& name) {
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "SwiftShader"})
+        if (name.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 FrameRenderer::FrameRenderer() {
     ImGuiContext* previous = ImGui::GetCurrentContext();
     imgui_ = ImGui::CreateContext();
@@ -106,7 +112,7 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
 }
 
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
-    target_.ensure(w, h, samplesFor(rt.system().quality.level));
+    target_.ensure(w, h, multisampling_ ? samplesFor(rt.system().quality.level) : 0);
     target_.bindForDrawing();
     w = target_.width();
     h = target_.height();

@@ -50,6 +50,9 @@ public:
 
     // Multisampling by the quality level: none below 2, 2x at 2 and 3, 4x above.
     static int samplesFor(int qualityLevel);
+    // A software rasterizer pays for every sample; the window turns it off there.
+    void allowMultisampling(bool on) { multisampling_ = on; }
+    static bool softwareRenderer(const std::string& glRenderer);
 
     static std::string defaultFontsDir();
 
@@ -69,6 +72,7 @@ private:
     ParticleSystem worldParticles_{1.0f, glm::vec3(0, 1, 0)};
     ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
     uint64_t particleFrame_ = 0;
+    bool multisampling_ = true;
 };
 
 }  // namespace tp::client

@@ -59,6 +59,10 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
         r.error = *e;
         return r;
     }
+    if (FrameRenderer::softwareRenderer(c->window_->renderer())) {
+        c->renderer_->allowMultisampling(false);
+        Log::info("software OpenGL (" + c->window_->renderer() + "): no multisampling in the window");
+    }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) c->openControllers();
     if (o.sound) c->audio_ = installAudio(game.runtime());
     Runtime& rt = game.runtime();
