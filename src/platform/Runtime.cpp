@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "platform/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/TypeRegistry.h"
@@ -37,6 +38,18 @@ Runtime::~Runtime() {
     invokes_.clear();
     active_.roots.clear();
     persistent_.roots.clear();
+}
+
+void Runtime::setAudio(std::unique_ptr<AudioDevice> device) {
+    if (!device) return;
+    for (auto& [name, clip] : audio_->clips()) device->registerClip(clip);
+    device->setPaused(audio_->paused());
+    audio_ = std::move(device);
+    forEachComponent(false, [&](Component& c) {
+        if (auto* src = dynamic_cast<AudioSource*>(&c); src && src->isPlaying && src->clip)
+            audio_->play(*src, src->clip, false, src->volume);
+        return false;
+    });
 }
 
 // ---- frame loop -----------------------------------------------------------

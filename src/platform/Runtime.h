@@ -134,6 +134,9 @@ public:
     Settings& settings() { return settings_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setPrefs(std::unique_ptr<PreferencesStore> p) { prefs_ = std::move(p); }
+    // A real device for a window (the game made its clips on the first one:
+    // they move over). Sources already playing carry on on the new device.
+    void setAudio(std::unique_ptr<AudioDevice> device);
     void addSystem(std::shared_ptr<EngineSystem> s) { systems_.push_back(std::move(s)); }
     template <class T>
     T* system() const {
