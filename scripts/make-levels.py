@@ -55,6 +55,17 @@ LEVELS = [
     ("canyon", 163, "Valley", 34, 800, 0.75, -4.0, None, 240, 1000, False, False),
 ]
 
+# Cutscenes and offers by level number. Intros play in every level: after the
+# objective panel and unskippable in levels 1 to 5, at the start and skippable
+# from level 6 on.
+MID_CUTSCENES = {3: "landslide", 7: "tree", 10: "landslide", 13: "tree"}
+AD_DURING_CUTSCENE = {10}       # the mid-level cutscene offers an ad (GameAd panel)
+ANIMAL_CUTSCENES = {1, 5, 9, 11}
+COMPLETION_CUTSCENES = {2, 4, 6, 8, 12}
+TRIAL_VEHICLE = {2: 7, 4: 8, 8: 6, 14: 9}
+EARLY_INTRO_SECONDS = 8
+LATE_INTRO_SECONDS = 10
+
 HALF = 256.0   # the terrain is 257 samples of 2 m
 MARGIN = 40.0  # roads keep this far from the edge
 
@@ -137,10 +148,207 @@ def course_effects(n, length, water):
     return objects
 
 
+def call(target, component, method):
+    return {"target": target, "component": component, "method": method}
+
+
+def polyline(pts):
+    """Cumulative distances of the road's control points."""
+    acc = [0.0]
+    for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+        acc.append(acc[-1] + math.hypot(bx - ax, bz - az))
+    return acc
+
+
+def road_xz(pts, acc, s):
+    """About where the road is `s` metres from its start (the carved road is
+    a smooth curve through the points; a camera needs no more)."""
+    s = max(0.0, min(s, acc[-1]))
+    for i in range(len(acc) - 1):
+        if s <= acc[i + 1] or i == len(acc) - 2:
+            span = acc[i + 1] - acc[i]
+            u = (s - acc[i]) / span if span > 0 else 0.0
+            (ax, az), (bx, bz) = pts[i], pts[i + 1]
+            return ax + u * (bx - ax), az + u * (bz - az)
+
+
+def look_rotation(frm, to):
+    """Euler degrees that point an object at `frm` towards `to` (x down, y about up)."""
+    dx, dy, dz = to[0] - frm[0], to[1] - frm[1], to[2] - frm[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 1), round(yaw, 1), 0]
+
+
+def camera(name, position, look_at, priority=10):
+    return {"name": name, "active": False, "position": position, "rotation": look_rotation(position, look_at),
+            "components": [{"type": "Camera", "priority": priority, "fieldOfView": 55}]}
+
+
+def events(kind, director, brain, **flags):
+    """A cutscene's event receiver, hidden until its cutscene shows it."""
+    comp = {"type": kind, "director": director, "RCCcamera": "LevelManager/VehicleCamera", "brainCamera": brain}
+    comp.update(flags)
+    return {"name": "Events", "active": False, "components": [comp]}
+
+
+def cutscene_volume(name, distance, component):
+    """A trigger across the road, raised so that the vehicle's body reaches it
+    and its wheels do not: the first thing in would use it up."""
+    return {"name": name, "components": [
+        on_road(distance),
+        {"type": "BoxCollider", "isTrigger": True, "size": [16, 2, 2], "center": [0, 2.15, 0]},
+        component]}
+
+
+def intro_cutscene(n, pts, relief):
+    """A flight from the parking point back along the road to the vehicle,
+    then a turn around it."""
+    early = n <= 5
+    duration = EARLY_INTRO_SECONDS if early else LATE_INTRO_SECONDS
+    acc = polyline(pts)
+    length = acc[-1]
+    # Above anything the ground can reach (its relief times 1.4 at most).
+    altitude = round(1.4 * relief + 18, 1)
+    flight = duration - 2.5
+    keys = []
+    steps = 4
+    for k in range(steps + 1):
+        s = max(length * (1 - k / steps), 45.0)
+        x, z = road_xz(pts, acc, s)
+        lx, lz = road_xz(pts, acc, s - 40)
+        keys.append({"time": round(flight * k / steps, 2), "position": [round(x, 1), altitude, round(z, 1)],
+                     "lookAt": [round(lx, 1), round(altitude * 0.35, 1), round(lz, 1)]})
+    close_up = {"name": "CloseUp", "active": False, "components": [on_road(8)], "children": [
+        {"name": "Pivot", "components": [{"type": "Tween", "id": "IntroOrbit", "kind": "Rotate", "from": [0, -50, 0],
+                                          "to": [0, 20, 0], "duration": 2.5, "autoPlay": True}],
+         "children": [camera("Camera", [0, 2.6, -8], [0, 1, 0], priority=11)]}]}
+    close_up["children"][0]["children"][0]["active"] = True
+    return {"name": "Intro", "components": [{
+        "type": "CutscenePlayer", "duration": duration, "cameraRig": "Cutscenes/Intro/Camera", "cameraKeys": keys,
+        "activationTracks": [{"target": "Cutscenes/Intro/Events"},
+                             {"target": "Cutscenes/Intro/CloseUp", "start": round(duration - 2.5, 2)}]}],
+        "children": [
+            events("TimeLineEvents", "Cutscenes/Intro", "Cutscenes/Intro/Camera", After5LevelTimeline=not early),
+            camera("Camera", keys[0]["position"], keys[0]["lookAt"]),
+            close_up]}
+
+
+def mid_cutscene(n, kind, length, theme):
+    """A landslide or a falling tree beside the road ahead, started from a
+    volume on the road; what comes down stays."""
+    trigger_at = round(length * 0.46, 1)
+    slide_at = round(trigger_at + 28, 1)
+    debris = []
+    if kind == "landslide":
+        for i in range(5):
+            x, z = 8.0 + 1.3 * (i % 2), -6.0 + 3.0 * i
+            debris.append({"name": "Rock%d" % (i + 1), "position": [x, -0.2, z], "components": [
+                {"type": "BoxCollider", "size": [2.2, 1.8, 2.2], "center": [0, 0.9, 0]}],
+                "children": [{"name": "Fall", "components": [
+                    {"type": "Shape", "kind": "Rock", "size": [2.4, 1.9, 2.4], "color": theme["rock"]},
+                    {"type": "Tween", "id": "Landslide", "kind": "Move", "from": [0, 9 + 2 * i, -2], "to": [0, 0, 0],
+                     "duration": round(0.8 + 0.2 * i, 2), "autoPlay": True}]}]})
+    else:
+        for i, z in enumerate([-4.0, 5.0]):
+            debris.append({"name": "Tree%d" % (i + 1), "position": [8.5 + 1.5 * i, 0, z], "components": [
+                {"type": "BoxCollider", "size": [1.2, 1.2, 8], "center": [0, 0.6, 4]}],
+                "children": [{"name": "Trunk", "components": [
+                    {"type": "Shape", "kind": "Tree", "size": [3, 8, 3], "color": theme["tree"]},
+                    {"type": "Tween", "id": "Treefall", "kind": "Rotate", "from": [0, 0, 0], "to": [86, 0, 0],
+                     "duration": 1.4 + 0.4 * i, "autoPlay": True}]}]})
+    signals = [{"time": 1.0, "onSignal": [call("Slide/Debris", "ShowHide", "Show")]}]
+    flags = {"MidTimeline": True}
+    if n in AD_DURING_CUTSCENE:
+        signals.insert(0, {"time": 0.5, "onSignal": [call("LevelManager/Canvas/GameAd", "ShowHide", "Show")]})
+        # The offer goes with the cutscene when nobody answered it.
+        flags["On_Timeline_End"] = [call("LevelManager/Canvas/GameAd", "ShowHide", "Hide")]
+    scene_objects = [
+        cutscene_volume("SlideTrigger", trigger_at, {"type": "TimelineTrigger", "landslidingdirector": "Cutscenes/Slide"}),
+        {"name": "Slide", "components": [on_road(slide_at)], "children": [
+            camera("Camera", [-16, 7, -22], [9, 1, 0]),
+            {"name": "Debris", "active": False, "components": [{"type": "ShowHide"}], "children": debris}]},
+    ]
+    director = {"name": "Slide", "components": [{
+        "type": "CutscenePlayer", "duration": 6, "signals": signals,
+        "activationTracks": [{"target": "Cutscenes/Slide/Events"}]}],
+        "children": [events("TimeLineEvents", "Cutscenes/Slide", "Slide/Camera", **flags)]}
+    return director, scene_objects
+
+
+def animal_cutscene(length, theme):
+    """Animals crossing the road ahead; the vehicle waits for them."""
+    cross_at = round(length * 0.28, 1)
+    herd = []
+    for k in range(3):
+        herd.append({"name": "Crossing%d" % (k + 1), "rotation": [0, 90, 0], "components": [
+            {"type": "Shape", "kind": "Animal", "size": [1.2, 1.4, 2.2], "color": theme["animalColor"]},
+            {"type": "Tween", "id": "Crossing", "kind": "Move", "from": [-15 - 3 * k, 0, 2 * k - 2],
+             "to": [15 - 3 * k, 0, 2 * k - 2], "duration": 5.5, "autoPlay": True}]})
+    scene_objects = [
+        cutscene_volume("AnimalTrigger", round(cross_at - 16, 1),
+                        {"type": "AnimalTrigger", "AnimalTimeline": "Cutscenes/Animals"}),
+        {"name": "Crossing", "components": [on_road(cross_at)], "children": [
+            camera("Camera", [-9, 3.5, -13], [0, 1, 0]),
+            {"name": "Herd", "active": False, "children": herd}]},
+    ]
+    director = {"name": "Animals", "components": [{
+        "type": "CutscenePlayer", "duration": 6,
+        "activationTracks": [{"target": "Cutscenes/Animals/Events"}, {"target": "Crossing/Herd"}]}],
+        "children": [events("AnimalTimelineEvents", "Cutscenes/Animals", "Crossing/Camera")]}
+    return director, scene_objects
+
+
+def completion_cutscene():
+    """A turn around the parked vehicle; its end completes the level."""
+    scene_objects = [{"name": "Finish", "components": [on_road(-14)], "children": [
+        {"name": "Pivot", "active": False, "components": [
+            {"type": "Tween", "id": "FinishOrbit", "kind": "Rotate", "from": [0, 0, 0], "to": [0, 120, 0],
+             "duration": 4, "autoPlay": True}],
+         "children": [dict(camera("Camera", [0, 4, -11], [0, 0.5, 0]), active=True)]}]}]
+    director = {"name": "Complete", "components": [{
+        "type": "CutscenePlayer", "duration": 4, "activationTracks": [{"target": "Cutscenes/Complete/Events"}]}],
+        "children": [events("TimeLineEvents", "Cutscenes/Complete", "Finish/Pivot", CompleteTimeline=True,
+                            On_Timeline_End=[call("LevelManager", "Manager", "LevelComplete")])]}
+    return director, scene_objects
+
+
+def offers_and_intro_wiring(n):
+    """What the level manager's panels do in level n: how the intro starts,
+    the gift's claim button, the vehicle trial."""
+    intro_events = "Cutscenes/Intro/Events"
+    out = []
+    level_start = []
+    if n <= 5:
+        # The objective panel comes first; closing it plays the intro.
+        out.append(override("Canvas/Objective", "ObjectiveEnableDisable", "Timeline", "Cutscenes/Intro"))
+    else:
+        # The intro plays at once, under the objective panel; starting to drive ends it.
+        level_start.append(call("Cutscenes/Intro", "CutscenePlayer", "Play"))
+        out.append(override("Canvas/Objective/Card/Start", "Button", "onClick", [
+            call(intro_events, "TimeLineEvents", "SkipTimeline"),
+            call("LevelManager/Canvas/Objective", "ShowHide", "Hide")]))
+    if n in TRIAL_VEHICLE:
+        out.append(override("", "Manager", "vehiclenumberontrypanel", TRIAL_VEHICLE[n]))
+        level_start.append(call("LevelManager/Canvas/Objective/Card/Try", "ShowHide", "Show"))
+        if n > 5:
+            out.append(override("Canvas/Objective/Card/Try", "Button", "onClick", [
+                call(intro_events, "TimeLineEvents", "SkipTimeline"),
+                call("LevelManager", "Manager", "TryVehicle")]))
+    if n % 2 == 1 and n <= 15:
+        out.append(override("Canvas/Present/Card/Claim", "Button", "onClick",
+                            [call("LevelManager", "Manager", "Level%dClaim" % n)]))
+    if level_start:
+        out.append(override("", "Manager", "OnLevelStart", level_start))
+    return out
+
+
 def level_scene(n, row):
     (theme, seed, base, relief, length, turns, water, weather, _, reward, animals, doubled) = row
     # Longer courses, a little less time: from 0.56 s a metre down to 0.22.
-    countdown = round(185 - (n - 1) * 0.6)
+    # The clock also runs through the intro: all of it in the early levels,
+    # the moment it takes to skip it in the later ones.
+    countdown = round(185 - (n - 1) * 0.6) + (EARLY_INTRO_SECONDS if n <= 5 else 2)
     t = THEMES[theme]
     pts = road_points(seed * 7 + n, length, turns)
     objects = []
@@ -165,6 +373,7 @@ def level_scene(n, row):
     if animals:
         manager_set.append(override("", "Manager", "Animals", ["Animals/Animal1", "Animals/Animal2"]))
     manager_set += effects_manager_fields(n, water)
+    manager_set += offers_and_intro_wiring(n)
     objects.append({"prefab": "level/LevelManager", "name": "LevelManager", "set": manager_set})
 
     terrain = {"type": "Terrain", "seed": seed, "samples": 257, "cellSize": 2, "heightScale": relief,
@@ -227,13 +436,15 @@ def level_scene(n, row):
     if n % 2 == 1 and n <= 15:
         objects.append({"prefab": "level/Present", "name": "Present",
                         "components": [on_road(round(length * 0.5, 1), 1.5)]})
+    parking_set = [override("", "ParkingPoint", "parkingporgress", "LevelManager/Canvas/ParkingBar/Fill")]
+    if n in COMPLETION_CUTSCENES:
+        parking_set += [override("", "ParkingPoint", "completecheck", False),
+                        override("", "ParkingPoint", "completeDirector", "Cutscenes/Complete")]
+    else:
+        parking_set.append(override("", "ParkingPoint", "On_Complete",
+                                    [call("LevelManager", "Manager", "LevelComplete")]))
     objects.append({"prefab": "level/ParkingPoint", "name": "ParkingPoint",
-                    "components": [on_road(-14)],
-                    "set": [
-                        override("", "ParkingPoint", "parkingporgress", "LevelManager/Canvas/ParkingBar/Fill"),
-                        override("", "ParkingPoint", "On_Complete",
-                                 [{"target": "LevelManager", "component": "Manager", "method": "LevelComplete"}]),
-                    ]})
+                    "components": [on_road(-14)], "set": parking_set})
     if animals:
         kids = []
         for i, (dist, side) in enumerate([(0.22, 14), (0.62, -16)]):
@@ -246,10 +457,39 @@ def level_scene(n, row):
 
     objects += course_effects(n, length, water)
 
+    directors = [intro_cutscene(n, pts, relief)]
+    if n in MID_CUTSCENES:
+        director, placed = mid_cutscene(n, MID_CUTSCENES[n], length, t)
+        directors.append(director)
+        objects += placed
+    if n in ANIMAL_CUTSCENES:
+        director, placed = animal_cutscene(length, t)
+        directors.append(director)
+        objects += placed
+    if n in COMPLETION_CUTSCENES:
+        director, placed = completion_cutscene()
+        directors.append(director)
+        objects += placed
+    objects.append({"name": "Cutscenes", "children": directors})
+
     comment = ("Level %d: %s course, about %d m of road, %d coins, %d s on the clock%s%s." %
                (n, theme, length, coins, countdown, ", water" if water is not None else "",
                 ", " + weather if weather else ""))
     return {"comment": comment, "objects": objects}
+
+
+def intro_steps(n):
+    """Through the objective panel and the intro: the early levels play their
+    intro after the panel, the later ones under it, where it is skipped."""
+    if n <= 5:
+        steps = ["click LevelManager/Canvas/Objective/Card/Start",
+                 "expect-active LevelManager/Canvas/SkipCutscene false",
+                 "wait-until Cutscenes/Intro/Events inactive %d" % (EARLY_INTRO_SECONDS + 2)]
+    else:
+        steps = ["click LevelManager/Canvas/SkipCutscene",
+                 "wait-until Cutscenes/Intro/Events inactive 1",
+                 "click LevelManager/Canvas/Objective/Card/Start"]
+    return steps + ["expect-event md_1_start_level_%d" % n]
 
 
 def course_scenario(n):
@@ -261,7 +501,7 @@ def course_scenario(n):
         "pref-int Selectlevel %d" % index,
         "load %d" % index,
         "wait 1.5",
-        "click LevelManager/Canvas/Objective/Card/Start",
+    ] + intro_steps(n) + [
         "autopilot on",
         "wait-until LevelManager/Canvas/Victory active 150",
         "expect Manager.check true",

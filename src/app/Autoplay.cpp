@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "level/AnimalTimelineEvents.h"
 #include "level/Manager.h"
+#include "level/TimeLineEvents.h"
 #include "level/Timer.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
@@ -11,14 +13,18 @@
 
 namespace tp::app {
 
+using trailpark::AnimalTimelineEvents;
 using trailpark::Manager;
+using trailpark::TimeLineEvents;
 using trailpark::Timer;
 
 namespace {
 
+bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+
 // A player closes a panel with its first shown, interactable button.
 bool pressFirstButton(GameObject* panel) {
-    if (!panel || !panel->activeInHierarchy()) return false;
+    if (!shown(panel)) return false;
     std::vector<Button*> buttons;
     panel->GetComponentsInChildren(buttons, false);
     for (Button* b : buttons)
@@ -26,9 +32,67 @@ bool pressFirstButton(GameObject* panel) {
     return false;
 }
 
+// The button at `path` below a shown panel, when a player could press it.
+Button* buttonOn(GameObject* panel, const char* path) {
+    if (!shown(panel)) return nullptr;
+    GameObject* o = panel->find(path);
+    auto* b = o ? o->GetComponent<Button>() : nullptr;
+    return b && b->interactable && b->isActiveAndEnabled() ? b : nullptr;
+}
+
+// A cutscene plays exactly while one of its receivers is shown.
+template <class Receiver>
+bool anyShown(Runtime& rt) {
+    for (Receiver* r : rt.FindObjectsOfType<Receiver>())
+        if (r->isActiveAndEnabled()) return true;
+    return false;
+}
+
+bool cutscenePlaying(Runtime& rt) { return anyShown<TimeLineEvents>(rt) || anyShown<AnimalTimelineEvents>(rt); }
+
 // Seconds of game time a level may take beyond its countdown before the run
 // gives up on it (the revive offer adds two minutes at most once).
 constexpr double kGraceSeconds = 60;
+// Seconds (real time, as the ads run on it) the panels after a completion
+// may take, and a rewarded ad before the player gives up on it.
+constexpr double kPanelsLimit = 90;
+constexpr double kAdPatience = 20;
+
+// After a completion a player takes the gift (a rewarded ad) and the doubled
+// reward, and waits for the complete panel's buttons; an ad that never pays
+// is given up on and the offer declined.
+void takeOffers(Runtime& rt, std::ostream& out) {
+    Manager* m = Manager::Instance.get();
+    if (!m) return;
+    const int paidBefore = m->totalreward;
+    double until = rt.clock().now() + kPanelsLimit;
+    double giftAsked = -1;
+    bool doubleAsked = false;
+    while (rt.clock().now() < until) {
+        m = Manager::Instance.get();
+        if (!m || shown(m->CompleteButtons.get())) break;
+        double now = rt.clock().now();
+        GameObject* gift = m->presentPanel.get();
+        if (giftAsked < 0) {
+            if (auto* claim = buttonOn(gift, "Card/Claim")) {
+                claim->click();
+                giftAsked = now;
+            }
+        } else if (now - giftAsked > kAdPatience) {
+            if (auto* no = buttonOn(gift, "Card/NoThanks")) no->click();
+        }
+        if (!doubleAsked)
+            if (auto* take = buttonOn(m->doublerewardPanel.get(), "Card/Double")) {
+                take->click();
+                doubleAsked = true;
+            }
+        rt.frame();
+    }
+    if (!m) return;
+    if (giftAsked >= 0 && !m->presentcheck)
+        out << "  gift claimed: vehicle " << rt.prefs().getInt(trailpark::keys::Car) << " for the next level" << std::endl;
+    if (m->totalreward != paidBefore) out << "  reward doubled to " << m->totalreward << std::endl;
+}
 
 }  // namespace
 
@@ -46,8 +110,8 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     }
     float startTime = -1;
     double startScaled = rt.time().time;
-    Ref<Autopilot> pilotRef;
     double limit = 0;
+    double skipped = -1;
     while (true) {
         m = Manager::Instance.get();
         if (!m) {
@@ -63,18 +127,27 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
         // The objective panel waits for the player, who reads it once it is on
         // screen (its first run spawns the vehicle of the first levels).
         if (rt.time().time - startScaled > 1.0) pressFirstButton(m->objectivePanel.get());
-        // A skippable cutscene is skipped.
-        if (auto* skip = m->timelineSkipBtn.get(); skip && skip->isActiveAndEnabled() && skip->interactable) skip->click();
-        if (!pilotRef) {
-            if (auto* found = rt.FindObjectOfType<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
+        // A skippable cutscene is skipped, once: a skip puts the cutscene in
+        // its last tenth of a second, so pressing again would hold it there.
+        if (auto* skip = m->timelineSkipBtn.get(); skip && skip->isActiveAndEnabled() && skip->interactable) {
+            if (rt.time().time - skipped > 0.5) {
+                skip->click();
+                skipped = rt.time().time;
+            }
         }
-        if (auto* pilot = pilotRef.get()) {
+        if (auto* decline = buttonOn(m->GameAdPanel.get(), "Card/NoThanks")) decline->click();
+        if (auto* pilot = rt.FindObjectOfType<Autopilot>(true)) {
+            // The player drives once the controls are there: not under a panel,
+            // not while a cutscene holds the vehicle (idle time there is no jam).
             GameObject* v = m->Player.get();
-            if (v && (!pilot->driving || pilot->vehicle.get() != v)) {
+            bool mayDrive = v && shown(m->controlCanvas.get()) && !shown(m->objectivePanel.get()) && !cutscenePlaying(rt);
+            if (!mayDrive) {
+                pilot->driving = false;
+            } else if (!pilot->driving || pilot->vehicle.get() != v) {
                 pilot->vehicle = v->ref();
                 pilot->driving = true;
             }
-            if (pilot->stuck) {
+            if (pilot->driving && pilot->stuck) {
                 r.why = "the autopilot is stuck";
                 return r;
             }
@@ -97,8 +170,10 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     r.timeLeft = timer ? timer->timer : 0;
     r.timeUsed = startTime >= 0 ? startTime - r.timeLeft : rt.time().time - startScaled;
     r.coinsPicked = m->totalcollectedcoin;
-    r.coinsPaid = m->totalreward;
     r.timeBonus = m->timereward;
+    takeOffers(rt, out_);
+    m = Manager::Instance.get();
+    r.coinsPaid = m ? m->totalreward : 0;
     return r;
 }
 
