@@ -23,6 +23,15 @@ int32_t wholeHours(TimeSpan span) {
 void DailyRewards::InitializeTimer() {
     InitializeDate();
     debugTime = TimeSpan::fromHours(runtime().prefs().getInt(DEBUG_TIME, 0));
+    // An offset that moves the clock out of the years a claim's text can hold
+    // would store a claim no later start can read: it would pay again.
+    if (!parseRoundTrip(formatRoundTrip(now + debugTime, std::chrono::minutes(0)))) {
+        Log::warning(std::string("DailyRewards: \"") + DEBUG_TIME + "\" holds " +
+                     std::to_string(runtime().prefs().getInt(DEBUG_TIME, 0)) +
+                     " hours, which moves the clock past the years 1 to 9999: 0 is used");
+        debugTime = TimeSpan();
+        runtime().prefs().setInt(DEBUG_TIME, 0);
+    }
     CheckRewards();
     onInitialize.Invoke(false, "");
 }
@@ -42,6 +51,14 @@ void DailyRewards::CheckRewards() {
     PreferencesStore& prefs = runtime().prefs();
     std::string text = prefs.getString(LAST_REWARD_TIME, "");
     lastReward = prefs.getInt(LAST_REWARD, 0);
+    // A day the calendar does not have would be counted on past its last day
+    // for good: the cycle starts again instead.
+    if (lastReward < 0 || size_t(lastReward) > rewards.size()) {
+        Log::warning(std::string("DailyRewards: \"") + LAST_REWARD + "\" holds " + std::to_string(lastReward) +
+                     ", not a day 0 to " + std::to_string(rewards.size()) + ": 0 is used");
+        lastReward = 0;
+        prefs.setInt(LAST_REWARD, 0);
+    }
     if (text.empty()) {
         availableReward = 1;
         return;

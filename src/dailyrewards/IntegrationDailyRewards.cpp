@@ -1,5 +1,8 @@
 #include "dailyrewards/IntegrationDailyRewards.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
@@ -23,7 +26,8 @@ void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
     Log::info(reward.unit);
     Log::info(std::to_string(reward.reward));
     PreferencesStore& prefs = runtime().prefs();
-    prefs.setInt(kRewardKey, prefs.getInt(kRewardKey, 0) + reward.reward);
+    // Saturates: an edited store near the int limit must not wrap round.
+    prefs.setInt(kRewardKey, int(std::clamp<long long>((long long)prefs.getInt(kRewardKey, 0) + reward.reward, INT_MIN, INT_MAX)));
     prefs.flush();
 }
 

@@ -1,8 +1,12 @@
 #include "frontend/FrontEnd.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "ads/AdsManager.h"
 #include "ads/AdsSettingsKeys.h"
 #include "ads/ShowRewardedAd.h"
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
@@ -42,7 +46,14 @@ void FrontEnd::askRewardedAd(const std::string& tag) {
 std::string FrontEnd::coinsText(tp::Runtime& rt) { return std::to_string(rt.prefs().getInt(keys::Coins)); }
 
 int FrontEnd::addCoins(tp::Runtime& rt, int amount) {
-    int coins = rt.prefs().getInt(keys::Coins) + amount;
+    int stored = rt.prefs().getInt(keys::Coins);
+    // An edited store: a balance below 0 counts as 0, and one near the int
+    // limit saturates instead of wrapping round.
+    if (stored < 0) {
+        tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
+        stored = 0;
+    }
+    int coins = int(std::clamp<long long>((long long)stored + amount, 0, INT_MAX));
     rt.prefs().setInt(keys::Coins, coins);
     return coins;
 }

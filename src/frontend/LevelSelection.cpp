@@ -4,6 +4,7 @@
 #include "analytics/FirebaseHandler.h"
 #include "frontend/FrontEnd.h"
 #include "platform/Button.h"
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
@@ -17,7 +18,18 @@ tp::GameObject* LevelSelection::at(const std::vector<tp::Ref<tp::GameObject>>& l
     return list[size_t(i)].get();
 }
 
-int LevelSelection::unlockLevel() { return runtime().prefs().getInt(keys::UnlockLevel); }
+// Below 0 no level would open at all; above the last, completions would stop
+// advancing it. The store is repaired to the nearest grid position.
+int LevelSelection::unlockLevel() {
+    auto& prefs = runtime().prefs();
+    int stored = prefs.getInt(keys::UnlockLevel);
+    if (stored >= 0 && stored <= kLastGridPosition) return stored;
+    int repaired = stored < 0 ? 0 : kLastGridPosition;
+    tp::Log::warning("Unlock_Level holds " + std::to_string(stored) + ", not a grid position 0 to 15: " +
+                     std::to_string(repaired) + " is used");
+    prefs.setInt(keys::UnlockLevel, repaired);
+    return repaired;
+}
 
 void LevelSelection::setOpen(int position, bool open) {
     if (auto* level = at(levels, position))

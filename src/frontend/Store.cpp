@@ -1,8 +1,11 @@
 #include "frontend/Store.h"
 
+#include <climits>
+
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
 #include "frontend/MainMenuManager.h"
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/ProgressKeys.h"
 
@@ -57,7 +60,12 @@ void Store::showCount(const Offer& offer, int count) {
 
 void Store::countAd(const Offer& offer) {
     ButtonClickSFX();
-    int count = runtime().prefs().getInt(offer.counterKey) + 1;
+    int stored = runtime().prefs().getInt(offer.counterKey);
+    if (stored < 0) {
+        tp::Log::warning(std::string(offer.counterKey) + " holds " + std::to_string(stored) + ", below 0: counted from 0");
+        stored = 0;
+    }
+    int count = stored == INT_MAX ? stored : stored + 1;
     runtime().prefs().setInt(offer.counterKey, count);
     showCount(offer, count);
     // At or past the goal, so a count stored under a larger goal still pays.

@@ -39,10 +39,15 @@ void stopMusic(AudioManager* audio) {
 }
 
 // Read-modify-write of the balance; an edited store near the int limit
-// saturates instead of wrapping into a negative balance.
+// saturates instead of wrapping into a negative balance, and one below 0
+// counts as 0.
 void addCoins(tp::PreferencesStore& prefs, long long amount) {
-    long long coins = (long long)prefs.getInt(keys::Coins) + amount;
-    prefs.setInt(keys::Coins, int(std::clamp<long long>(coins, INT_MIN, INT_MAX)));
+    long long stored = prefs.getInt(keys::Coins);
+    if (stored < 0) {
+        tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
+        stored = 0;
+    }
+    prefs.setInt(keys::Coins, int(std::clamp<long long>(stored + amount, 0, INT_MAX)));
 }
 
 // "GamePlay" for the levels at even build indices, "GamePlay2" for the rest.
