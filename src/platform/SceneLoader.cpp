@@ -1,5 +1,6 @@
 #include "platform/SceneLoader.h"
 
+#include <charconv>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -113,8 +114,10 @@ std::optional<int> SceneLoader::buildIndexOf(std::string_view name) const {
 
 std::optional<std::string> SceneLoader::resolveSceneName(std::string_view s) const {
     if (!s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos) {
-        size_t i = std::stoul(std::string(s));
-        if (i < buildScenes_.size()) return buildScenes_[i];
+        // Too many digits for any index names no scene (and must not throw).
+        size_t i = 0;
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
+        if (ec == std::errc() && end == s.data() + s.size() && i < buildScenes_.size()) return buildScenes_[i];
         return std::nullopt;
     }
     if (buildIndexOf(s)) return std::string(s);
@@ -385,6 +388,12 @@ bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, GameObject&
         const json& o = list[i];
         if (!o.is_object() || !o.contains("component") || !o.contains("field") || !o.contains("value"))
             return ctx.fail("an override needs \"component\", \"field\" and \"value\"");
+        for (const char* key : {"path", "component", "field"}) {
+            if (o.contains(key) && !o[key].is_string()) {
+                LoadContext::Scope sk(ctx, key);
+                return ctx.fail("expected a string");
+            }
+        }
         std::string path = o.value("path", "");
         GameObject* target = root.find(path);
         if (!target) return ctx.fail("no object at path '" + path + "' in the prefab");
