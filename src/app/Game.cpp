@@ -7,6 +7,7 @@
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
+#include "app/TracedPreferences.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -86,6 +87,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
                                                                       : std::optional<std::filesystem::path>(options_.dataDir));
         cfg.prefs = SqlitePreferences::open(cfg.dataDir / "prefs.sqlite");
         if (!cfg.prefs) Log::error("no preferences store could be opened; progress will not be kept");
+        // The crash test's record of which writes returned.
+        if (const char* trace = std::getenv("TRAILPARK_PREFS_TRACE"); trace && *trace && cfg.prefs)
+            cfg.prefs = std::make_unique<TracedPreferences>(std::move(cfg.prefs), trace);
     }
     if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
     else cfg.clock = std::make_unique<SteadyClock>();

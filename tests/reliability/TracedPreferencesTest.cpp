@@ -1,0 +1,42 @@
+#include "app/TracedPreferences.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/MemoryPreferences.h"
+
+// The crash test trusts the trace to say what the store held at a start and
+// which writes returned; a write's "done" line must follow the write itself.
+TEST(TracedPreferences, RecordsTheStoreAtOpenAndEachWriteAroundTheCall) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "tp-trace-XXXXXX").string();
+    std::filesystem::path dir = mkdtemp(tmpl.data());
+    auto inner = std::make_unique<tp::MemoryPreferences>();
+    inner->setInt("Coins", 40);
+    inner->setString("Game Starter", "");
+    auto* raw = inner.get();
+    {
+        tp::app::TracedPreferences store(std::move(inner), dir / "trace");
+        store.setInt("Coins", 45);
+        store.setString("LastRewardTime", "a b\\c\n");
+        store.deleteKey("Coins");
+        EXPECT_EQ(raw->read("Coins"), std::nullopt);
+        EXPECT_EQ(store.getString("LastRewardTime"), "a b\\c\n");
+    }
+    std::ifstream in(dir / "trace");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string t = text.str();
+    EXPECT_EQ(t.substr(t.find('\n') + 1),
+              "have Coins i 40\n"
+              "have Game\\sStarter s \\e\n"
+              "opened 2\n"
+              "begin 1 set Coins i 45\ndone 1\n"
+              "begin 2 set LastRewardTime s a\\sb\\\\c\\n\ndone 2\n"
+              "begin 3 delete Coins\ndone 3\n");
+    EXPECT_EQ(t.rfind("open ", 0), 0u);
+    std::filesystem::remove_all(dir);
+}
