@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTRAILPARK_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test test-main test-asan test-tsan bench clean
+.PHONY: all deps configure build run test test-main test-asan test-tsan test-fuzz bench clean
 
 all: build
 
@@ -29,8 +29,8 @@ run: build
 	fi
 
 # The whole suite, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# then the threaded parts under ThreadSanitizer.
-test: test-main test-asan test-tsan
+# then the threaded parts under ThreadSanitizer, then the fuzz targets for a while.
+test: test-main test-asan test-tsan test-fuzz
 
 test-main: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
@@ -46,8 +46,17 @@ test-tsan: deps
 	@cmake --build build-tsan -j $(JOBS) --target test_platform test_analytics_sdk test_ads_sdk
 	@cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
+# libFuzzer needs clang. Built without -Werror: clang warns where gcc does not
+# (the -Werror builds use gcc). FUZZ_SECONDS each, from the seeds in fuzz/seeds.txt.
+FUZZ_SECONDS ?= 15
+test-fuzz: deps
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DTRAILPARK_FUZZ=ON -DTRAILPARK_CLIENT=OFF -DTRAILPARK_WERROR=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+	@fuzz/run build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD_DIR) build-asan build-tsan
+	rm -rf $(BUILD_DIR) build-asan build-tsan build-fuzz
