@@ -40,15 +40,24 @@ Button* buttonOn(GameObject* panel, const char* path) {
     return b && b->interactable && b->isActiveAndEnabled() ? b : nullptr;
 }
 
-// A cutscene plays exactly while one of its receivers is shown.
-template <class Receiver>
-bool anyShown(Runtime& rt) {
-    for (Receiver* r : rt.FindObjectsOfType<Receiver>())
-        if (r->isActiveAndEnabled()) return true;
-    return false;
-}
+// A cutscene plays exactly while one of its receivers is shown. The level's
+// receivers are scene data, so they are gathered once per level rather than
+// looked up every frame.
+class CutsceneWatch {
+public:
+    explicit CutsceneWatch(Runtime& rt) {
+        for (auto* r : rt.FindObjectsOfType<TimeLineEvents>(true)) receivers_.push_back(r->ref<Component>());
+        for (auto* r : rt.FindObjectsOfType<AnimalTimelineEvents>(true)) receivers_.push_back(r->ref<Component>());
+    }
+    bool playing() const {
+        for (auto& r : receivers_)
+            if (r && r->isActiveAndEnabled()) return true;
+        return false;
+    }
 
-bool cutscenePlaying(Runtime& rt) { return anyShown<TimeLineEvents>(rt) || anyShown<AnimalTimelineEvents>(rt); }
+private:
+    std::vector<Ref<Component>> receivers_;
+};
 
 // Seconds of game time a level may take beyond its countdown before the run
 // gives up on it (the revive offer adds two minutes at most once).
@@ -112,6 +121,8 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     double startScaled = rt.time().time;
     double limit = 0;
     double skipped = -1;
+    CutsceneWatch cutscenes(rt);
+    Ref<Autopilot> pilotRef;
     while (true) {
         m = Manager::Instance.get();
         if (!m) {
@@ -136,11 +147,13 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             }
         }
         if (auto* decline = buttonOn(m->GameAdPanel.get(), "Card/NoThanks")) decline->click();
-        if (auto* pilot = rt.FindObjectOfType<Autopilot>(true)) {
+        if (!pilotRef)
+            if (auto* found = rt.FindObjectOfType<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
+        if (auto* pilot = pilotRef.get()) {
             // The player drives once the controls are there: not under a panel,
             // not while a cutscene holds the vehicle (idle time there is no jam).
             GameObject* v = m->Player.get();
-            bool mayDrive = v && shown(m->controlCanvas.get()) && !shown(m->objectivePanel.get()) && !cutscenePlaying(rt);
+            bool mayDrive = v && shown(m->controlCanvas.get()) && !shown(m->objectivePanel.get()) && !cutscenes.playing();
             if (!mayDrive) {
                 pilot->driving = false;
             } else if (!pilot->driving || pilot->vehicle.get() != v) {
