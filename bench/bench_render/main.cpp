@@ -129,6 +129,7 @@ void BM_HeavyFrame(benchmark::State& state) {
     state.counters["frame_p95_ms"] = percentile(total, 0.95);
     state.counters["instances"] = double(renderer.sceneRenderer().stats().instances);
     state.counters["particles"] = double(renderer.sceneRenderer().stats().particles);
+    state.counters["draws"] = double(renderer.sceneRenderer().stats().drawCalls);
     state.counters["culled"] = double(renderer.sceneRenderer().stats().culled);
     state.SetLabel(capture->rendererName());
 }

@@ -22,6 +22,7 @@
     X(PFNGLREADPIXELSPROC, glReadPixels)                                    \
     X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                  \
     X(PFNGLFINISHPROC, glFinish)                                            \
+    X(PFNGLFLUSHPROC, glFlush)                                              \
     X(PFNGLREADBUFFERPROC, glReadBuffer)                                    \
     X(PFNGLDRAWBUFFERPROC, glDrawBuffer)                                    \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                          \

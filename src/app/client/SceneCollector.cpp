@@ -39,6 +39,7 @@ void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     bestPriority_ = 0;
     const QualitySettings& q = runtime.system().quality;
     view.shadows = q.shadows;
+    view.qualityLevel = q.level;
     view.textureLimit = q.textureLimit;
     double time = runtime.time().time;
     view.time = float(time);

@@ -15,21 +15,27 @@ namespace tp::client {
 namespace {
 constexpr float kShadowRadius = 45.0f;  // metres around the point the camera looks at
 
-// Two levels of detail: llvmpipe shades vertices on one thread, so far parts
-// and shadow casters use the coarse meshes.
+// Three levels of detail: llvmpipe sets up every triangle on one thread, so
+// far parts and shadow casters use the coarse meshes.
 MeshData meshFor(MeshKind k, int lod) {
-    bool near = lod == 0;
     switch (k) {
         case MeshKind::Box: return MeshData::box();
-        case MeshKind::Sphere: return near ? MeshData::sphere(10, 16) : MeshData::sphere(5, 8);
-        case MeshKind::Cylinder: return MeshData::cylinder(near ? 16 : 7);
-        case MeshKind::Cone: return MeshData::cone(near ? 14 : 6);
-        case MeshKind::Plane: return MeshData::plane(near ? 8 : 2);
-        case MeshKind::Torus: return near ? MeshData::torus(0.12f, 22, 8) : MeshData::torus(0.12f, 10, 5);
-        case MeshKind::Rock: return near ? MeshData::rock() : MeshData::rock(7, 4, 6);
+        case MeshKind::Sphere: return lod == 0 ? MeshData::sphere(10, 16) : lod == 1 ? MeshData::sphere(5, 8) : MeshData::sphere(4, 6);
+        case MeshKind::Cylinder: return MeshData::cylinder(lod == 0 ? 16 : lod == 1 ? 7 : 5);
+        case MeshKind::Cone: return MeshData::cone(lod == 0 ? 14 : lod == 1 ? 6 : 5);
+        case MeshKind::Plane: return MeshData::plane(lod == 0 ? 8 : 2);
+        case MeshKind::Torus:
+            return lod == 0 ? MeshData::torus(0.12f, 22, 8) : lod == 1 ? MeshData::torus(0.12f, 10, 5) : MeshData::torus(0.12f, 7, 3);
+        case MeshKind::Rock: return lod == 0 ? MeshData::rock() : lod == 1 ? MeshData::rock(7, 4, 6) : MeshData::rock(7, 3, 5);
         case MeshKind::Count: break;
     }
     return {};
+}
+
+// The level of detail of a part `d` metres from the eye.
+int lodFor(float d, float radius) {
+    if (d < 20.0f + 6.0f * radius) return 0;
+    return d < 60.0f + 12.0f * radius ? 1 : 2;
 }
 
 float partRadius(const glm::mat4& world) {
@@ -138,8 +144,8 @@ void SceneRenderer::ensureTextures(int limit) {
     upload2D(waterTexture_, w, GL_RGBA, ripples.data());
 }
 
-void SceneRenderer::ensureShadowMap(int shadows) {
-    int want = shadows <= 0 ? 0 : (shadows == 1 ? 1024 : 2048);
+void SceneRenderer::ensureShadowMap(int shadows, int level) {
+    int want = shadows <= 0 ? 0 : (shadows == 2 && level >= 4 ? 2048 : 1024);
     if (want == shadowSize_) return;
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -210,7 +216,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool 
     batches_.clear();
     Frustum frustum(shadowCasters ? lightViewProj_ : viewProj_);
     // Nearest first within each mesh, so the depth test throws away what is
-    // hidden before it is shaded; shadow casters all use the coarse meshes.
+    // hidden before it is shaded; shadow casters all use the coarsest meshes.
     glm::vec3 eye = view.camera.position;
     order_.clear();
     for (size_t i = 0; i < view.items.size(); ++i) {
@@ -221,7 +227,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool 
             continue;
         }
         float d = glm::distance(glm::vec3(it.world[3]), eye);
-        int lod = shadowCasters || d > 20.0f + 6.0f * partRadius(it.world) ? 1 : 0;
+        int lod = shadowCasters ? kLods - 1 : lodFor(d, partRadius(it.world));
         order_.push_back({uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
     }
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
@@ -267,8 +273,10 @@ void SceneRenderer::shadowPass(const SceneView& view, const glm::mat4& lightView
 
 void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj) {
     Palette p = paletteFor(view.camera.background);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
     skyShader_.use();
     skyShader_.set("uInvViewProj", invViewProj);
     skyShader_.set("uZenith", p.zenith);
@@ -278,6 +286,8 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     ++stats_.drawCalls;
 }
 
@@ -420,7 +430,7 @@ void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Parti
 void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& particles, int width, int height) {
     stats_ = {};
     ensureTextures(view.textureLimit);
-    ensureShadowMap(view.shadows);
+    ensureShadowMap(view.shadows, view.qualityLevel);
     for (auto& [key, t] : terrains_) t.used = false;
 
     float aspect = float(std::max(1, width)) / float(std::max(1, height));
@@ -433,7 +443,6 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glViewport(0, 0, width, height);
     glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawSky(view, glm::inverse(viewProj_));
 
     Palette p = paletteFor(view.camera.background);
     glEnable(GL_DEPTH_TEST);
@@ -464,8 +473,15 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glBindTexture(GL_TEXTURE_2D, shadowSize_ ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    // Flushes hand what is set up so far to llvmpipe's raster threads while
+    // this thread sets up the rest; a hardware driver takes them as hints.
     drawItems(view, false);
+    glFlush();
     drawTerrains(view, viewProj_, false);
+    glFlush();
+    drawSky(view, glm::inverse(viewProj_));
+    meshShader_.use();
+    glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

@@ -44,7 +44,7 @@ public:
 
 private:
     void ensureTextures(int textureLimit);
-    void ensureShadowMap(int shadows);
+    void ensureShadowMap(int shadows, int level);
     void shadowPass(const SceneView& view, const glm::mat4& lightViewProj);
     void drawSky(const SceneView& view, const glm::mat4& invViewProj);
     void drawItems(const SceneView& view, bool transparent);
@@ -55,7 +55,7 @@ private:
     glm::mat4 lightMatrix(const SceneView& view) const;
 
     ShaderProgram meshShader_, depthShader_, skyShader_, waterShader_, particleShader_;
-    static constexpr int kLods = 2;
+    static constexpr int kLods = 3;
     std::array<std::array<std::unique_ptr<GpuMesh>, size_t(MeshKind::Count)>, kLods> meshes_;
     unsigned instanceBuffer_ = 0;
     unsigned emptyVao_ = 0;

@@ -13,11 +13,16 @@ layout(location = 8) in vec4 iParams;
 layout(location = 9) in mat3 iNormal;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform vec3 uCameraPos;
+uniform float uFogDensity;
+uniform sampler2D uDetail;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
 out vec4 vLight;
 out float vEmissive;
+out float vFog;
+out float vBroadDetail;
 void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -25,6 +30,11 @@ void main() {
     vColor = vec4(aColor, 1.0) * iColor;
     vLight = uLightViewProj * w;
     vEmissive = iParams.x;
+    // Fog and the broad detail change over metres, not pixels: a software
+    // rasterizer pays per pixel, so they are worked out per vertex.
+    float d = length(w.xyz - uCameraPos) * uFogDensity;
+    vFog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
+    vBroadDetail = textureLod(uDetail, w.xz * 0.031 + vec2(0.37, 0.61), 4.0).r;
     gl_Position = uViewProj * w;
 }
 )";
@@ -35,13 +45,14 @@ in vec3 vNormal;
 in vec4 vColor;
 in vec4 vLight;
 in float vEmissive;
+in float vFog;
+in float vBroadDetail;
 uniform vec3 uLightDir;
 uniform vec3 uSun;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform float uFogDensity;
 uniform int uShadowMode;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uDetail;
@@ -75,14 +86,15 @@ void main() {
     // scales so its tiling does not show on wide ground.
     vec3 a = abs(n);
     vec2 uv = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
-    float detail = mix(texture(uDetail, uv * 0.25).r, texture(uDetail, vWorld.xz * 0.031 + vec2(0.37, 0.61)).r, 0.55);
+    float detail = mix(texture(uDetail, uv * 0.25).r, vBroadDetail, 0.55);
     vec3 base = vColor.rgb * (1.0 + (detail - 0.5) * uDetailStrength);
     vec3 V = normalize(uCameraPos - vWorld);
     vec3 H = normalize(L + V);
-    float specular = pow(max(dot(n, H), 0.0), 40.0) * 0.18 * sh * step(0.0, diffuse);
+    // x^40 by squaring: the same highlight without a pow per pixel.
+    float s1 = max(dot(n, H), 0.0), s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+    float specular = s32 * s8 * 0.18 * sh * step(0.0, diffuse);
     vec3 color = base * (ambient + uSun * diffuse * sh) + uSun * specular + base * vEmissive;
-    float d = length(vWorld - uCameraPos) * uFogDensity;
-    color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
+    color = mix(color, uFogColor, vFog);
     fragColor = vec4(color, vColor.a);
 }
 )";
@@ -98,27 +110,30 @@ inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// The sky is drawn after the opaque scene at the far plane, so only the
+// pixels that show it are shaded; the view ray is linear across the screen
+// and is worked out at the corners.
 inline constexpr const char* kSkyVertex = R"(#version 330 core
-out vec2 vClip;
+uniform mat4 uInvViewProj;
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vClip = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vec4 a = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(#version 330 core
-in vec2 vClip;
-uniform mat4 uInvViewProj;
+in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uLightDir;
 out vec4 fragColor;
 void main() {
-    vec4 a = uInvViewProj * vec4(vClip, -1.0, 1.0);
-    vec4 b = uInvViewProj * vec4(vClip, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
     vec3 color = h >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));

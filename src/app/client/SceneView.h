@@ -64,6 +64,7 @@ struct SceneView {
     glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.45f, -1.0f, 0.35f));  // towards the ground
     float time = 0;  // scaled seconds, for scrolling water
     int shadows = 2;  // quality: 0 off, 1 hard, 2 soft
+    int qualityLevel = 3;  // the quality setting's level; the fine shadow map is for 4 and up
     int textureLimit = 0;
 
     void clear() {
