@@ -24,6 +24,8 @@ ClipPtr tone(const std::string& name, float seconds) {
 class SdlMixerAudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // No sound card in tests; CTest's environment list keeps only the video driver.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         app::registerAllTypes();
         Log::setEcho(false);
         auto device = std::make_unique<SdlMixerAudio>();
@@ -102,6 +104,53 @@ TEST_F(SdlMixerAudioTest, ADestroyedSourceFallsSilent) {
     rt->frame();
     mixer->update();
     EXPECT_FALSE(mixer->channelPlaying(ch));
+}
+
+TEST_F(SdlMixerAudioTest, ThePitchPicksTheNearestSemitoneAndChangesChunkOnlyPastItsEdge) {
+    source->Play();
+    int ch = mixer->channelOf(*source);
+    ASSERT_GE(ch, 0);
+    const size_t plain = mixer->channelBytes(ch);
+    EXPECT_FLOAT_EQ(mixer->channelPitch(ch), 1.0f);
+    // The engine's range runs from 0.7 at idle to 1.8 flat out.
+    struct Case {
+        float pitch;
+        float heard;
+    } cases[] = {{1.8f, std::exp2(10 / 12.0f)}, {1.25f, std::exp2(4 / 12.0f)}, {0.7f, std::exp2(-6 / 12.0f)}};
+    for (const Case& c : cases) {
+        source->pitch = c.pitch;
+        mixer->update();
+        EXPECT_EQ(mixer->channelOf(*source), ch) << c.pitch;
+        EXPECT_TRUE(mixer->channelPlaying(ch)) << c.pitch;
+        EXPECT_NEAR(mixer->channelPitch(ch), c.heard, 1e-4f) << c.pitch;
+        // Faster playback is a shorter chunk of the same clip.
+        EXPECT_NEAR(double(mixer->channelBytes(ch)) / double(plain), 1.0 / c.heard, 0.02) << c.pitch;
+    }
+    // A wobble across the middle of two semitones keeps the chunk playing.
+    const float heard = mixer->channelPitch(ch);
+    source->pitch = 0.7f * std::exp2(0.8f / 12.0f);  // nearer the next semitone up, not past the margin
+    mixer->update();
+    EXPECT_FLOAT_EQ(mixer->channelPitch(ch), heard);
+    // Back at 1 the first chunk is used again, not made anew.
+    size_t made = mixer->cachedChunks();
+    source->pitch = 1;
+    mixer->update();
+    EXPECT_FLOAT_EQ(mixer->channelPitch(ch), 1.0f);
+    EXPECT_EQ(mixer->channelBytes(ch), plain);
+    EXPECT_EQ(mixer->cachedChunks(), made);
+}
+
+TEST_F(SdlMixerAudioTest, OneShotsPlayAtTheirSourcesPitchAndKeepIt) {
+    source->pitch = 1.5f;
+    source->PlayOneShot(rt->audio().findClip("Coin"));
+    int shot = -1;
+    for (int c = 0; c < SdlMixerAudio::kChannels; ++c)
+        if (mixer->channelPlaying(c)) shot = c;
+    ASSERT_GE(shot, 0);
+    EXPECT_NEAR(mixer->channelPitch(shot), std::exp2(7 / 12.0f), 1e-4f);
+    source->pitch = 1;
+    mixer->update();
+    EXPECT_NEAR(mixer->channelPitch(shot), std::exp2(7 / 12.0f), 1e-4f);
 }
 
 }  // namespace

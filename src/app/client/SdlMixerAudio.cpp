@@ -1,6 +1,7 @@
 #include "app/client/SdlMixerAudio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <SDL2/SDL.h>
@@ -37,18 +38,36 @@ SdlMixerAudio::~SdlMixerAudio() {
 
 int SdlMixerAudio::mixVolume(float v) { return int(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 
-Mix_Chunk* SdlMixerAudio::chunkFor(const ClipPtr& clip) {
-    auto it = chunks_.find(clip.get());
+namespace {
+constexpr int kLowestSemitone = -24, kHighestSemitone = 24;  // two octaves either way
+float ratioOf(int semitone) { return std::exp2(float(semitone) / 12.0f); }
+}  // namespace
+
+int SdlMixerAudio::semitoneOf(float pitch) {
+    if (!(pitch > 0)) return 0;
+    return std::clamp(int(std::lround(12.0f * std::log2(pitch))), kLowestSemitone, kHighestSemitone);
+}
+
+Mix_Chunk* SdlMixerAudio::chunkFor(const ClipPtr& clip, int semitone) {
+    auto it = chunks_.find({clip.get(), semitone});
     if (it != chunks_.end()) {
         if (!it->second.clip.expired()) return it->second.chunk;
-        // Another clip now lives at the address of a freed one.
-        if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
-        chunks_.erase(it);
+        // Another clip now lives at the address of a freed one: drop what was made of the old one.
+        for (auto old = chunks_.lower_bound({clip.get(), kLowestSemitone}); old != chunks_.end() && old->first.first == clip.get();) {
+            if (!old->second.clip.expired()) {
+                ++old;
+                continue;
+            }
+            if (old->second.chunk) Mix_FreeChunk(old->second.chunk);
+            old = chunks_.erase(old);
+        }
     }
-    Chunk& c = chunks_[clip.get()];
+    Chunk& c = chunks_[{clip.get(), semitone}];
     c.clip = clip;
+    // Read as if recorded faster or slower, the converter's resampling sets the pitch.
+    int rate = std::max(1, int(std::lround(double(std::max(1, clip->sampleRate)) * ratioOf(semitone))));
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, std::max(1, clip->sampleRate), format_, uint8_t(outChannels_), frequency_) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, rate, format_, uint8_t(outChannels_), frequency_) < 0) {
         Log::warning("audio clip " + clip->name + " cannot be converted: " + SDL_GetError());
         return nullptr;
     }
@@ -86,7 +105,8 @@ int SdlMixerAudio::freeChannel() {
 void SdlMixerAudio::play(const AudioSource& source, const ClipPtr& clip, bool oneShot, float volume) {
     AudioDevice::play(source, clip, oneShot, volume);
     if (!open_ || !clip || clip->samples.empty()) return;
-    Mix_Chunk* chunk = chunkFor(clip);
+    int semitone = semitoneOf(source.pitch);
+    Mix_Chunk* chunk = chunkFor(clip, semitone);
     if (!chunk) return;
     if (!oneShot) {
         int old = channelOf(source);
@@ -100,6 +120,8 @@ void SdlMixerAudio::play(const AudioSource& source, const ClipPtr& clip, bool on
     Voice v;
     v.source = const_cast<AudioSource&>(source).ref<AudioSource>();
     v.raw = &source;
+    v.clip = clip;
+    v.semitone = semitone;
     v.oneShot = oneShot;
     v.volumeScale = oneShot && source.volume > 0 ? volume / source.volume : 1.0f;
     Mix_Volume(ch, mixVolume(source.mute ? 0.0f : volume));
@@ -143,13 +165,40 @@ void SdlMixerAudio::update() {
             continue;
         }
         Mix_Volume(ch, mixVolume(src->mute ? 0.0f : src->volume * v.volumeScale));
+        if (!v.oneShot) followPitch(ch, *src);
     }
+}
+
+void SdlMixerAudio::followPitch(int ch, const AudioSource& source) {
+    Voice& v = voices_[size_t(ch)];
+    // Past the middle between two semitones by a margin, so a pitch that
+    // wavers at the edge does not restart the sound every frame.
+    float exact = source.pitch > 0 ? 12.0f * std::log2(source.pitch) : 0.0f;
+    if (std::abs(exact - float(v.semitone)) < 0.75f) return;
+    int semitone = semitoneOf(source.pitch);
+    auto clip = v.clip.lock();
+    if (semitone == v.semitone || !clip) return;
+    Mix_Chunk* chunk = chunkFor(clip, semitone);
+    if (!chunk) return;
+    // The loop restarts in the new chunk: the mixer cannot start a chunk part-way.
+    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) return;
+    if (paused()) Mix_Pause(ch);
+    v.semitone = semitone;
 }
 
 int SdlMixerAudio::channelOf(const AudioSource& source) const {
     for (int ch = 0; ch < kChannels; ++ch)
         if (voices_[size_t(ch)].raw == &source && !voices_[size_t(ch)].oneShot && voices_[size_t(ch)].source) return ch;
     return -1;
+}
+
+float SdlMixerAudio::channelPitch(int ch) const {
+    return ch >= 0 && ch < kChannels && voices_[size_t(ch)].raw ? ratioOf(voices_[size_t(ch)].semitone) : 0.0f;
+}
+
+size_t SdlMixerAudio::channelBytes(int ch) const {
+    Mix_Chunk* c = open_ && ch >= 0 && ch < kChannels ? Mix_GetChunk(ch) : nullptr;
+    return c ? size_t(c->alen) : 0;
 }
 
 int SdlMixerAudio::channelVolume(int ch) const { return open_ ? Mix_Volume(ch, -1) : 0; }

@@ -17,6 +17,9 @@ namespace tp::client {
 // The runtime's audio device in the window: plays the registered clips
 // (mono float samples, converted once per clip to the mixer's format)
 // through SDL2_mixer, one channel per playing source plus one-shot channels.
+// A source's pitch is heard by playing the clip resampled to the nearest
+// semitone, made on first use; a playing source changes chunk when its pitch
+// moves well into another semitone.
 // Every call still records what was played, like the base device, so the
 // game behaves the same with or without a sound card; with no audio device
 // at all it stays silent.
@@ -33,8 +36,8 @@ public:
     void stop(const AudioSource& source) override;
     void setPaused(bool paused) override;
 
-    // Once per frame: follows volume and mute changes, and stops channels
-    // whose source is gone.
+    // Once per frame: follows volume, mute and pitch changes, and stops
+    // channels whose source is gone.
     void update();
 
     // For tests: the channel a source plays on, or -1; the mixer volume 0..128.
@@ -42,6 +45,10 @@ public:
     int channelVolume(int channel) const;
     bool channelPlaying(int channel) const;
     size_t cachedChunks() const { return chunks_.size(); }
+    // The pitch a channel plays at (its semitone's ratio) and its chunk's length in bytes.
+    float channelPitch(int channel) const;
+    size_t channelBytes(int channel) const;
+    static int semitoneOf(float pitch);
 
     static constexpr int kChannels = 32;
 
@@ -54,10 +61,13 @@ private:
     struct Voice {
         Ref<AudioSource> source;
         const AudioSource* raw = nullptr;
+        std::weak_ptr<const AudioClip> clip;
         float volumeScale = 1;  // a one-shot's own scale
+        int semitone = 0;
         bool oneShot = false;
     };
-    Mix_Chunk* chunkFor(const ClipPtr& clip);
+    Mix_Chunk* chunkFor(const ClipPtr& clip, int semitone);
+    void followPitch(int channel, const AudioSource& source);
     int freeChannel();
     static int mixVolume(float v);
 
@@ -65,7 +75,7 @@ private:
     int frequency_ = 0;
     uint16_t format_ = 0;
     int outChannels_ = 0;
-    std::map<const AudioClip*, Chunk> chunks_;
+    std::map<std::pair<const AudioClip*, int>, Chunk> chunks_;  // by clip and semitone
     std::vector<Voice> voices_;
 };
 
