@@ -6,6 +6,7 @@
 #include "app/client/SceneCollector.h"
 #include "platform/GameObject.h"
 #include "platform/Shape.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/VehicleController.h"
 
 namespace tp::client {
@@ -150,6 +151,34 @@ TEST_F(SceneCollectorTest, WheelChildrenPlaceTheWheels) {
         if (std::abs(std::abs(p.x) - 2) < 1e-3f && std::abs(p.y + 1) < 1e-3f && std::abs(std::abs(p.z) - 3) < 1e-3f) ++atChildren;
     }
     EXPECT_GE(atChildren, 4 * 3);  // tyre, hub and spoke of each wheel
+}
+
+// Settled on flat ground, the drawn tyres touch it and their tops sit inside
+// the body, whose underside clears the ground.
+TEST_F(SceneCollectorTest, ASettledVehicleStandsOnItsTyresWithTheirTopsUnderTheBody) {
+    rt->addSystem(std::make_shared<PhysicsSystem>());
+    for (const char* vehicle : {R"({ "type": "VehicleController", "tuning": 3 })",
+                                R"({ "type": "VehicleController", "tuning": 9, "model": "truck" })",
+                                R"({ "type": "VehicleController", "tuning": 0, "model": "buggy",
+                                     "overrides": [ { "field": "wheelRadius", "value": 0.5 } ] })"}) {
+        ASSERT_EQ(loadText(std::string(R"({ "objects": [
+          { "name": "Ground", "components": [ { "type": "Terrain", "samples": 17, "cellSize": 4, "heightScale": 0 } ] },
+          { "name": "Car", "position": [0, 0.5, 0], "components": [ )") + vehicle + " ] } ] }"),
+                  std::nullopt);
+        rt->runFrames(120);
+        SceneView v = collect();
+        const size_t wheelParts = 4 * 3;  // tyre, hub and spoke
+        ASSERT_GT(v.items.size(), wheelParts);
+        SceneView body, tyres;
+        body.items.assign(v.items.begin(), v.items.end() - wheelParts);
+        for (size_t i = v.items.size() - wheelParts; i < v.items.size(); i += 3) {
+            tyres.items.assign(v.items.begin() + long(i), v.items.begin() + long(i) + 1);
+            auto [lo, hi] = bounds(tyres);
+            EXPECT_NEAR(lo.y, 0, 0.05f) << vehicle;
+            EXPECT_GT(hi.y, bounds(body).first.y + 0.05f) << vehicle << ": the tyre's top hides in the arch";
+        }
+        EXPECT_GT(bounds(body).first.y, 0.05f) << vehicle << ": the underside clears the ground";
+    }
 }
 
 TEST_F(SceneCollectorTest, ATerrainIsDrawnAsAHeightfieldWithItsWater) {

@@ -100,20 +100,23 @@ void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, 
 void SceneCollector::addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view) {
     auto* vc = object.GetComponent<VehicleController>();
     if (!vc) return;
-    // The body fits the physics chassis; the object's origin is the chassis centre.
-    VehicleTuning tuning = VehicleTuning::preset(vc->tuning);
+    // The object's origin is the ground under the vehicle and the physics
+    // chassis rides groundClearance() above it: the body is drawn there, to
+    // the tuning the physics built (overrides included).
+    VehicleTuning tuning = vc->effectiveTuning();
+    float lift = vc->groundClearance();
     if (!object.GetComponent<Shape>()) {
         parts_.clear();
         ShapeModels::vehicleBody(vc->model, rgb(vc->bodyColor), tuning.chassisHalfExtents, parts_);
-        emit(parts_, world, 1, true, view);
+        emit(parts_, glm::translate(world, glm::vec3(0, lift, 0)), 1, true, view);
     }
-    // Wheels sit where the physics put the "Wheel" children, else hanging at rest.
+    // Wheels sit where the physics put the "Wheel" children, else at rest as the controller first places them.
     std::vector<glm::vec3> at;
     for (const auto& child : object.children())
         if (child->tag == "Wheel") at.push_back(child->transform().localPosition);
     if (at.size() < 4) {
         at.clear();
-        for (const glm::vec3& top : tuning.wheelPositions) at.push_back(top - glm::vec3(0, tuning.suspensionRestLength * 0.75f, 0));
+        for (const glm::vec3& top : tuning.wheelPositions) at.push_back(top + glm::vec3(0, lift - tuning.suspensionRestLength, 0));
     }
     parts_.clear();
     ShapeModels::wheel(tuning.wheelRadius, tuning.wheelWidth, parts_);
