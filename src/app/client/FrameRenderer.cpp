@@ -8,6 +8,7 @@
 
 #include "app/client/GlApi.h"
 #include "app/client/UiInput.h"
+#include "app/client/VideoPresenter.h"
 #include "platform/CanvasScaler.h"
 #include "platform/Canvas.h"
 #include "platform/GameObject.h"
@@ -132,6 +133,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     UiRenderer::PointerLook look = input ? input->look() : UiRenderer::PointerLook{};
     ui_->drawCanvases(list, layout_, look);
+    VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasScaler{}.scaleFor(w, h));
     if (input)
