@@ -141,9 +141,12 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     else
         AdPresenter{}.draw(list, *ui_, w, h);
     ImGui::Render();
-    target_.bindForDrawing();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The UI smooths its own edges: it goes on after the resolve, so a
+    // software rasterizer does not pay for its samples.
     target_.resolve();
+    target_.bindResolvedForDrawing();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace tp::client

@@ -20,6 +20,8 @@ public:
     void bindForDrawing() const;
     // Multisampled pixels into the plain buffer; a no-op without samples.
     void resolve() const;
+    // The plain buffer, for what is drawn after the resolve.
+    void bindResolvedForDrawing() const;
     // The resolved picture onto the default framebuffer (the window).
     void presentToWindow(int windowWidth, int windowHeight) const;
     // RGBA rows from the top, after resolve().
