@@ -119,6 +119,22 @@ TEST_F(FirebaseHandlerTest, With1024MegabytesTheSdkStartsAndEventsAreSent) {
     EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: game_start"));
 }
 
+// The splash controller logs the start when it is created, before the
+// handler's first run has even started the dependency check.
+TEST_F(FirebaseHandlerTest, AnEventSentBeforeTheSdkHasStartedReachesTheEventsFile) {
+    auto& handler = addHandler();
+    handler.Firebaselog("open_first");
+    EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: open_first"));
+    startUp();
+    ASSERT_TRUE(sdk->collectionEnabled());
+    handler.Firebaselog("mode_btn_1");
+    auto handed = sdk->handed();
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed[0].written);
+    EXPECT_TRUE(handed[1].written);
+    EXPECT_NE(TempDir::read(sdk->eventsPath()).find("\"open_first\""), std::string::npos);
+}
+
 TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {
     auto& handler = addHandler();
     startUp();

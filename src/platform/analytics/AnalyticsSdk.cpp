@@ -12,6 +12,9 @@ namespace tp::analytics {
 namespace {
 // The record is for tests and scenarios; bounded so a soak run stays small.
 constexpr size_t kMaxHanded = 100000;
+// Events before collection is switched are few (the start of a run); a
+// collection that never comes on must not grow the hold without end.
+constexpr size_t kMaxHeld = 1000;
 
 bool endsWithNewline(const std::filesystem::path& path) {
     std::error_code ec;
@@ -69,6 +72,11 @@ void AnalyticsSdk::runCheck(const DependencyTask& task) {
 void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     collection_ = enabled;
+    if (collectionSwitched_) return;
+    collectionSwitched_ = true;
+    if (enabled) writeHeld();
+    for (auto& e : handed_) e.held = false;
+    held_.clear();
 }
 
 void AnalyticsSdk::LogEvent(std::string_view name) {
@@ -77,21 +85,41 @@ void AnalyticsSdk::LogEvent(std::string_view name) {
         record(name, false);
         throw AnalyticsError(kLogEventFailureText);
     }
-    bool written = collection_ && writeLine(name);
+    if (!collectionSwitched_) {
+        bool hold = held_.size() < kMaxHeld;
+        if (hold) held_.push_back({std::string(name), secondsSinceStart()});
+        record(name, false, hold);
+        return;
+    }
+    bool written = collection_ && writeLine(name, secondsSinceStart());
     record(name, written);
 }
 
-void AnalyticsSdk::record(std::string_view name, bool written) {
+void AnalyticsSdk::record(std::string_view name, bool written, bool held) {
     if (handed_.size() >= kMaxHanded) handed_.erase(handed_.begin(), handed_.begin() + kMaxHanded / 2);
-    handed_.push_back({std::string(name), written});
+    handed_.push_back({std::string(name), written, held});
 }
 
-bool AnalyticsSdk::writeLine(std::string_view name) {
+// The held events are the last entries marked held in the record, in the
+// same order (older ones may have been trimmed from the record's front).
+void AnalyticsSdk::writeHeld() {
+    std::vector<bool> written;
+    written.reserve(held_.size());
+    for (auto& e : held_) written.push_back(writeLine(e.name, e.t));
+    size_t i = written.size();
+    for (auto it = handed_.rbegin(); it != handed_.rend() && i > 0; ++it)
+        if (it->held) it->written = written[--i];
+}
+
+double AnalyticsSdk::secondsSinceStart() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+bool AnalyticsSdk::writeLine(std::string_view name, double t) {
     if (!file_ && !openFile()) return false;
     // Names are scene data: escape them, and never let bad UTF-8 throw here.
     std::string quoted =
         nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
     char head[64];
     std::snprintf(head, sizeof head, "{\"seq\":%llu,\"t\":%.3f,\"name\":", static_cast<unsigned long long>(seq_ + 1), t);
     std::string line = head + quoted + "}\n";

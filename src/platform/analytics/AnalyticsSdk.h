@@ -40,8 +40,9 @@ struct AnalyticsApp {
 // Events go to <dataDir>/events.jsonl, one JSON object a line:
 //   {"seq":N,"t":SECONDS,"name":"..."}
 // seq counts the lines this SDK instance wrote, from 1 (a new run starts at 1
-// again); t is real time since the SDK was created. Each line is written and
-// flushed whole, so a crash loses at most the line being written.
+// again); t is real time from the SDK's creation to the moment the event was
+// handed over. Each line is written and flushed whole, so a crash loses at
+// most the line being written.
 //
 // Thread-safe: the dependency check's continuation runs on the SDK's worker
 // thread and may call back into the SDK while the main thread logs events.
@@ -67,14 +68,20 @@ public:
     DependencyTask CheckAndFixDependenciesAsync();
     const AnalyticsApp& DefaultInstance() const { return app_; }
     void SetAnalyticsCollectionEnabled(bool enabled);
-    // Written only while collection is enabled; otherwise dropped. Throws
-    // AnalyticsError when that failure is switched on.
+    // Until collection is first switched, events are held (the game logs its
+    // start before the dependency check can have finished) and written, in
+    // order and with their own times, when it is switched on; switched off
+    // first, they are dropped. After that an event is written while collection
+    // is on and dropped while it is off. Throws AnalyticsError when that
+    // failure is switched on.
     void LogEvent(std::string_view name);
 
-    // Every event the SDK was handed, in order, and whether it reached the file.
+    // Every event the SDK was handed, in order, and whether it reached the
+    // file; a held event reads not written until collection comes on.
     struct HandedEvent {
         std::string name;
         bool written = false;
+        bool held = false;
     };
     std::vector<HandedEvent> handed() const;
     bool wasHanded(std::string_view name) const;
@@ -92,8 +99,10 @@ public:
 
 private:
     void runCheck(const DependencyTask& task);
-    void record(std::string_view name, bool written);
-    bool writeLine(std::string_view name);
+    void record(std::string_view name, bool written, bool held = false);
+    void writeHeld();
+    double secondsSinceStart() const;
+    bool writeLine(std::string_view name, double t);
     bool openFile();
     void closeFile();
 
@@ -106,6 +115,12 @@ private:
     mutable std::mutex mutex_;
     AnalyticsSdkSettings settings_;
     bool collection_ = false;
+    bool collectionSwitched_ = false;
+    struct HeldEvent {
+        std::string name;
+        double t = 0;
+    };
+    std::vector<HeldEvent> held_;
     int checks_ = 0;
     uint64_t seq_ = 0;
     std::FILE* file_ = nullptr;

@@ -49,21 +49,51 @@ protected:
 TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
     AnalyticsSdk sdk(dir.path());
     sdk.LogEvent("open_first");
+    // Held until collection is switched: the game logs its start before the
+    // dependency check can have come back.
+    EXPECT_FALSE(std::filesystem::exists(sdk.eventsPath()));
+    EXPECT_FALSE(sdk.handed()[0].written);
     sdk.SetAnalyticsCollectionEnabled(true);
     sdk.LogEvent("mode_btn_1");
     sdk.SetAnalyticsCollectionEnabled(false);
     sdk.LogEvent("md_1_start_level_1");
+    sdk.SetAnalyticsCollectionEnabled(true);
 
-    EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
+    EXPECT_EQ(names(sdk.eventsPath()), (std::vector<std::string>{"open_first", "mode_btn_1"}));
     auto handed = sdk.handed();
     ASSERT_EQ(handed.size(), 3u);
     EXPECT_EQ(handed[0].name, "open_first");
-    EXPECT_FALSE(handed[0].written);
+    EXPECT_TRUE(handed[0].written);
     EXPECT_TRUE(handed[1].written);
     EXPECT_FALSE(handed[2].written);
     EXPECT_TRUE(sdk.wasHanded("md_1_start_level_1"));
     sdk.clearHanded();
     EXPECT_FALSE(sdk.wasHanded("md_1_start_level_1"));
+}
+
+TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOffFirst) {
+    {
+        AnalyticsSdk sdk(dir.path());
+        sdk.LogEvent("open_first");
+        std::this_thread::sleep_for(30ms);
+        sdk.SetAnalyticsCollectionEnabled(true);
+        sdk.LogEvent("mode_btn_1");
+        auto all = events(sdk.eventsPath());
+        ASSERT_EQ(all.size(), 2u);
+        EXPECT_EQ(all[0]["seq"], 1);
+        EXPECT_EQ(all[1]["seq"], 2);
+        // Stamped when handed over, not when written.
+        EXPECT_GE(all[1]["t"].get<double>() - all[0]["t"].get<double>(), 0.029);
+    }
+    std::filesystem::remove(dir.path() / AnalyticsSdk::kEventsFile);
+    AnalyticsSdk sdk(dir.path());
+    sdk.LogEvent("game_start");
+    sdk.SetAnalyticsCollectionEnabled(false);
+    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.LogEvent("mode_btn_1");
+    EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
+    EXPECT_FALSE(sdk.handed()[0].written);
+    EXPECT_FALSE(sdk.handed()[0].held);
 }
 
 TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
