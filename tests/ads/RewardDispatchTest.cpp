@@ -60,6 +60,30 @@ TEST(RewardTables, TagsCompareExactly) {
     EXPECT_STREQ(RewardDispatch::find(RewardDispatch::rewarded(), "doublelevelrewards")->method, "DoubleRewardGift");
 }
 
+// A renamed payout method or singleton would only log a warning at payout time
+// and the player would watch the ad for nothing.
+TEST(RewardTables, EveryPayoutReachesAScreenSingletonAndAMethodWithoutArgument) {
+    app::registerAllTypes();
+    auto& registry = TypeRegistry::instance();
+    for (auto table : {RewardDispatch::rewarded(), RewardDispatch::rewardedInterstitial()})
+        for (const RewardPayout& row : table) {
+            SCOPED_TRACE(row.tag);
+            const TypeInfo* screen = registry.find(row.screen);
+            ASSERT_TRUE(screen && screen->isComponent) << row.screen;
+            const FieldInfo* single = screen->field("Instance");
+            if (!single) single = screen->field("instance");
+            ASSERT_TRUE(single) << row.screen << " has no singleton";
+            EXPECT_EQ(single->type->kind, FieldKind::ComponentRef);
+            EXPECT_FALSE(single->authored);
+            const MethodInfo* method = screen->method(row.method);
+            ASSERT_TRUE(method) << row.screen << "." << row.method;
+            EXPECT_EQ(method->arg, ArgKind::None);
+            if (row.via) {
+                EXPECT_TRUE(registry.find("ShowRewardedAd")->method(row.via)) << row.via;
+            }
+        }
+}
+
 // ---- dispatch through the triggers -----------------------------------------
 
 class DispatchTest : public AdsTest {
