@@ -137,8 +137,12 @@ void main() {
     float h = dir.y;
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
     vec3 color = h >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    float sun = max(dot(dir, -uLightDir), 0.0);
-    color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.2 + pow(sun, 12.0) * 0.12);
+    // The glow is under one step of eight bits beyond 0.75: most of the sky skips it.
+    float sun = dot(dir, -uLightDir);
+    if (sun > 0.75) {
+        float s4 = sun * sun * sun * sun;  // the glow's sun^12 by squaring; the disc's 600 needs the pow
+        color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.2 + s4 * s4 * s4 * 0.12);
+    }
     fragColor = vec4(color, 1.0);
 }
 )";
@@ -170,7 +174,8 @@ void main() {
     vec4 r2 = texture(uRipples, vWorld.xz * 0.05 - uOffset.yx * 0.7);
     vec4 r = (r1 + r2) * 0.5;
     vec3 V = normalize(uCameraPos - vWorld);
-    float fresnel = pow(1.0 - max(V.y, 0.0), 3.0);
+    float f = 1.0 - max(V.y, 0.0);
+    float fresnel = f * f * f;
     vec3 color = mix(uColor.rgb * r.rgb * 1.2, uSkyColor, fresnel * 0.6);
     float d = length(vWorld - uCameraPos) * uFogDensity;
     color = mix(color, uFogColor, clamp(1.0 - exp(-d * d), 0.0, 1.0));
