@@ -290,6 +290,12 @@ void VehicleSelection::UnlockCarAd() {
 void VehicleSelection::Select() {
     ButtonClickSFX();
     FrontEnd::stopSfx();
+    // The choice is final: a slide still running, or an arrow pressed while
+    // the level loads, would show the next vehicle and store it in "Car",
+    // so the level would spawn a vehicle that may not be owned.
+    StopAllCoroutines();
+    right = left = false;
+    setArrowsInteractable(false);
     for (auto& o : veh) FrontEnd::show(o, false);
     runtime().prefs().setInt(keys::Car, indexer);
     StartCoroutine(Loading(runtime().prefs().getInt(keys::Selectlevel)));

@@ -232,6 +232,32 @@ TEST_F(GarageTest, SelectStoresTheShownVehicleAndBackReturnsToLevelSelection) {
     EXPECT_EQ(rt().activeScene().name, "LevelSelection");
 }
 
+// The select button stays up while a slide runs, and the arrows while the
+// level loads: neither order may put the next (locked) vehicle into "Car".
+TEST_F(GarageTest, TheVehicleSelectedIsTheOneTheLevelGetsEvenDuringASlide) {
+    auto press = [this](const char* name) { return component<tp::Button>(std::string("Canvas/") + name).click(); };
+    for (bool slideFirst : {true, false}) {
+        SCOPED_TRACE(slideFirst ? "select during a slide" : "arrow after select");
+        makeGame();
+        prefs().setInt(keys::Selectlevel, 4);
+        startGarage();
+        if (slideFirst) {
+            ASSERT_TRUE(press("Right"));
+            runSeconds(0.1);
+            ASSERT_TRUE(press("Select"));
+        } else {
+            ASSERT_TRUE(press("Select"));
+            press("Right");
+        }
+        runSeconds(0.5);
+        EXPECT_EQ(prefs().getInt(keys::Car), 0);
+        EXPECT_EQ(garage().indexer, 0);
+        EXPECT_FALSE(garage().right);
+        expectShowing(-1);
+        EXPECT_TRUE(arrowsLocked());
+    }
+}
+
 TEST_F(GarageTest, StatsPanelsShowTheirVehiclesTuning) {
     startGarage();
     garage().CarBtn(9);
