@@ -26,7 +26,7 @@ class AudioManager;
 // garage, next, skip, volumes, control choice, respawn).
 class Manager : public tp::Component {
 public:
-    // Fields in the design's order; most are scene data set per level.
+    // Most fields are scene data set per level; the rest are set at run time.
     std::vector<tp::Ref<tp::GameObject>> Animals;
     tp::Ref<tp::GameObject> playerStartingPoint;
     tp::Ref<tp::GameObject> spawnPoint;
