@@ -52,7 +52,7 @@ void Fps_Counter::Update() {
 
 void Fps_Counter::OnGUI() {
     // Pressing it does nothing.
-    runtime().gui().Button({10, 10, 300, 100}, label(fpstext2));
+    runtime().gui().Button({10, 10, 300, 100}, label(fpstext2), {kFontSize, kColor});
 }
 
 void Fps_Counter::describe(tp::TypeBuilder<Fps_Counter>& t) {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/TypeRegistry.h"
 
 namespace trailpark {
@@ -20,6 +21,8 @@ public:
 
     static constexpr float kSmoothing = 0.1f;
     static constexpr int kTargetFrameRate = 60;
+    static constexpr float kFontSize = 40;
+    static constexpr tp::Color kColor{1, 0.92156863f, 0.015686275f, 1};  // yellow
 
     void Awake() override;
     void Update() override;

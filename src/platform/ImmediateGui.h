@@ -10,6 +10,13 @@ struct Rect {
     float x = 0, y = 0, w = 0, h = 0;
 };
 
+// How an overlay item asks to be drawn: a font size of 0 leaves the size to
+// the renderer; the colour tints the item and its text.
+struct GuiStyle {
+    float fontSize = 0;
+    Color color{1, 1, 1, 1};
+};
+
 // The immediate-mode overlay: components draw in OnGUI; the client renders
 // the items after the frame and feeds clicks back for the next pass.
 class ImmediateGui {
@@ -18,9 +25,10 @@ public:
         enum class Kind { Label, Button } kind;
         Rect rect;
         std::string text;
+        GuiStyle style;
     };
 
-    bool Button(const Rect& r, const std::string& text);
+    bool Button(const Rect& r, const std::string& text, const GuiStyle& style = {});
     void Label(const Rect& r, const std::string& text);
 
     void beginPass() { items_.clear(); }

@@ -29,6 +29,11 @@ TEST_F(Fps_CounterTest, ShowsNothingForAPeriodThenTheSmoothedRateRoundedUp) {
     EXPECT_EQ(shown[0].rect.y, 10);
     EXPECT_EQ(shown[0].rect.w, 300);
     EXPECT_EQ(shown[0].rect.h, 100);
+    EXPECT_EQ(shown[0].style.fontSize, 40);
+    EXPECT_FLOAT_EQ(shown[0].style.color.r, 1);
+    EXPECT_FLOAT_EQ(shown[0].style.color.g, 0.92156863f);
+    EXPECT_FLOAT_EQ(shown[0].style.color.b, 0.015686275f);
+    EXPECT_FLOAT_EQ(shown[0].style.color.a, 1);
     runSeconds(0.18);
     EXPECT_EQ(fps.fpstext2, "");
 
