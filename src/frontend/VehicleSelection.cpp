@@ -247,12 +247,13 @@ void VehicleSelection::Buy() {
     }
     coins -= v->price;
     runtime().prefs().setInt(keys::Coins, coins);
-    FrontEnd::playSfx("Buy");
     showCoins(coins);
     showOwnedButtons();
     runtime().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);
+    // After CarBtn: it stops the effect source, which would cut the sound at once.
+    FrontEnd::playSfx("Buy");
     showUnlock();
 }
 
@@ -277,12 +278,12 @@ void VehicleSelection::Unlockvehiclead() { FrontEnd::askRewardedAd("vehicle_unlo
 void VehicleSelection::UnlockCarAd() {
     ButtonClickSFX();
     FrontEnd::stopSfx();
-    FrontEnd::playSfx("Buy");
     Vehicles* v = shown();
     if (!v) return;
     runtime().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);
+    FrontEnd::playSfx("Buy");  // after CarBtn, as in Buy
     FrontEnd::show(notEnoughCoinPanel, false);
     showUnlock();
 }

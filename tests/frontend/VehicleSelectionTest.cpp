@@ -1,5 +1,7 @@
 #include "frontend/VehicleSelection.h"
 
+#include <algorithm>
+
 #include "FrontendFixture.h"
 #include "frontend/VehicleStats.h"
 #include "platform/Button.h"
@@ -73,6 +75,43 @@ TEST_F(GarageTest, BuyingWithExactlyEnoughCoinsLeavesZeroAndOwnsTheVehicle) {
     EXPECT_TRUE(shown("UnlockParticles"));
     runSeconds(3.1);
     EXPECT_FALSE(shown("UnlockParticles"));
+}
+
+// Hears as the window's mixer does: stopping a source cuts its one-shots.
+class SoundingDevice : public tp::AudioDevice {
+public:
+    void play(const tp::AudioSource& source, const tp::ClipPtr& clip, bool oneShot, float volume) override {
+        AudioDevice::play(source, clip, oneShot, volume);
+        if (oneShot && clip) sounding_.emplace_back(&source, clip->name);
+    }
+    void stop(const tp::AudioSource& source) override {
+        std::erase_if(sounding_, [&](const auto& s) { return s.first == &source; });
+    }
+    bool hears(const std::string& clip) const {
+        return std::any_of(sounding_.begin(), sounding_.end(), [&](const auto& s) { return s.second == clip; });
+    }
+
+private:
+    std::vector<std::pair<const tp::AudioSource*, std::string>> sounding_;
+};
+
+TEST_F(GarageTest, TheBuySoundIsStillHeardOnceThePurchaseOrAdUnlockIsShown) {
+    auto device = std::make_unique<SoundingDevice>();
+    SoundingDevice& heard = *device;
+    rt().setAudio(std::move(device));
+    addAudioManager();
+    startGarage();
+    garage().CarBtn(1);
+    prefs().setInt(keys::Coins, price(1));
+    garage().Buy();
+    ASSERT_TRUE(garage().vehicles[1].unlocked);
+    EXPECT_TRUE(heard.hears("Buy"));
+
+    garage().CarBtn(2);
+    EXPECT_FALSE(heard.hears("Buy"));  // browsing on cuts it, as it should
+    garage().UnlockCarAd();
+    ASSERT_TRUE(garage().vehicles[2].unlocked);
+    EXPECT_TRUE(heard.hears("Buy"));
 }
 
 TEST_F(GarageTest, OneCoinShortTakesNothingAndOffersTheCoinsPanel) {
