@@ -257,20 +257,21 @@ void VehicleSelection::Buy() {
     showUnlock();
 }
 
+// The click goes after CarBtn: it stops the effect source, cutting the click.
 void VehicleSelection::Cencel() {
-    ButtonClickSFX();
     FrontEnd::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
+    ButtonClickSFX();
 }
 
 void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
 
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
-    ButtonClickSFX();
     showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward)));
     FrontEnd::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
+    ButtonClickSFX();  // after CarBtn, as in Cencel
 }
 
 void VehicleSelection::Unlockvehiclead() { FrontEnd::askRewardedAd("vehicle_unlock"); }
@@ -289,8 +290,9 @@ void VehicleSelection::UnlockCarAd() {
 }
 
 void VehicleSelection::Select() {
-    ButtonClickSFX();
+    // Stop first, as Back does: the other way round cuts the click at once.
     FrontEnd::stopSfx();
+    ButtonClickSFX();
     // The choice is final: a slide still running, or an arrow pressed while
     // the level loads, would show the next vehicle and store it in "Car",
     // so the level would spawn a vehicle that may not be owned.

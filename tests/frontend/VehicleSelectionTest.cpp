@@ -114,6 +114,25 @@ TEST_F(GarageTest, TheBuySoundIsStillHeardOnceThePurchaseOrAdUnlockIsShown) {
     EXPECT_TRUE(heard.hears("Buy"));
 }
 
+TEST_F(GarageTest, ButtonsThatStopTheEffectSourceStillClick) {
+    using Press = void (VehicleSelection::*)();
+    const std::pair<const char*, Press> presses[] = {{"Select", &VehicleSelection::Select},
+                                                     {"Cencel", &VehicleSelection::Cencel},
+                                                     {"Get1000Coins", &VehicleSelection::Get1000Coins}};
+    for (auto [name, press] : presses) {
+        SCOPED_TRACE(name);
+        makeGame();
+        auto device = std::make_unique<SoundingDevice>();
+        SoundingDevice& heard = *device;
+        rt().setAudio(std::move(device));
+        addAudioManager();
+        prefs().setInt(keys::Selectlevel, 4);
+        startGarage();
+        (garage().*press)();
+        EXPECT_TRUE(heard.hears("Button"));
+    }
+}
+
 TEST_F(GarageTest, OneCoinShortTakesNothingAndOffersTheCoinsPanel) {
     startGarage();
     garage().CarBtn(2);
