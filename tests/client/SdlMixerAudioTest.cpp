@@ -140,17 +140,24 @@ TEST_F(SdlMixerAudioTest, ThePitchPicksTheNearestSemitoneAndChangesChunkOnlyPast
     EXPECT_EQ(mixer->cachedChunks(), made);
 }
 
-TEST_F(SdlMixerAudioTest, OneShotsPlayAtTheirSourcesPitchAndKeepIt) {
+TEST_F(SdlMixerAudioTest, SoundsPlayedOnceTakeTheirSourcesPitchAndKeepIt) {
+    source->loop = false;
     source->pitch = 1.5f;
+    source->Play();
     source->PlayOneShot(rt->audio().findClip("Coin"));
-    int shot = -1;
+    int own = mixer->channelOf(*source), shot = -1;
+    ASSERT_GE(own, 0);
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c)
-        if (mixer->channelPlaying(c)) shot = c;
+        if (c != own && mixer->channelPlaying(c)) shot = c;
     ASSERT_GE(shot, 0);
-    EXPECT_NEAR(mixer->channelPitch(shot), std::exp2(7 / 12.0f), 1e-4f);
+    const float fifth = std::exp2(7 / 12.0f);
+    EXPECT_NEAR(mixer->channelPitch(own), fifth, 1e-4f);
+    EXPECT_NEAR(mixer->channelPitch(shot), fifth, 1e-4f);
+    // Changing chunk would start them again from the beginning.
     source->pitch = 1;
     mixer->update();
-    EXPECT_NEAR(mixer->channelPitch(shot), std::exp2(7 / 12.0f), 1e-4f);
+    EXPECT_NEAR(mixer->channelPitch(own), fifth, 1e-4f);
+    EXPECT_NEAR(mixer->channelPitch(shot), fifth, 1e-4f);
 }
 
 }  // namespace

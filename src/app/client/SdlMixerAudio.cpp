@@ -165,7 +165,8 @@ void SdlMixerAudio::update() {
             continue;
         }
         Mix_Volume(ch, mixVolume(src->mute ? 0.0f : src->volume * v.volumeScale));
-        if (!v.oneShot) followPitch(ch, *src);
+        // Only a loop follows: a sound played once would start again from its beginning.
+        if (!v.oneShot && src->loop) followPitch(ch, *src);
     }
 }
 
@@ -181,7 +182,7 @@ void SdlMixerAudio::followPitch(int ch, const AudioSource& source) {
     Mix_Chunk* chunk = chunkFor(clip, semitone);
     if (!chunk) return;
     // The loop restarts in the new chunk: the mixer cannot start a chunk part-way.
-    if (Mix_PlayChannel(ch, chunk, source.loop ? -1 : 0) < 0) return;
+    if (Mix_PlayChannel(ch, chunk, -1) < 0) return;
     if (paused()) Mix_Pause(ch);
     v.semitone = semitone;
 }

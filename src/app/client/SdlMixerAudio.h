@@ -18,7 +18,7 @@ namespace tp::client {
 // (mono float samples, converted once per clip to the mixer's format)
 // through SDL2_mixer, one channel per playing source plus one-shot channels.
 // A source's pitch is heard by playing the clip resampled to the nearest
-// semitone, made on first use; a playing source changes chunk when its pitch
+// semitone, made on first use; a looping source changes chunk when its pitch
 // moves well into another semitone.
 // Every call still records what was played, like the base device, so the
 // game behaves the same with or without a sound card; with no audio device
