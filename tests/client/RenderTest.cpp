@@ -117,6 +117,26 @@ TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
     EXPECT_GT(edges, 100);
 }
 
+// An overlay button that asks for yellow text, as the frame counter does.
+class YellowCounter : public Component {
+public:
+    void OnGUI() override { runtime().gui().Button({40, 40, 420, 120}, "FPS 88", {40, Color{1, 0.92f, 0.016f, 1}}); }
+};
+
+TEST_F(RenderTest, OverlayTextTakesTheColourItsItemAsksFor) {
+    auto countYellow = [](const Picture& p) {
+        int n = 0;
+        for (int y = 40; y < 160; ++y)
+            for (int x = 40; x < 460; ++x) n += p.at(x, y).r > 200 && p.at(x, y).g > 180 && p.at(x, y).b < 90;
+        return n;
+    };
+    Picture plain = show("Menu", 2);
+    game->runtime().createObject("Counter").AddComponent<YellowCounter>();
+    game->runtime().runFrames(2);
+    Picture counted = draw();
+    EXPECT_GT(countYellow(counted), countYellow(plain) + 150);
+}
+
 TEST_F(RenderTest, TheScreenSizeIsThePictureSize) {
     game->runtime().system().screenWidth = 640;
     game->runtime().system().screenHeight = 960;

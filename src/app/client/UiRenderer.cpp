@@ -205,8 +205,11 @@ void UiRenderer::drawOverlay(ImDrawList& list, const std::vector<ImmediateGui::I
         if (it.kind == ImmediateGui::Item::Kind::Button) {
             bool pressed = look.pressedOverlay == it.text;
             drawButton(list, r, ImVec4(0.25f, 0.35f, 0.5f, 0.92f), true, pressed, false, uiScale);
-            float px = std::clamp(std::min(it.rect.h * 0.45f, 40.0f * uiScale), 10.0f, 90.0f);
-            drawText(list, it.text, r, px, IM_COL32_WHITE, "center", true);
+            // A size the item asks for is in reference pixels, like every canvas size.
+            float asked = it.style.fontSize > 0 ? it.style.fontSize * uiScale : 40.0f * uiScale;
+            float px = std::clamp(std::min(it.rect.h * 0.45f, asked), 10.0f, 90.0f);
+            const Color& c = it.style.color;
+            drawText(list, it.text, r, px, ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)), "center", true);
         } else {
             float px = std::clamp(std::min(it.rect.h * 0.7f, 30.0f * uiScale), 12.0f, 120.0f);
             drawText(list, it.text, r, px, IM_COL32_WHITE, "left", true);
