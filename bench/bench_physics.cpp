@@ -28,8 +28,8 @@ constexpr double kStep = 0.02;
 constexpr int kSubsteps = 3;
 constexpr int kTriggers = 60;
 
-TerrainSpec courseSpec() {
-    TerrainSpec s;
+TerrainRecipe courseRecipe() {
+    TerrainRecipe s;
     s.seed = 5;
     s.samples = 257;
     s.cellSize = 2;
@@ -39,7 +39,7 @@ TerrainSpec courseSpec() {
 }
 
 struct Course {
-    Heightfield field = Heightfield::generate(courseSpec());
+    Heightfield field = Heightfield::generate(courseRecipe());
     std::vector<glm::vec3> road = field.roadPolyline(8);
     std::vector<glm::vec3> triggers;
 
@@ -331,8 +331,8 @@ void BM_PhysicsStepRatio(benchmark::State& state) {
 }
 
 void BM_TerrainGenerate257(benchmark::State& state) {
-    TerrainSpec spec = courseSpec();
-    for (auto _ : state) benchmark::DoNotOptimize(Heightfield::generate(spec).maxHeight());
+    TerrainRecipe recipe = courseRecipe();
+    for (auto _ : state) benchmark::DoNotOptimize(Heightfield::generate(recipe).maxHeight());
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ GameObject* vehicleInPlay(Runtime& rt) {
     return f.ref->type->object(f.ref->address);
 }
 
-GameObject* placeNamed(Runtime& rt, const std::string& spec, Outcome& problem) {
-    if (namesType(spec)) {
-        auto f = resolveField(rt, spec);
+GameObject* placeNamed(Runtime& rt, const std::string& target, Outcome& problem) {
+    if (namesType(target)) {
+        auto f = resolveField(rt, target);
         if (f.malformed) {
             problem = Outcome::malformed(f.error);
             return nullptr;
@@ -38,11 +38,11 @@ GameObject* placeNamed(Runtime& rt, const std::string& spec, Outcome& problem) {
             Component* c = f.ref->type->component(f.ref->address);
             return c ? &c->gameObject() : nullptr;
         }
-        problem = Outcome::malformed("'" + spec + "' names no object");
+        problem = Outcome::malformed("'" + target + "' names no object");
         return nullptr;
     }
-    GameObject* o = rt.findPath(spec);
-    if (!o) problem = Outcome::malformed("no object at path '" + spec + "'");
+    GameObject* o = rt.findPath(target);
+    if (!o) problem = Outcome::malformed("no object at path '" + target + "'");
     return o;
 }
 

@@ -96,10 +96,10 @@ struct ObjectLookup {
     Outcome problem;
 };
 
-ObjectLookup targetObject(Runtime& rt, const std::string& spec) {
+ObjectLookup targetObject(Runtime& rt, const std::string& target) {
     ObjectLookup r;
-    if (namesType(spec)) {
-        auto f = resolveField(rt, spec);
+    if (namesType(target)) {
+        auto f = resolveField(rt, target);
         if (f.malformed) return {nullptr, Outcome::malformed(f.error)};
         if (!f.ref) return {nullptr, Outcome::failed(f.error)};
         if (!f.ref->type) return {&f.ref->component->gameObject(), {}};
@@ -108,10 +108,10 @@ ObjectLookup targetObject(Runtime& rt, const std::string& spec) {
             Component* c = f.ref->type->component(f.ref->address);
             return {c ? &c->gameObject() : nullptr, {}};
         }
-        return {nullptr, Outcome::malformed("'" + spec + "' names no object")};
+        return {nullptr, Outcome::malformed("'" + target + "' names no object")};
     }
-    r.object = objectAtPath(rt, spec);
-    if (!r.object) r.problem = Outcome::malformed("no object at path '" + spec + "'");
+    r.object = objectAtPath(rt, target);
+    if (!r.object) r.problem = Outcome::malformed("no object at path '" + target + "'");
     return r;
 }
 
@@ -200,13 +200,13 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                  limit = *s;
              }
              bool want = l.args[1].text == "active";
-             std::string spec = l.args[0].text;
+             std::string target = l.args[0].text;
              Outcome bad;
              // The object may appear later (a scene load), so look it up each frame.
              bool ok = r.runUntil(
                  [&] {
-                     auto o = targetObject(r.runtime(), spec);
-                     if (o.problem.status == Status::Malformed && namesType(spec)) {
+                     auto o = targetObject(r.runtime(), target);
+                     if (o.problem.status == Status::Malformed && namesType(target)) {
                          bad = o.problem;
                          return true;
                      }
@@ -215,7 +215,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                  },
                  limit);
              if (bad.status == Status::Malformed) return bad;
-             if (!ok) return Outcome::failed(spec + " did not become " + l.args[1].text + " within " + l.args.back().text);
+             if (!ok) return Outcome::failed(target + " did not become " + l.args[1].text + " within " + l.args.back().text);
              return Outcome::ok();
          }}},
         {"wait-scene", {1, 2, [](ScenarioRunner& r, const Line& l) {
@@ -255,13 +255,13 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"call", {1, 2, [](ScenarioRunner& r, const Line& l) {
-             const std::string& spec = l.args[0].text;
-             auto dot = spec.find('.');
+             const std::string& method = l.args[0].text;
+             auto dot = method.find('.');
              if (dot == std::string::npos) return Outcome::malformed("call Type.Method [VALUE]");
-             auto* type = TypeRegistry::instance().find(spec.substr(0, dot));
-             if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + spec.substr(0, dot) + "'");
-             const MethodInfo* m = type->method(spec.substr(dot + 1));
-             if (!m) return Outcome::malformed(type->name + " has no method '" + spec.substr(dot + 1) + "'");
+             auto* type = TypeRegistry::instance().find(method.substr(0, dot));
+             if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + method.substr(0, dot) + "'");
+             const MethodInfo* m = type->method(method.substr(dot + 1));
+             if (!m) return Outcome::malformed(type->name + " has no method '" + method.substr(dot + 1) + "'");
              Value arg;
              if (l.args.size() == 2 && m->arg == ArgKind::Object) {
                  GameObject* o = r.runtime().findPath(l.args[1].text);

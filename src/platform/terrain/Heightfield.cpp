@@ -102,7 +102,7 @@ glm::vec2 catmullRom(const glm::vec2 p[4], float u) {
 }
 
 // Distance outside a turned rectangle (0 inside).
-float areaDistance(const TerrainSpec::FlattenArea& a, glm::vec2 p) {
+float areaDistance(const TerrainRecipe::FlattenArea& a, glm::vec2 p) {
     float yaw = glm::radians(a.yawDegrees);
     float c = std::cos(yaw), s = std::sin(yaw);
     glm::vec2 d = p - a.center;
@@ -136,11 +136,11 @@ struct SplitMix {
 
 }  // namespace
 
-Heightfield::Heightfield(const TerrainSpec& spec) : spec_(spec), origin_(-spec.size() * 0.5f) {}
+Heightfield::Heightfield(const TerrainRecipe& recipe) : recipe_(recipe), origin_(-recipe.size() * 0.5f) {}
 
-Heightfield Heightfield::generate(const TerrainSpec& spec) {
-    assert(!spec.validate() && "check TerrainSpec::validate() before generating");
-    Heightfield hf(spec);
+Heightfield Heightfield::generate(const TerrainRecipe& recipe) {
+    assert(!recipe.validate() && "check TerrainRecipe::validate() before generating");
+    Heightfield hf(recipe);
     hf.buildNaturalGround();
     hf.heights_ = hf.natural_;
     hf.buildRoad();
@@ -153,34 +153,34 @@ Heightfield Heightfield::generate(const TerrainSpec& spec) {
 }
 
 void Heightfield::buildNaturalGround() {
-    const int n = spec_.samples;
-    const float half = spec_.size() * 0.5f;
+    const int n = recipe_.samples;
+    const float half = recipe_.size() * 0.5f;
     std::vector<float> noise(size_t(n) * size_t(n), 0.0f);
-    float ampSum = 0, amp = 1, f = spec_.frequency;
-    for (int o = 0; o < spec_.octaves; ++o) {
-        addNoiseOctave(noise, n, origin_, spec_.cellSize, f, spec_.seed + uint32_t(o) * 1013u, amp);
+    float ampSum = 0, amp = 1, f = recipe_.frequency;
+    for (int o = 0; o < recipe_.octaves; ++o) {
+        addNoiseOctave(noise, n, origin_, recipe_.cellSize, f, recipe_.seed + uint32_t(o) * 1013u, amp);
         ampSum += amp;
-        amp *= spec_.persistence;
-        f *= spec_.lacunarity;
+        amp *= recipe_.persistence;
+        f *= recipe_.lacunarity;
     }
-    const float noiseWeight = (spec_.base == TerrainSpec::BaseShape::Hills ? 1.0f : 0.4f) / std::max(ampSum, 1e-6f);
+    const float noiseWeight = (recipe_.base == TerrainRecipe::BaseShape::Hills ? 1.0f : 0.4f) / std::max(ampSum, 1e-6f);
     natural_.assign(noise.size(), 0.0f);
     for (int iz = 0; iz < n; ++iz) {
         for (int ix = 0; ix < n; ++ix) {
             size_t i = size_t(iz) * size_t(n) + size_t(ix);
             float r = glm::length(samplePosition(ix, iz)) / half;
             float base = 0;
-            if (spec_.base == TerrainSpec::BaseShape::Valley) base = smoothstep01((r - 0.15f) / 0.85f);
-            if (spec_.base == TerrainSpec::BaseShape::Plateau) base = 1 - smoothstep01((r - 0.5f) / 0.45f);
-            natural_[i] = spec_.heightScale * (base + noiseWeight * noise[i]);
+            if (recipe_.base == TerrainRecipe::BaseShape::Valley) base = smoothstep01((r - 0.15f) / 0.85f);
+            if (recipe_.base == TerrainRecipe::BaseShape::Plateau) base = 1 - smoothstep01((r - 0.5f) / 0.45f);
+            natural_[i] = recipe_.heightScale * (base + noiseWeight * noise[i]);
         }
     }
 }
 
 float Heightfield::naturalAt(float x, float z) const {
-    const int n = spec_.samples;
-    float gx = std::clamp((x - origin_) / spec_.cellSize, 0.0f, float(n - 1));
-    float gz = std::clamp((z - origin_) / spec_.cellSize, 0.0f, float(n - 1));
+    const int n = recipe_.samples;
+    float gx = std::clamp((x - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
+    float gz = std::clamp((z - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
     int ix = std::min(int(gx), n - 2), iz = std::min(int(gz), n - 2);
     float fx = gx - float(ix), fz = gz - float(iz);
     auto at = [&](int i, int j) { return natural_[size_t(j) * size_t(n) + size_t(i)]; };
@@ -191,15 +191,15 @@ float Heightfield::naturalAt(float x, float z) const {
 
 void Heightfield::buildRoad() {
     padHeights_.clear();
-    for (auto& a : spec_.flattenAreas) padHeights_.push_back(a.height ? *a.height : naturalAt(a.center.x, a.center.y));
+    for (auto& a : recipe_.flattenAreas) padHeights_.push_back(a.height ? *a.height : naturalAt(a.center.x, a.center.y));
 
     // Control points without repeats; a repeated point has no direction.
     std::vector<glm::vec2> pts;
     std::vector<float> ctrlHeights;
-    for (size_t i = 0; i < spec_.roadPoints.size(); ++i) {
-        if (!pts.empty() && glm::length(spec_.roadPoints[i] - pts.back()) < 1e-3f) continue;
-        pts.push_back(spec_.roadPoints[i]);
-        if (!spec_.roadHeights.empty()) ctrlHeights.push_back(spec_.roadHeights[i]);
+    for (size_t i = 0; i < recipe_.roadPoints.size(); ++i) {
+        if (!pts.empty() && glm::length(recipe_.roadPoints[i] - pts.back()) < 1e-3f) continue;
+        pts.push_back(recipe_.roadPoints[i]);
+        if (!recipe_.roadHeights.empty()) ctrlHeights.push_back(recipe_.roadHeights[i]);
     }
     if (pts.size() < 2) return;
 
@@ -259,20 +259,20 @@ void Heightfield::buildRoad() {
 // bounds its grade: forward and backward passes that clamp each step to the
 // grade (pinned points stay), then a light smoothing that keeps the bound.
 void Heightfield::shapeRoadProfile(std::vector<float>& profile) {
-    movingAverage(profile, spec_.roadHeights.empty() ? 12 : 6);
+    movingAverage(profile, recipe_.roadHeights.empty() ? 12 : 6);
     // Where the course has water the road crosses it on a causeway. The grade
     // passes below only move a point towards a neighbour, so they keep the floor.
-    if (spec_.waterLevel)
-        for (float& h : profile) h = std::max(h, *spec_.waterLevel + kRoadAboveWater);
+    if (recipe_.waterLevel)
+        for (float& h : profile) h = std::max(h, *recipe_.waterLevel + kRoadAboveWater);
     std::vector<char> pinned(profile.size(), 0);
-    for (size_t a = 0; a < spec_.flattenAreas.size(); ++a) {
-        const auto& area = spec_.flattenAreas[a];
+    for (size_t a = 0; a < recipe_.flattenAreas.size(); ++a) {
+        const auto& area = recipe_.flattenAreas[a];
         size_t nearest = 0;
         float best = kInf;
         for (size_t k = 0; k < road_.size(); ++k) {
             float d = areaDistance(area, glm::vec2(road_[k].position.x, road_[k].position.z));
             float c = glm::length(glm::vec2(road_[k].position.x, road_[k].position.z) - area.center);
-            if (d <= spec_.roadWidth * 0.5f && c < best) {
+            if (d <= recipe_.roadWidth * 0.5f && c < best) {
                 best = c;
                 nearest = k;
             }
@@ -286,7 +286,7 @@ void Heightfield::shapeRoadProfile(std::vector<float>& profile) {
             }
         }
     }
-    const float rise = spec_.roadMaxGrade * kRoadStep * 0.98f;
+    const float rise = recipe_.roadMaxGrade * kRoadStep * 0.98f;
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t k = 1; k < profile.size(); ++k)
             if (!pinned[k]) profile[k] = std::clamp(profile[k], profile[k - 1] - rise, profile[k - 1] + rise);
@@ -313,17 +313,17 @@ void Heightfield::buildRoadChunks() {
 
 void Heightfield::carveRoad() {
     if (road_.size() < 2) return;
-    const int n = spec_.samples;
-    const float half = spec_.roadWidth * 0.5f;
-    const float reach = half + spec_.roadShoulder;
+    const int n = recipe_.samples;
+    const float half = recipe_.roadWidth * 0.5f;
+    const float reach = half + recipe_.roadShoulder;
     std::vector<float> best(heights_.size(), kInf), roadH(heights_.size(), 0.0f);
     for (size_t k = 0; k + 1 < road_.size(); ++k) {
         glm::vec2 a(road_[k].position.x, road_[k].position.z), b(road_[k + 1].position.x, road_[k + 1].position.z);
         glm::vec2 lo = glm::min(a, b) - reach, hi = glm::max(a, b) + reach;
-        int x0 = std::max(0, int(std::floor((lo.x - origin_) / spec_.cellSize)));
-        int x1 = std::min(n - 1, int(std::ceil((hi.x - origin_) / spec_.cellSize)));
-        int z0 = std::max(0, int(std::floor((lo.y - origin_) / spec_.cellSize)));
-        int z1 = std::min(n - 1, int(std::ceil((hi.y - origin_) / spec_.cellSize)));
+        int x0 = std::max(0, int(std::floor((lo.x - origin_) / recipe_.cellSize)));
+        int x1 = std::min(n - 1, int(std::ceil((hi.x - origin_) / recipe_.cellSize)));
+        int z0 = std::max(0, int(std::floor((lo.y - origin_) / recipe_.cellSize)));
+        int z1 = std::min(n - 1, int(std::ceil((hi.y - origin_) / recipe_.cellSize)));
         for (int iz = z0; iz <= z1; ++iz) {
             for (int ix = x0; ix <= x1; ++ix) {
                 float t = 0;
@@ -338,20 +338,20 @@ void Heightfield::carveRoad() {
     }
     for (size_t i = 0; i < heights_.size(); ++i) {
         if (best[i] >= reach) continue;
-        float t = spec_.roadShoulder > 0 ? smoothstep01((best[i] - half) / spec_.roadShoulder) : (best[i] > half ? 1.0f : 0.0f);
+        float t = recipe_.roadShoulder > 0 ? smoothstep01((best[i] - half) / recipe_.roadShoulder) : (best[i] > half ? 1.0f : 0.0f);
         heights_[i] = glm::mix(roadH[i], heights_[i], t);
     }
 }
 
 void Heightfield::flattenAreas() {
-    const int n = spec_.samples;
-    for (size_t a = 0; a < spec_.flattenAreas.size(); ++a) {
-        const auto& area = spec_.flattenAreas[a];
+    const int n = recipe_.samples;
+    for (size_t a = 0; a < recipe_.flattenAreas.size(); ++a) {
+        const auto& area = recipe_.flattenAreas[a];
         float reach = glm::length(area.halfSize) + area.blend;
-        int x0 = std::max(0, int(std::floor((area.center.x - reach - origin_) / spec_.cellSize)));
-        int x1 = std::min(n - 1, int(std::ceil((area.center.x + reach - origin_) / spec_.cellSize)));
-        int z0 = std::max(0, int(std::floor((area.center.y - reach - origin_) / spec_.cellSize)));
-        int z1 = std::min(n - 1, int(std::ceil((area.center.y + reach - origin_) / spec_.cellSize)));
+        int x0 = std::max(0, int(std::floor((area.center.x - reach - origin_) / recipe_.cellSize)));
+        int x1 = std::min(n - 1, int(std::ceil((area.center.x + reach - origin_) / recipe_.cellSize)));
+        int z0 = std::max(0, int(std::floor((area.center.y - reach - origin_) / recipe_.cellSize)));
+        int z1 = std::min(n - 1, int(std::ceil((area.center.y + reach - origin_) / recipe_.cellSize)));
         for (int iz = z0; iz <= z1; ++iz) {
             for (int ix = x0; ix <= x1; ++ix) {
                 float d = areaDistance(area, samplePosition(ix, iz));
@@ -365,9 +365,9 @@ void Heightfield::flattenAreas() {
 }
 
 float Heightfield::heightAt(float x, float z) const {
-    const int n = spec_.samples;
-    float gx = std::clamp((x - origin_) / spec_.cellSize, 0.0f, float(n - 1));
-    float gz = std::clamp((z - origin_) / spec_.cellSize, 0.0f, float(n - 1));
+    const int n = recipe_.samples;
+    float gx = std::clamp((x - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
+    float gz = std::clamp((z - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
     int ix = std::min(int(gx), n - 2), iz = std::min(int(gz), n - 2);
     float fx = gx - float(ix), fz = gz - float(iz);
     float a = sample(ix, iz) + fx * (sample(ix + 1, iz) - sample(ix, iz));
@@ -376,7 +376,7 @@ float Heightfield::heightAt(float x, float z) const {
 }
 
 glm::vec3 Heightfield::normalAt(float x, float z) const {
-    float e = spec_.cellSize;
+    float e = recipe_.cellSize;
     float dx = (heightAt(x + e, z) - heightAt(x - e, z)) / (2 * e);
     float dz = (heightAt(x, z + e) - heightAt(x, z - e)) / (2 * e);
     return glm::normalize(glm::vec3(-dx, 1, -dz));
@@ -428,10 +428,10 @@ std::vector<glm::vec3> Heightfield::roadPolyline(float spacing) const {
 std::vector<Heightfield::Prop> Heightfield::scatterProps(const ScatterOptions& o) const {
     std::vector<Prop> props;
     if (o.count <= 0) return props;
-    SplitMix rng{uint64_t(o.seed) * 0x2545F4914F6CDD1Dull ^ uint64_t(spec_.seed)};
+    SplitMix rng{uint64_t(o.seed) * 0x2545F4914F6CDD1Dull ^ uint64_t(recipe_.seed)};
     const float half = size() * 0.5f - o.edgeMargin;
     if (half <= 0) return props;
-    const float roadKeep = spec_.roadWidth * 0.5f + spec_.roadShoulder * 0.5f + o.roadClearance;
+    const float roadKeep = recipe_.roadWidth * 0.5f + recipe_.roadShoulder * 0.5f + o.roadClearance;
     const float minUp = std::cos(glm::radians(o.maxSlopeDegrees));
     const float cell = std::max(o.minSpacing, 0.5f);
     std::unordered_map<int64_t, std::vector<glm::vec2>> grid;
@@ -442,10 +442,10 @@ std::vector<Heightfield::Prop> Heightfield::scatterProps(const ScatterOptions& o
         float yaw = rng.unit() * 360.0f;
         float scale = glm::mix(o.minScale, o.maxScale, rng.unit());
         bool onPad = false;
-        for (auto& a : spec_.flattenAreas) onPad = onPad || areaDistance(a, p) < o.roadClearance;
+        for (auto& a : recipe_.flattenAreas) onPad = onPad || areaDistance(a, p) < o.roadClearance;
         if (onPad) continue;
         float h = heightAt(p.x, p.y);
-        if (spec_.waterLevel && h <= *spec_.waterLevel + 0.2f) continue;
+        if (recipe_.waterLevel && h <= *recipe_.waterLevel + 0.2f) continue;
         if (normalAt(p.x, p.y).y < minUp) continue;
         int gx = int(std::floor(p.x / cell)), gz = int(std::floor(p.y / cell));
         bool crowded = false;

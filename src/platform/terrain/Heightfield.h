@@ -5,12 +5,12 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/terrain/TerrainSpec.h"
+#include "platform/terrain/TerrainRecipe.h"
 
 namespace tp {
 
-// Ground heights generated from a TerrainSpec: noise over a base shape, a road
-// carved flat across and with a bounded grade along, flat pads. The same spec
+// Ground heights generated from a TerrainRecipe: noise over a base shape, a road
+// carved flat across and with a bounded grade along, flat pads. The same recipe
 // always gives the same heights. Positions are in the terrain's own frame:
 // the grid is centred on x = z = 0.
 class Heightfield {
@@ -37,27 +37,27 @@ public:
         float maxScale = 1.25f;
     };
 
-    // `spec` must pass validate(); the scene loader checks it first.
-    static Heightfield generate(const TerrainSpec& spec);
+    // `recipe` must pass validate(); the scene loader checks it first.
+    static Heightfield generate(const TerrainRecipe& recipe);
 
-    const TerrainSpec& spec() const { return spec_; }
-    int samples() const { return spec_.samples; }
-    float cellSize() const { return spec_.cellSize; }
-    float size() const { return spec_.size(); }
+    const TerrainRecipe& recipe() const { return recipe_; }
+    int samples() const { return recipe_.samples; }
+    float cellSize() const { return recipe_.cellSize; }
+    float size() const { return recipe_.size(); }
     float minHeight() const { return minHeight_; }
     float maxHeight() const { return maxHeight_; }
 
     // Row by row along z, each row along x: heights()[iz * samples() + ix].
     const std::vector<float>& heights() const { return heights_; }
-    float sample(int ix, int iz) const { return heights_[size_t(iz) * size_t(spec_.samples) + size_t(ix)]; }
-    glm::vec2 samplePosition(int ix, int iz) const { return {origin_ + float(ix) * spec_.cellSize, origin_ + float(iz) * spec_.cellSize}; }
+    float sample(int ix, int iz) const { return heights_[size_t(iz) * size_t(recipe_.samples) + size_t(ix)]; }
+    glm::vec2 samplePosition(int ix, int iz) const { return {origin_ + float(ix) * recipe_.cellSize, origin_ + float(iz) * recipe_.cellSize}; }
 
     // Bilinear between samples; positions outside the grid read the border.
     float heightAt(float x, float z) const;
     glm::vec3 normalAt(float x, float z) const;
 
     bool hasRoad() const { return !road_.empty(); }
-    float roadWidth() const { return spec_.roadWidth; }
+    float roadWidth() const { return recipe_.roadWidth; }
     float roadLength() const { return road_.empty() ? 0.0f : road_.back().distance; }
     // Horizontal distance to the road's centreline; infinity without a road.
     float roadDistance(float x, float z) const;
@@ -66,14 +66,14 @@ public:
     // The centreline resampled every `spacing` metres, both ends included.
     std::vector<glm::vec3> roadPolyline(float spacing) const;
 
-    std::optional<float> waterLevel() const { return spec_.waterLevel; }
+    std::optional<float> waterLevel() const { return recipe_.waterLevel; }
 
     // Places up to `count` props off the road, off the pads, above water, on
     // ground no steeper than the limit. Same options, same props.
     std::vector<Prop> scatterProps(const ScatterOptions& options) const;
 
 private:
-    explicit Heightfield(const TerrainSpec& spec);
+    explicit Heightfield(const TerrainRecipe& recipe);
     void buildNaturalGround();
     void buildRoad();
     void shapeRoadProfile(std::vector<float>& profile);
@@ -89,7 +89,7 @@ private:
         glm::vec2 lo, hi;
     };
 
-    TerrainSpec spec_;
+    TerrainRecipe recipe_;
     float origin_ = 0;
     std::vector<float> natural_;
     std::vector<float> heights_;

@@ -8,8 +8,8 @@
 
 namespace tp {
 
-TerrainSpec Terrain::spec() const {
-    TerrainSpec s;
+TerrainRecipe Terrain::recipe() const {
+    TerrainRecipe s;
     s.seed = uint32_t(seed);
     s.samples = samples;
     s.cellSize = cellSize;
@@ -18,9 +18,9 @@ TerrainSpec Terrain::spec() const {
     s.frequency = frequency;
     s.persistence = persistence;
     s.lacunarity = lacunarity;
-    s.base = base == TerrainBase::Hills    ? TerrainSpec::BaseShape::Hills
-             : base == TerrainBase::Valley ? TerrainSpec::BaseShape::Valley
-                                           : TerrainSpec::BaseShape::Plateau;
+    s.base = base == TerrainBase::Hills    ? TerrainRecipe::BaseShape::Hills
+             : base == TerrainBase::Valley ? TerrainRecipe::BaseShape::Valley
+                                           : TerrainRecipe::BaseShape::Plateau;
     s.roadPoints = roadPoints;
     s.roadHeights = roadHeights;
     s.roadWidth = roadWidth;
@@ -28,7 +28,7 @@ TerrainSpec Terrain::spec() const {
     s.roadMaxGrade = roadMaxGrade;
     if (hasWater) s.waterLevel = waterLevel;
     for (auto& p : pads) {
-        TerrainSpec::FlattenArea a;
+        TerrainRecipe::FlattenArea a;
         a.center = p.center;
         a.halfSize = p.halfSize;
         a.yawDegrees = p.yawDegrees;
@@ -38,10 +38,10 @@ TerrainSpec Terrain::spec() const {
     return s;
 }
 
-std::optional<std::string> Terrain::validate() const { return spec().validate(); }
+std::optional<std::string> Terrain::validate() const { return recipe().validate(); }
 
 const Heightfield& Terrain::heightfield() const {
-    if (!field_) field_ = std::make_shared<const Heightfield>(Heightfield::generate(spec()));
+    if (!field_) field_ = std::make_shared<const Heightfield>(Heightfield::generate(recipe()));
     return *field_;
 }
 

@@ -63,7 +63,7 @@ public:
 
     // Generated on first use; the same data always gives the same ground.
     const Heightfield& heightfield() const;
-    TerrainSpec spec() const;
+    TerrainRecipe recipe() const;
 
     // World-space queries.
     float heightAt(float x, float z) const;

@@ -39,14 +39,14 @@ inline glm::quat yawDegrees(float degrees) { return glm::angleAxis(glm::radians(
 
 // Flat-ish ground with a road of about 240 m: north, a bend to the
 // north-east, a bend back north, ending some 200 m from its start.
-inline TerrainSpec twoBendCourse(uint32_t seed = 11) {
-    TerrainSpec s;
+inline TerrainRecipe twoBendCourse(uint32_t seed = 11) {
+    TerrainRecipe s;
     s.seed = seed;
     s.samples = 129;
     s.cellSize = 2;
     s.heightScale = 6;
     s.roadPoints = {{-50, -100}, {-50, -40}, {0, -10}, {50, 20}, {50, 90}};
-    TerrainSpec::FlattenArea start, park;
+    TerrainRecipe::FlattenArea start, park;
     start.center = {-50, -100};
     park.center = {50, 90};
     park.halfSize = {5, 7};

@@ -8,8 +8,8 @@
 namespace tp {
 namespace {
 
-TerrainSpec::FlattenArea pad(glm::vec2 centre, glm::vec2 halfSize, float yaw = 0, std::optional<float> height = {}) {
-    TerrainSpec::FlattenArea a;
+TerrainRecipe::FlattenArea pad(glm::vec2 centre, glm::vec2 halfSize, float yaw = 0, std::optional<float> height = {}) {
+    TerrainRecipe::FlattenArea a;
     a.center = centre;
     a.halfSize = halfSize;
     a.yawDegrees = yaw;
@@ -18,8 +18,8 @@ TerrainSpec::FlattenArea pad(glm::vec2 centre, glm::vec2 halfSize, float yaw = 0
 }
 
 // Hilly ground with an S-shaped road from a start pad to a parking pad.
-TerrainSpec course(uint32_t seed = 7) {
-    TerrainSpec s;
+TerrainRecipe course(uint32_t seed = 7) {
+    TerrainRecipe s;
     s.seed = seed;
     s.samples = 129;
     s.cellSize = 2;
@@ -29,7 +29,7 @@ TerrainSpec course(uint32_t seed = 7) {
     return s;
 }
 
-TEST(HeightfieldTest, SameSpecGivesTheSameHeightsAndAnotherSeedOthers) {
+TEST(HeightfieldTest, SameRecipeGivesTheSameHeightsAndAnotherSeedOthers) {
     auto a = Heightfield::generate(course());
     auto b = Heightfield::generate(course());
     ASSERT_EQ(a.heights().size(), 129u * 129u);
@@ -53,8 +53,8 @@ TEST(HeightfieldTest, HeightAtInterpolatesSamplesAndClampsAtTheBorder) {
 }
 
 TEST(HeightfieldTest, RoadIsLevelAcrossAndWithinItsGradeAlong) {
-    auto spec = course();
-    auto hf = Heightfield::generate(spec);
+    auto recipe = course();
+    auto hf = Heightfield::generate(recipe);
     const auto& road = hf.roadCentreline();
     ASSERT_GT(road.size(), 100u);
     EXPECT_NEAR(hf.roadLength(), road.back().distance, 1e-3f);
@@ -69,13 +69,13 @@ TEST(HeightfieldTest, RoadIsLevelAcrossAndWithinItsGradeAlong) {
         }
         // Across: out to a cell inside the road's edge on both sides.
         glm::vec3 d = road[k + 1].position - road[k - 1].position;
-        glm::vec2 side = glm::normalize(glm::vec2(-d.z, d.x)) * (spec.roadWidth / 2 - spec.cellSize);
+        glm::vec2 side = glm::normalize(glm::vec2(-d.z, d.x)) * (recipe.roadWidth / 2 - recipe.cellSize);
         float centre = hf.heightAt(p.x, p.z);
         for (float s : {-1.0f, 1.0f})
             worstCross = std::max(worstCross, std::abs(hf.heightAt(p.x + s * side.x, p.z + s * side.y) - centre));
         EXPECT_NEAR(centre, p.y, 0.05f) << "at " << road[k].distance << " m";
     }
-    EXPECT_LE(worstGrade, spec.roadMaxGrade + 0.01f);
+    EXPECT_LE(worstGrade, recipe.roadMaxGrade + 0.01f);
     EXPECT_LE(worstCross, 0.25f) << "at most the road's grade over a few metres of curve";
 }
 
@@ -93,7 +93,7 @@ TEST(HeightfieldTest, PadsAreFlatAndMeetTheRoadAtItsHeight) {
 }
 
 TEST(HeightfieldTest, GivenPadAndRoadHeightsAreKept) {
-    TerrainSpec s;
+    TerrainRecipe s;
     s.samples = 65;
     s.roadPoints = {{-50, 0}, {50, 0}};
     s.roadHeights = {10, 10};
@@ -105,7 +105,7 @@ TEST(HeightfieldTest, GivenPadAndRoadHeightsAreKept) {
 }
 
 TEST(HeightfieldTest, RoadDistanceMeasuresToTheCentreline) {
-    TerrainSpec s;
+    TerrainRecipe s;
     s.samples = 65;
     s.roadPoints = {{-50, 0}, {50, 0}};
     auto hf = Heightfield::generate(s);
@@ -118,7 +118,7 @@ TEST(HeightfieldTest, RoadDistanceMeasuresToTheCentreline) {
     EXPECT_NEAR(line.front().x, -50, 1e-3f);
     EXPECT_NEAR(line.back().x, 50, 1e-3f);
 
-    TerrainSpec none;
+    TerrainRecipe none;
     none.samples = 9;
     auto bare = Heightfield::generate(none);
     EXPECT_FALSE(bare.hasRoad());
@@ -127,8 +127,8 @@ TEST(HeightfieldTest, RoadDistanceMeasuresToTheCentreline) {
 }
 
 TEST(HeightfieldTest, BaseShapesRaiseTheRimOrTheMiddle) {
-    auto rimMinusMiddle = [](TerrainSpec::BaseShape shape) {
-        TerrainSpec s;
+    auto rimMinusMiddle = [](TerrainRecipe::BaseShape shape) {
+        TerrainRecipe s;
         s.samples = 65;
         s.base = shape;
         auto hf = Heightfield::generate(s);
@@ -136,14 +136,14 @@ TEST(HeightfieldTest, BaseShapesRaiseTheRimOrTheMiddle) {
         float rim = (hf.heightAt(-half, 0) + hf.heightAt(half, 0) + hf.heightAt(0, -half) + hf.heightAt(0, half)) / 4;
         return rim - hf.heightAt(0, 0);
     };
-    EXPECT_GT(rimMinusMiddle(TerrainSpec::BaseShape::Valley), 10.0f);
-    EXPECT_LT(rimMinusMiddle(TerrainSpec::BaseShape::Plateau), -10.0f);
+    EXPECT_GT(rimMinusMiddle(TerrainRecipe::BaseShape::Valley), 10.0f);
+    EXPECT_LT(rimMinusMiddle(TerrainRecipe::BaseShape::Plateau), -10.0f);
 }
 
 TEST(HeightfieldTest, PropsStayOffTheRoadPadsAndWaterAndRepeat) {
-    auto spec = course();
-    spec.waterLevel = 2.0f;
-    auto hf = Heightfield::generate(spec);
+    auto recipe = course();
+    recipe.waterLevel = 2.0f;
+    auto hf = Heightfield::generate(recipe);
     Heightfield::ScatterOptions o;
     o.count = 150;
     o.minSpacing = 5;
@@ -151,8 +151,8 @@ TEST(HeightfieldTest, PropsStayOffTheRoadPadsAndWaterAndRepeat) {
     ASSERT_GT(props.size(), 50u);
     for (size_t i = 0; i < props.size(); ++i) {
         const auto& p = props[i];
-        EXPECT_GE(hf.roadDistance(p.position.x, p.position.z), spec.roadWidth / 2 + o.roadClearance);
-        EXPECT_GT(p.position.y, *spec.waterLevel);
+        EXPECT_GE(hf.roadDistance(p.position.x, p.position.z), recipe.roadWidth / 2 + o.roadClearance);
+        EXPECT_GT(p.position.y, *recipe.waterLevel);
         EXPECT_FLOAT_EQ(p.position.y, hf.heightAt(p.position.x, p.position.z));
         EXPECT_GT(glm::length(glm::vec2(p.position.x, p.position.z) - glm::vec2(90, 60)), 5.0f);
         for (size_t j = 0; j < i; ++j)

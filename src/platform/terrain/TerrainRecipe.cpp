@@ -1,4 +1,4 @@
-#include "platform/terrain/TerrainSpec.h"
+#include "platform/terrain/TerrainRecipe.h"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@ namespace {
 bool finite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 }  // namespace
 
-std::optional<std::string> TerrainSpec::validate() const {
+std::optional<std::string> TerrainRecipe::validate() const {
     if (samples < 3 || samples > 4097) return "terrain samples must be 3 to 4097 per side";
     if (!std::isfinite(cellSize) || cellSize <= 0) return "terrain cellSize must be a positive number";
     if (!std::isfinite(heightScale) || heightScale < 0) return "terrain heightScale must be 0 or more";

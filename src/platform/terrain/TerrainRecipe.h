@@ -12,7 +12,7 @@ namespace tp {
 // into it and flat pads. The scene loader fills it from JSON; Heightfield turns
 // it into heights. Coordinates are the terrain's own: x and z in metres with
 // the grid centred on (0, 0), y up.
-struct TerrainSpec {
+struct TerrainRecipe {
     enum class BaseShape { Hills, Valley, Plateau };
 
     // A flat rectangle (start pad, parking pad). Without a height it sits at
