@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <mutex>
-#include <vector>
 
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
@@ -28,15 +27,6 @@
 
 namespace tp::app {
 
-namespace {
-std::vector<Game::Setup>& setups() {
-    static std::vector<Game::Setup> s;
-    return s;
-}
-}  // namespace
-
-void Game::addSetup(Setup s) { setups().push_back(std::move(s)); }
-
 // Fault switches of the simulated analytics SDK for reliability runs:
 // TRAILPARK_ANALYTICS_FAULTS="log-event,check" makes LogEvent throw and the
 // dependency check fault.
@@ -55,6 +45,17 @@ static analytics::AnalyticsSdkSettings analyticsSettingsFromEnvironment() {
         start = comma + 1;
     }
     return s;
+}
+
+GameOptions gameOptionsFrom(const CommandLine& cl) {
+    GameOptions o;
+    o.dataDir = cl.dataDir;
+    o.assetsDir = cl.assetsDir;
+    o.memoryMB = cl.memoryMB;
+    o.offline = cl.offline;
+    o.seed = cl.seed;
+    o.adNetwork = cl.ads;
+    return o;
 }
 
 std::filesystem::path Game::defaultAssetsDir() {
@@ -105,7 +106,6 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
     runtime_->addSystem(ads);
     runtime_->addSystem(std::make_shared<PhysicsSystem>());
-    for (auto& s : setups()) s(*this);
 }
 
 Game::~Game() {

@@ -1,10 +1,10 @@
 #pragma once
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/CommandLine.h"
 #include "platform/Runtime.h"
 
 namespace tp::analytics {
@@ -24,9 +24,12 @@ struct GameOptions {
     bool persistentStore = true;    // false: in-memory store (tests)
 };
 
+// What the command line says for every runner; each runner then picks its
+// clock (headless or not) and may put a fresh data directory in place.
+GameOptions gameOptionsFrom(const CommandLine& cl);
+
 // Builds the runtime with every service and the game's types, the way each
-// runner needs it. Capabilities that later modules bring hook in through
-// the setup list, so the runners stay the same.
+// runner needs it.
 class Game {
 public:
     explicit Game(GameOptions options);
@@ -39,9 +42,6 @@ public:
     std::optional<std::string> start();
     // The splash scene for one frame (so its survivors exist), then SCENE.
     std::optional<std::string> loadVia0(const std::string& scene);
-
-    using Setup = std::function<void(Game&)>;
-    static void addSetup(Setup s);
 
     static std::filesystem::path defaultAssetsDir();
 

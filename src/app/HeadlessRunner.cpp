@@ -31,14 +31,9 @@ struct TempDataDir {
 };
 
 GameOptions optionsFrom(const CommandLine& cl, const std::filesystem::path& dataDir) {
-    GameOptions o;
+    GameOptions o = gameOptionsFrom(cl);
     o.headless = true;
     o.dataDir = dataDir;
-    o.assetsDir = cl.assetsDir;
-    o.memoryMB = cl.memoryMB;
-    o.offline = cl.offline;
-    o.seed = cl.seed;
-    o.adNetwork = cl.ads;
     return o;
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandLine.h"
+#include "app/Game.h"
 #include "app/Scenario.h"
 #include "platform/SystemServices.h"
 
@@ -20,6 +21,22 @@ TEST(CommandLine, AcceptsTheRunnersOptions) {
     ASSERT_FALSE(a.error);
     EXPECT_EQ(a.options.levelFrom, 3);
     EXPECT_EQ(a.options.levelTo, 16);
+}
+
+// The headless and windowed runners build their game from the same options;
+// one left out here would be ignored by both.
+TEST(CommandLine, EveryGameOptionReachesTheGame) {
+    auto r = parseCommandLine({"--data-dir", "/tmp/x", "--assets", "/tmp/a", "--memory-mb", "1023", "--offline",
+                               "--seed", "7", "--ads", "rewarded fill=0"});
+    ASSERT_FALSE(r.error) << *r.error;
+    GameOptions o = gameOptionsFrom(r.options);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.assetsDir, "/tmp/a");
+    EXPECT_EQ(o.memoryMB, 1023);
+    EXPECT_TRUE(o.offline);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.adNetwork, "rewarded fill=0");
+    EXPECT_TRUE(o.persistentStore);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAReason) {

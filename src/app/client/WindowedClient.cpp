@@ -17,21 +17,13 @@
 namespace tp::client {
 
 namespace {
-// The runtime takes its audio device at construction; a device handed over
-// later needs Runtime::setAudio. Until the runtime has it the game is silent.
-template <class R>
-SdlMixerAudio* installAudio(R& rt) {
-    if constexpr (requires(R& r, std::unique_ptr<AudioDevice> d) { r.setAudio(std::move(d)); }) {
-        auto device = std::make_unique<SdlMixerAudio>();
-        for (const auto& [name, clip] : rt.audio().clips()) device->registerClip(clip);
-        device->setPaused(rt.audio().paused());
-        SdlMixerAudio* raw = device.get();
-        rt.setAudio(std::move(device));
-        return raw;
-    } else {
-        Log::info("sound: the runtime cannot take an audio device after start-up; playing silent");
-        return nullptr;
-    }
+// The runtime starts on a silent device; setAudio hands the mixer the clips
+// registered by then, the global pause and the sources already playing.
+SdlMixerAudio* installAudio(Runtime& rt) {
+    auto device = std::make_unique<SdlMixerAudio>();
+    SdlMixerAudio* raw = device.get();
+    rt.setAudio(std::move(device));
+    return raw;
 }
 
 int pointerId(SDL_FingerID id) { return int(id & 0x3fffffff); }
@@ -257,14 +249,8 @@ int WindowedClient::run() {
 }
 
 int runWindowed(const app::CommandLine& cl) {
-    app::GameOptions o;
+    app::GameOptions o = app::gameOptionsFrom(cl);
     o.headless = false;
-    o.dataDir = cl.dataDir;
-    o.assetsDir = cl.assetsDir;
-    o.memoryMB = cl.memoryMB;
-    o.offline = cl.offline;
-    o.seed = cl.seed;
-    o.adNetwork = cl.ads;
     app::Game game(o);
     auto made = WindowedClient::create(game, {});
     if (!made.client) {
