@@ -44,9 +44,7 @@ public:
     int width() const { return target_.width(); }
     int height() const { return target_.height(); }
 
-    const SceneView& sceneView() const { return view_; }
     const SceneRenderer& sceneRenderer() const { return scene_; }
-    const UiFonts& fonts() const { return fonts_; }
 
     // Multisampling by the quality level: none below 2, 2x at 2 and 3, 4x above.
     static int samplesFor(int qualityLevel);

@@ -62,11 +62,6 @@ void GlWindow::makeCurrent() const { SDL_GL_MakeCurrent(window_, context_); }
 void GlWindow::swap() const { SDL_GL_SwapWindow(window_); }
 void GlWindow::drawableSize(int& w, int& h) const { SDL_GL_GetDrawableSize(window_, &w, &h); }
 
-void GlWindow::setSize(int w, int h) {
-    // The offscreen driver has no resize events; its buffers follow the size set here.
-    SDL_SetWindowSize(window_, w, h);
-}
-
 void GlWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

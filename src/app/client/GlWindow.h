@@ -25,7 +25,6 @@ public:
     void makeCurrent() const;
     void swap() const;
     void drawableSize(int& w, int& h) const;
-    void setSize(int w, int h);
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
     Mode mode() const { return mode_; }

@@ -28,7 +28,6 @@ public:
 
     // The instance buffer must hold `count` InstanceData from `first`.
     void drawInstanced(size_t first, size_t count) const;
-    size_t indexCount() const { return indexCount_; }
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

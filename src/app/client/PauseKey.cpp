@@ -1,19 +1,14 @@
 #include "app/client/PauseKey.h"
 
-#include <cctype>
 #include <string>
 
+#include "app/client/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Runtime.h"
 
 namespace tp::client {
 
 namespace {
-std::string lower(const std::string& s) {
-    std::string out;
-    for (char c : s) out += char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 bool usable(const Button& b) { return b.interactable && b.isActiveAndEnabled(); }
 }  // namespace
 
@@ -24,7 +19,7 @@ Button* PauseKey::findPauseButton(Runtime& rt) {
             for (const auto& call : b->onClick.persistent)
                 if (call.method == "Pause") return b;
     for (auto* b : buttons)
-        if (usable(*b) && (lower(b->label) == "pause" || lower(b->gameObject().name).find("pause") != std::string::npos))
+        if (usable(*b) && (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos))
             return b;
     return nullptr;
 }

@@ -1,11 +1,11 @@
 #include "app/client/SceneCollector.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "app/client/TextCase.h"
 #include "effects/Watermovement.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -23,8 +23,7 @@ namespace {
 glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
 bool isWalking(const std::string& state) {
-    std::string s;
-    for (char ch : state) s += char(std::tolower(static_cast<unsigned char>(ch)));
+    std::string s = lowercase(state);
     return s.find("walk") != std::string::npos || s.find("run") != std::string::npos;
 }
 }  // namespace

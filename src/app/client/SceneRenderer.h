@@ -29,8 +29,6 @@ public:
     std::optional<std::string> init();
     void render(const SceneView& view, const std::vector<Particle>& particles, int width, int height);
 
-    // The matrices of the last render, for tests and picking.
-    const glm::mat4& viewProjection() const { return viewProj_; }
     static glm::mat4 viewMatrix(const CameraView& camera);
     static glm::mat4 projectionMatrix(const CameraView& camera, float aspect);
 

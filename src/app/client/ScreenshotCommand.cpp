@@ -1,19 +1,15 @@
 #include "app/client/ScreenshotCommand.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "app/ScenarioRunner.h"
 #include "app/client/OffscreenCapture.h"
+#include "app/client/TextCase.h"
 
 namespace tp::client {
 
 namespace {
 bool endsWithPng(const std::string& name) {
     if (name.size() < 5) return false;
-    std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".png";
+    return lowercase(std::string_view(name).substr(name.size() - 4)) == ".png";
 }
 }  // namespace
 

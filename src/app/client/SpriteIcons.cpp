@@ -1,8 +1,9 @@
 #include "app/client/SpriteIcons.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
+
+#include "app/client/TextCase.h"
 
 namespace tp::client {
 
@@ -158,8 +159,7 @@ const Entry kIcons[] = {
 }  // namespace
 
 bool SpriteIcons::draw(ImDrawList& list, const std::string& sprite, ImVec2 min, ImVec2 max, ImU32 color) {
-    std::string s;
-    for (char ch : sprite) s += char(std::tolower(static_cast<unsigned char>(ch)));
+    std::string s = lowercase(sprite);
     for (const Entry& e : kIcons)
         if (s.find(e.name) != std::string::npos) {
             ImVec2 c((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);

@@ -15,7 +15,6 @@ public:
     // Adds the fonts to the atlas; call before the atlas is built.
     void load(ImFontAtlas& atlas, const std::string& fontsDir);
     ImFont* pick(float pixelSize) const;
-    bool usingDejaVu() const { return dejaVu_; }
 
     static constexpr std::array<float, 4> kSizes = {20, 36, 64, 112};
 

@@ -1,8 +1,8 @@
 #include "app/client/UiInput.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "app/client/TextCase.h"
 #include "platform/Button.h"
 #include "platform/GameObject.h"
 #include "platform/Image.h"
@@ -12,13 +12,7 @@
 namespace tp::client {
 
 namespace {
-std::string lower(const std::string& s) {
-    std::string out;
-    for (char c : s) out += char(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
-bool isSteeringWheel(const Image& img) { return lower(img.sprite).find("steering") != std::string::npos; }
+bool isSteeringWheel(const Image& img) { return lowercase(img.sprite).find("steering") != std::string::npos; }
 
 bool inItem(const ImmediateGui::Item& it, glm::vec2 p) {
     return p.x >= it.rect.x && p.x <= it.rect.x + it.rect.w && p.y >= it.rect.y && p.y <= it.rect.y + it.rect.h;
@@ -126,18 +120,12 @@ void UiInput::cancelAll(Runtime& rt) {
     rt.system().pointer.down = false;
 }
 
-bool UiInput::capturing() const {
-    for (const auto& [id, p] : pointers_)
-        if (p.onAd || !p.overlay.empty() || p.button || p.slider || p.wheel) return true;
-    return false;
-}
-
 UiInput::DriveRole UiInput::driveRole(const Button& b) {
     // A button wired to something is an ordinary button, whatever its picture.
     if (b.onClick.hasCallbacks()) return DriveRole::None;
-    std::string name = lower(b.gameObject().name);
+    std::string name = lowercase(b.gameObject().name);
     std::string sprite;
-    if (auto* img = b.gameObject().GetComponent<Image>()) sprite = lower(img->sprite);
+    if (auto* img = b.gameObject().GetComponent<Image>()) sprite = lowercase(img->sprite);
     auto is = [&](std::initializer_list<const char*> words) {
         for (const char* w : words)
             if (sprite == w || name == w) return true;

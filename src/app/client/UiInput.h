@@ -37,8 +37,6 @@ public:
     UiRenderer::PointerLook look() const;
     AdPresenter& ads() { return ads_; }
     const AdPresenter& ads() const { return ads_; }
-    // True while some pointer is held on a widget, an overlay button or an ad.
-    bool capturing() const;
 
     // The on-screen driving controls being held: buttons with nothing wired to
     // them that show a throttle, brake, left or right picture (or are named

@@ -1,11 +1,11 @@
 #include "app/client/UiRenderer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 
 #include "app/client/SpriteIcons.h"
+#include "app/client/TextCase.h"
 #include "app/client/UiFonts.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
@@ -22,12 +22,6 @@ ImVec4 withAlpha(ImVec4 c, float a) { return ImVec4(c.x, c.y, c.z, a); }
 ImVec2 iv(glm::vec2 v) { return ImVec2(v.x, v.y); }
 
 bool has(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
-
-std::string lower(const std::string& s) {
-    std::string out;
-    for (char ch : s) out += char(std::tolower(static_cast<unsigned char>(ch)));
-    return out;
-}
 
 // Steps over one UTF-8 character.
 const char* nextChar(const char* s, const char* end) {
@@ -115,7 +109,7 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n) const {
     bool clip = fill < 1.0f;
     if (clip) list.PushClipRect(min, ImVec2(min.x + w * fill, max.y), true);
     float radius = img.rounded ? std::min(std::min(w, h) * 0.25f, 28.0f * n.scale) : 0.0f;
-    std::string sprite = lower(img.sprite);
+    std::string sprite = lowercase(img.sprite);
     // Pictures that are a tile with something on it: the ad badge and the daily reward days.
     if (has(sprite, "ad_badge") || sprite == "ad") {
         list.AddRectFilled(min, max, u32(ImVec4(1.0f, 0.75f, 0.15f, c.w)), std::min(w, h) * 0.3f);
