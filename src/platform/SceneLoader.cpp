@@ -75,6 +75,19 @@ static std::string describeParseError(const std::string& file, const std::string
            (pos == std::string::npos ? what : what.substr(pos));
 }
 
+// Every JSON asset is parsed here, so each error reads the same way.
+static std::optional<std::string> parseJson(const std::string& file, const std::string& text, json& out) {
+    try {
+        out = json::parse(text);
+    } catch (const json::parse_error& e) {
+        return describeParseError(file, text, e);
+    } catch (const json::exception& e) {
+        // Well-formed but unreadable, such as a number too large for a double.
+        return file + ": " + e.what();
+    }
+    return std::nullopt;
+}
+
 static bool readFile(const std::filesystem::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
     if (!in) return false;
@@ -88,21 +101,16 @@ std::optional<std::string> SceneLoader::loadBuildList() {
     auto file = assetsDir_ / "build.json";
     std::string text;
     if (!readFile(file, text)) return file.string() + ": cannot read the scene list";
-    try {
-        json j = json::parse(text);
-        if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
-            return file.string() + ": /: expected {\"scenes\": [names]}";
-        std::vector<std::string> names;
-        for (size_t i = 0; i < j["scenes"].size(); ++i) {
-            if (!j["scenes"][i].is_string()) return file.string() + ": /scenes/" + std::to_string(i) + ": expected a name";
-            names.push_back(j["scenes"][i].get<std::string>());
-        }
-        buildScenes_ = std::move(names);
-    } catch (const json::parse_error& e) {
-        return describeParseError(file.string(), text, e);
-    } catch (const json::exception& e) {
-        return file.string() + ": " + e.what();
+    json j;
+    if (auto err = parseJson(file.string(), text, j)) return err;
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+        return file.string() + ": /: expected {\"scenes\": [names]}";
+    std::vector<std::string> names;
+    for (size_t i = 0; i < j["scenes"].size(); ++i) {
+        if (!j["scenes"][i].is_string()) return file.string() + ": /scenes/" + std::to_string(i) + ": expected a name";
+        names.push_back(j["scenes"][i].get<std::string>());
     }
+    buildScenes_ = std::move(names);
     return std::nullopt;
 }
 
@@ -128,39 +136,32 @@ std::optional<std::string> SceneLoader::resolveSceneName(std::string_view s) con
 
 // ---- parsing --------------------------------------------------------------------
 
-std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseText(const std::string& name, const std::string& text) const {
-    auto p = std::make_shared<Parsed>();
+static std::shared_ptr<SceneLoader::Parsed> parsed(const std::string& name, const std::string& file,
+                                                   const std::string& text) {
+    auto p = std::make_shared<SceneLoader::Parsed>();
     p->name = name;
-    p->file = name;
-    try {
-        p->doc = std::make_shared<const json>(json::parse(text));
-    } catch (const json::parse_error& e) {
-        p->error = describeParseError(p->file, text, e);
-    } catch (const json::exception& e) {
-        // Well-formed but unreadable, such as a number too large for a double.
-        p->error = p->file + ": " + e.what();
-    }
+    p->file = file;
+    json doc;
+    if (auto err = parseJson(file, text, doc)) p->error = *err;
+    else p->doc = std::make_shared<const json>(std::move(doc));
     return p;
 }
 
+std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseText(const std::string& name, const std::string& text) const {
+    return parsed(name, name, text);
+}
+
 std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseScene(const std::string& name) const {
-    auto file = assetsDir_ / "scenes" / (name + ".json");
+    auto file = (assetsDir_ / "scenes" / (name + ".json")).string();
     std::string text;
     if (!readFile(file, text)) {
         auto p = std::make_shared<Parsed>();
         p->name = name;
-        p->file = file.string();
-        p->error = file.string() + ": cannot read the scene file";
+        p->file = file;
+        p->error = file + ": cannot read the scene file";
         return p;
     }
-    auto p = parseText(name, text);
-    p->file = file.string();
-    if (!p->error.empty()) {
-        // Re-point the message at the real path.
-        auto colon = p->error.find(':');
-        p->error = file.string() + p->error.substr(colon);
-    }
-    return p;
+    return parsed(name, file, text);
 }
 
 // ---- building -------------------------------------------------------------------
@@ -311,21 +312,17 @@ std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std:
         if (error) *error = "missing prefab '" + name + "'";
         return nullptr;
     }
-    try {
-        auto doc = std::make_shared<const json>(json::parse(text));
-        if (!doc->is_object() || !doc->contains("root")) {
-            if (error) *error = file.string() + ": /: expected {\"root\": {object}}";
-            return nullptr;
-        }
-        prefabDocs_[name] = doc;
-        return doc;
-    } catch (const json::parse_error& e) {
-        if (error) *error = describeParseError(file.string(), text, e);
-        return nullptr;
-    } catch (const json::exception& e) {
-        if (error) *error = file.string() + ": " + e.what();
+    json parsedDoc;
+    auto err = parseJson(file.string(), text, parsedDoc);
+    if (!err && (!parsedDoc.is_object() || !parsedDoc.contains("root")))
+        err = file.string() + ": /: expected {\"root\": {object}}";
+    if (err) {
+        if (error) *error = *err;
         return nullptr;
     }
+    auto doc = std::make_shared<const json>(std::move(parsedDoc));
+    prefabDocs_[name] = doc;
+    return doc;
 }
 
 bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::shared_ptr<GameObject>& out) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "RuntimeFixture.h"
 #include "platform/Button.h"
 #include "platform/Text.h"
@@ -54,6 +57,32 @@ TEST_F(SceneErrors, AFileOnDiskIsNamedByItsPath) {
     auto err = rt->loadSceneNow("Broken");
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("scenes/Broken.json: /objects/0/components/0/onClick/0"), std::string::npos) << *err;
+}
+
+// Bad JSON on disk is reported at the file's own path, whether it is the scene
+// or a prefab the scene uses.
+TEST_F(SceneErrors, BadJsonOnDiskIsNamedByItsPathLineAndColumn) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "trailpark-bad-json";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    std::ofstream(dir / "scenes" / "BadText.json") << "{\n  \"objects\": [ }\n";
+    std::ofstream(dir / "scenes" / "UsesBadPrefab.json") << R"({ "objects": [ { "prefab": "BadPrefab" } ] })";
+    std::ofstream(dir / "prefabs" / "BadPrefab.json") << "{ \"root\":\n ]";
+    rt->loader().setAssetsDir(dir);
+
+    const struct {
+        const char* scene;
+        fs::path file;
+    } cases[] = {{"BadText", dir / "scenes" / "BadText.json"}, {"UsesBadPrefab", dir / "prefabs" / "BadPrefab.json"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto err = rt->loadSceneNow(c.scene);
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find(c.file.string() + ": line 2, column"), std::string::npos) << *err;
+    }
+    fs::remove_all(dir);
 }
 
 TEST_F(SceneErrors, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
