@@ -40,17 +40,18 @@ GameObject* GameObject::find(std::string_view path) const {
     return nullptr;
 }
 
+void GameObject::detach() {
+    std::shared_ptr<GameObject> self = shared_from_this();
+    auto* holder = parent_ ? &parent_->children_ : scene_ ? &scene_->roots : nullptr;
+    if (holder) holder->erase(std::remove(holder->begin(), holder->end(), self), holder->end());
+    parent_ = nullptr;
+    scene_ = nullptr;
+}
+
 void GameObject::setParent(GameObject* newParent) {
     if (newParent == parent_) return;
     std::shared_ptr<GameObject> self = shared_from_this();
-    if (parent_) {
-        auto& sib = parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), self), sib.end());
-    } else if (scene_) {
-        auto& roots = scene_->roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
-        scene_ = nullptr;
-    }
+    detach();
     parent_ = newParent;
     if (newParent) {
         newParent->children_.push_back(self);

@@ -77,6 +77,8 @@ private:
     friend class Component;
     friend class SceneLoader;
     void refreshActive(bool parentActive);
+    // Leaves its parent's children or its scene's roots, whichever holds it.
+    void detach();
     // The flag is mirrored on each component so the frame loop reads one place.
     void setHierarchyActive(bool on) {
         activeInHierarchy_ = on;

@@ -1,9 +1,6 @@
 #include "platform/Runtime.h"
 
 #include <algorithm>
-#include <cassert>
-#include <nlohmann/json.hpp>
-#include <thread>
 
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
@@ -269,20 +266,8 @@ void Runtime::runSceneLoads() {
         if (a.op->progress >= 0.9f && a.op->allowSceneActivation) {
             AsyncLoad load = std::move(a);
             asyncLoads_.pop_front();
-            if (!load.parsed->error.empty()) {
-                Log::error(load.parsed->error);
-                load.op->isDone = true;
-                return;
-            }
-            auto built = loader_.build(*load.parsed);
-            if (auto* err = std::get_if<std::string>(&built)) {
-                Log::error(*err);
-                load.op->isDone = true;
-                return;
-            }
-            unloadActive();
-            commitScene(std::move(std::get<SceneLoader::Staged>(built)));
-            load.op->progress = 1.0f;
+            if (auto err = activate(*load.parsed)) Log::error(*err);
+            else load.op->progress = 1.0f;
             load.op->isDone = true;
         }
     }
@@ -302,21 +287,15 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view nameOrI
     auto op = std::make_shared<AsyncOperation>();
     auto name = loader_.resolveSceneName(nameOrIndex);
     AsyncLoad load{name.value_or(std::string(nameOrIndex)), op, nullptr};
-    if (!name) {
+    if (name) {
+        // Parsed now (the files are small); what callers rely on is the hold at
+        // 0.9 and that objects are made on the main thread at activation.
+        load.parsed = loader_.parseScene(*name);
+    } else {
         load.parsed = std::make_shared<SceneLoader::Parsed>();
         load.parsed->error = "no scene named '" + std::string(nameOrIndex) + "' in the build list";
-        op->progress = 0.9f;
-    } else {
-        // Parse on a worker thread; objects are made on the main thread at activation.
-        auto parsed = std::make_shared<SceneLoader::Parsed>();
-        load.parsed = parsed;
-        std::string n = *name;
-        std::thread([this, parsed, op, n] {
-            auto p = loader_.parseScene(n);
-            *parsed = *p;
-            op->progress = 0.9f;
-        }).join();  // joined at once: the file is small, and the hold at 0.9 is what callers rely on
     }
+    op->progress = 0.9f;
     asyncLoads_.push_back(std::move(load));
     return op;
 }
@@ -324,9 +303,11 @@ std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view nameOrI
 std::optional<std::string> Runtime::loadSceneNow(std::string_view nameOrIndex) {
     auto name = loader_.resolveSceneName(nameOrIndex);
     if (!name) return "no scene named '" + std::string(nameOrIndex) + "' in the build list";
-    auto parsed = loader_.parseScene(*name);
-    if (!parsed->error.empty()) return parsed->error;
-    auto built = loader_.build(*parsed);
+    return activate(*loader_.parseScene(*name));
+}
+
+std::optional<std::string> Runtime::activate(const SceneLoader::Parsed& parsed) {
+    auto built = loader_.build(parsed);
     if (auto* err = std::get_if<std::string>(&built)) return *err;
     unloadActive();
     commitScene(std::move(std::get<SceneLoader::Staged>(built)));
@@ -352,11 +333,11 @@ void Runtime::commitScene(SceneLoader::Staged staged) {
         active_.roots.push_back(r);
     }
     // Created and shown object by object, in scene order.
-    for (auto& r : staged.roots) enterWorld(*r, active_);
+    for (auto& r : staged.roots) enterWorld(*r);
     markDirty();
 }
 
-void Runtime::enterWorld(GameObject& root, Scene&) {
+void Runtime::enterWorld(GameObject& root) {
     std::function<void(GameObject&)> mark = [&](GameObject& o) {
         o.inWorld_ = true;
         for (auto& c : o.children_) mark(*c);
@@ -438,15 +419,7 @@ void Runtime::destroyNow(GameObject& obj) {
         o.inWorld_ = false;
     };
     destroyAll(obj);
-    if (obj.parent_) {
-        auto& sib = obj.parent_->children_;
-        sib.erase(std::remove(sib.begin(), sib.end(), keep), sib.end());
-        obj.parent_ = nullptr;
-    } else if (obj.scene_) {
-        auto& roots = obj.scene_->roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), keep), roots.end());
-        obj.scene_ = nullptr;
-    }
+    obj.detach();
     markDirty();
 }
 
@@ -506,7 +479,7 @@ GameObject* Runtime::Instantiate(GameObject& original, const Vec3& position, con
     }
     obj->transform().setPosition(position);
     obj->transform().setRotation(rotation);
-    if (!parent || parent->inWorld_) enterWorld(*obj, active_);
+    if (!parent || parent->inWorld_) enterWorld(*obj);
     markDirty();
     return obj.get();
 }
@@ -527,10 +500,7 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
     GameObject* root = object.root();
     if (root->scene_ == &persistent_) return;
     auto self = root->shared_from_this();
-    if (root->scene_) {
-        auto& roots = root->scene_->roots;
-        roots.erase(std::remove(roots.begin(), roots.end(), self), roots.end());
-    }
+    root->detach();
     root->scene_ = &persistent_;
     persistent_.roots.push_back(self);
     markDirty();
@@ -606,7 +576,7 @@ RoutineId Runtime::startRoutine(Component& owner, Routine routine) {
     h.promise().runtime = this;
     h.promise().frameAfter = time_.frameCount;
     RoutineId id = nextRoutine_++;
-    routines_.push_back({id, owner.weak_from_this(), &owner, h, false});
+    routines_.push_back({id, &owner, h, false});
     // Runs at once up to its first wait, as the design's engine does.
     ++resumeDepth_;
     h.resume();
@@ -651,7 +621,7 @@ int Runtime::routineCount() const {
 }
 
 void Runtime::invoke(Component& owner, std::function<void()> fn, float delay) {
-    invokes_.push_back({owner.weak_from_this(), &owner, std::move(fn), time_.time + std::max(0.0f, delay), invokeSeq_++});
+    invokes_.push_back({owner.weak_from_this(), &owner, std::move(fn), time_.time + std::max(0.0f, delay)});
 }
 
 void Runtime::cancelInvokes(const Component& owner) {

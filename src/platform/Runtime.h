@@ -170,7 +170,6 @@ private:
 
     struct RoutineEntry {
         RoutineId id;
-        std::weak_ptr<Component> owner;
         const Component* ownerRaw;
         Routine::Handle handle;
         bool cancelled = false;
@@ -180,7 +179,6 @@ private:
         const Component* ownerRaw;
         std::function<void()> fn;
         double due;
-        uint64_t seq;
     };
     struct DelayedDestroy {
         std::weak_ptr<GameObject> object;
@@ -200,7 +198,7 @@ private:
     void compactRoutines();
 
     // Lifecycle plumbing
-    void enterWorld(GameObject& root, Scene& scene);
+    void enterWorld(GameObject& root);
     void activateSubtree(GameObject& obj);
     void deactivateSubtree(GameObject& obj);
     void awakeAndEnable(Component& c);
@@ -208,6 +206,8 @@ private:
     void destroyComponentNow(Component& c);
     void unloadActive();
     void commitScene(SceneLoader::Staged staged);
+    // Builds a parsed scene and, if that works, puts it in place of the active one.
+    std::optional<std::string> activate(const SceneLoader::Parsed& parsed);
     std::vector<Component*>& liveComponents();
     void markDirty() {
         liveDirty_ = true;
@@ -249,7 +249,6 @@ private:
     RoutineId nextRoutine_ = 1;
     int resumeDepth_ = 0;
     std::vector<InvokeEntry> invokes_;
-    uint64_t invokeSeq_ = 0;
     std::vector<std::weak_ptr<GameObject>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
