@@ -18,7 +18,7 @@ struct Collision;
 struct TypeInfo;
 
 // Base of every behaviour. The engine calls the lifecycle methods in the order
-// Runtime.cpp documents; none of them is ever called on a destroyed component.
+// Runtime.h documents; none of them is ever called on a destroyed component.
 class Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component();
@@ -84,8 +84,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    bool enabledCalled_ = false;
-    bool objectActive_ = false;  // mirror of the object's activeInHierarchy  // OnEnable delivered without a matching OnDisable
+    bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
+    bool objectActive_ = false;   // mirror of the object's activeInHierarchy
 };
 
 }  // namespace tp

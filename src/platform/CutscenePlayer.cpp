@@ -61,8 +61,7 @@ void CutscenePlayer::applyTracks() {
             b = &cameraKeys[i + 1];
         }
     float span = b->time - a->time;
-    float u = span > 0 ? std::clamp((time - a->time) / span, 0.0f, 1.0f) : 1.0f;
-    u = u * u * (3 - 2 * u);
+    float u = easeInOut(span > 0 ? std::clamp((time - a->time) / span, 0.0f, 1.0f) : 1.0f);
     Vec3 p = glm::mix(a->position, b->position, u);
     Vec3 look = glm::mix(a->lookAt, b->lookAt, u);
     rig->transform().setPosition(p);

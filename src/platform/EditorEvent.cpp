@@ -1,11 +1,9 @@
 #include "platform/EditorEvent.h"
 
-
 #include <nlohmann/json.hpp>
 
 #include "platform/AudioClip.h"
-
-#include "platform/Log.h"
+#include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 
 namespace tp {
@@ -113,7 +111,15 @@ struct EventType : FieldType {
 
 struct ClipType : FieldType {
     ClipType() : FieldType(FieldKind::Clip, "audio clip") {}
-    bool load(void* f, const json& j, LoadContext& ctx) const override;
+    bool load(void* f, const json& j, LoadContext& ctx) const override {
+        auto* clip = static_cast<ClipPtr*>(f);
+        if (j.is_null()) return clip->reset(), true;
+        if (!j.is_string()) return ctx.fail("expected a clip name");
+        auto c = ctx.runtime.audio().findClip(j.get<std::string>());
+        if (!c) return ctx.fail("no audio clip named '" + j.get<std::string>() + "'");
+        *clip = c;
+        return true;
+    }
     std::optional<Value> get(const void* f) const override {
         auto& c = *static_cast<const ClipPtr*>(f);
         return Value(c ? c->name : std::string());
@@ -132,20 +138,4 @@ const FieldType* FieldTypeOf<ClipPtr>::get() {
     return &t;
 }
 
-}  // namespace tp
-
-#include "platform/Runtime.h"
-
-namespace tp {
-namespace {
-bool ClipType::load(void* f, const json& j, LoadContext& ctx) const {
-    auto* clip = static_cast<ClipPtr*>(f);
-    if (j.is_null()) return clip->reset(), true;
-    if (!j.is_string()) return ctx.fail("expected a clip name");
-    auto c = ctx.runtime.audio().findClip(j.get<std::string>());
-    if (!c) return ctx.fail("no audio clip named '" + j.get<std::string>() + "'");
-    *clip = c;
-    return true;
-}
-}  // namespace
 }  // namespace tp

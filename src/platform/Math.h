@@ -13,6 +13,9 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// Smoothstep on 0..1: tweens and camera keys start and stop without a jolt.
+inline float easeInOut(float t) { return t * t * (3 - 2 * t); }
+
 inline Quat eulerDegrees(float x, float y, float z) { return Quat(glm::radians(Vec3(x, y, z))); }
 
 }  // namespace tp

@@ -22,8 +22,8 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual bool hasKey(std::string_view key) = 0;
     virtual void deleteKey(std::string_view key) = 0;
-    // Every write is already durable; flush exists because callers of the
-    // platform ask for it explicitly.
+    // Every write already survives the process being killed; flush also makes
+    // the writes so far survive a power cut, so callers use it at save points.
     virtual void flush() = 0;
 
     // The stored value with its type, or none; for tests, scenarios and repair.

@@ -47,8 +47,7 @@ void Tween::Update() {
 }
 
 void Tween::apply() {
-    float t = progress();
-    float e = t * t * (3 - 2 * t);  // ease in and out
+    float e = easeInOut(progress());
     Vec3 v = from + (to - from) * e;
     auto& tr = gameObject().transform();
     switch (kind) {
