@@ -1,30 +1,14 @@
 #include "frontend/VehicleStats.h"
 
-#include <algorithm>
-#include <array>
-
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleTuning.h"
 
 namespace trailpark {
 
-namespace {
-// Until the physics module publishes per-tuning figures: a rising line from
-// the starter jeep to the top truck, handling falling off as weight grows.
-constexpr std::array<VehicleStats::Stats, 10> kTable{{
-    {0.35f, 0.40f, 0.80f},
-    {0.42f, 0.45f, 0.78f},
-    {0.48f, 0.50f, 0.74f},
-    {0.55f, 0.58f, 0.70f},
-    {0.60f, 0.62f, 0.72f},
-    {0.66f, 0.68f, 0.66f},
-    {0.72f, 0.70f, 0.64f},
-    {0.78f, 0.76f, 0.60f},
-    {0.86f, 0.82f, 0.62f},
-    {0.95f, 0.90f, 0.58f},
-}};
-}  // namespace
-
-VehicleStats::Stats VehicleStats::statsFor(int t) { return kTable[size_t(std::clamp(t, 0, int(kTable.size()) - 1))]; }
+VehicleStats::Stats VehicleStats::statsFor(int t) {
+    const tp::VehicleTuning tuning = tp::VehicleTuning::preset(t);
+    return {tuning.statSpeed(), tuning.statAcceleration(), tuning.statHandling()};
+}
 
 int VehicleStats::shownTuning() const {
     if (auto* model = vehicle.get())

@@ -5,6 +5,7 @@
 #include "FrontendFixture.h"
 #include "frontend/VehicleStats.h"
 #include "platform/Button.h"
+#include "platform/physics/VehicleTuning.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -320,10 +321,13 @@ TEST_F(GarageTest, StatsPanelsShowTheirVehiclesTuning) {
     startGarage();
     garage().CarBtn(9);
     auto& stats = component<trailpark::VehicleStats>("Canvas/Stats/Stats9");
-    auto expected = trailpark::VehicleStats::statsFor(9);
-    EXPECT_FLOAT_EQ(stats.speedBar->fillAmount, expected.speed);
-    EXPECT_FLOAT_EQ(stats.handlingBar->fillAmount, expected.handling);
-    EXPECT_GT(expected.speed, trailpark::VehicleStats::statsFor(0).speed);
+    // The bars are the physics tuning's own figures, not a table of the garage's.
+    ASSERT_EQ(stats.shownTuning(), 9);
+    const tp::VehicleTuning tuning = tp::VehicleTuning::preset(9);
+    EXPECT_FLOAT_EQ(stats.speedBar->fillAmount, tuning.statSpeed());
+    EXPECT_FLOAT_EQ(stats.accelerationBar->fillAmount, tuning.statAcceleration());
+    EXPECT_FLOAT_EQ(stats.handlingBar->fillAmount, tuning.statHandling());
+    EXPECT_GT(stats.speedBar->fillAmount, trailpark::VehicleStats::statsFor(0).speed);
 }
 
 }  // namespace
