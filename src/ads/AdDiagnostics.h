@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "ads/AdsManager.h"
@@ -19,6 +20,11 @@ void passDiagnostics(Ad& ad, Ref<AdsManager> self, const std::string& what) {
     ad.OnAdFullScreenContentFailed += [note](const ads::AdError& e) {
         note("failed to open full screen content: " + e.GetMessage());
     };
+}
+
+// Why a load gave no ad, for the diagnostic hook.
+inline std::string loadFailure(const std::optional<ads::LoadAdError>& error) {
+    return error ? error->GetMessage() : std::string("no ad");
 }
 
 }  // namespace tp

@@ -30,7 +30,7 @@ void AdsManager::LoadInterstitialAds() {
 
 void AdsManager::interstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::LoadAdError>& error) {
     if (error || !ad) {
-        DebugLog("Interstitial ad failed to load: " + (error ? error->GetMessage() : std::string("no ad")));
+        DebugLog("Interstitial ad failed to load: " + loadFailure(error));
         IsDisPlayInterstital = false;
         StartCoroutine(ShowInterstitialAd(false));
         return;

@@ -7,12 +7,6 @@
 
 namespace tp {
 
-namespace {
-std::string loadFailure(const std::optional<ads::LoadAdError>& error) {
-    return error ? error->GetMessage() : std::string("no ad");
-}
-}  // namespace
-
 // ---- rewarded ---------------------------------------------------------------
 
 void AdsManager::ShowAdmobRewardedAd() {

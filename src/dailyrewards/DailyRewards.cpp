@@ -22,12 +22,13 @@ int32_t wholeHours(TimeSpan span) {
 
 void DailyRewards::InitializeTimer() {
     InitializeDate();
-    debugTime = TimeSpan::fromHours(runtime().prefs().getInt(DEBUG_TIME, 0));
+    const int storedHours = runtime().prefs().getInt(DEBUG_TIME, 0);
+    debugTime = TimeSpan::fromHours(storedHours);
     // An offset that moves the clock out of the years a claim's text can hold
     // would store a claim no later start can read: it would pay again.
     if (!parseRoundTrip(formatRoundTrip(now + debugTime, std::chrono::minutes(0)))) {
         Log::warning(std::string("DailyRewards: \"") + DEBUG_TIME + "\" holds " +
-                     std::to_string(runtime().prefs().getInt(DEBUG_TIME, 0)) +
+                     std::to_string(storedHours) +
                      " hours, which moves the clock past the years 1 to 9999: 0 is used");
         debugTime = TimeSpan();
         runtime().prefs().setInt(DEBUG_TIME, 0);

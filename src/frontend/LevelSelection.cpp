@@ -52,12 +52,10 @@ void LevelSelection::Start() {
         }
         if (audio->gameComplete) runtime().prefs().setInt(keys::UnlockLevel, kLastGridPosition);
     }
-    for (int i = 0; i <= unlockLevel() && i < int(levels.size()); ++i) setOpen(i, true);
-    for (auto& s : selectors)
-        if (auto* o = s.get()) o->SetActive(false);
-    int newest = unlockLevel();
-    if (newest <= kLastGridPosition)
-        if (auto* s = at(selectors, newest)) s->SetActive(true);
+    const int newest = unlockLevel();
+    for (int i = 0; i <= newest && i < int(levels.size()); ++i) setOpen(i, true);
+    for (auto& s : selectors) FrontEnd::show(s, false);
+    if (auto* s = at(selectors, newest)) s->SetActive(true);
     for (int i = 1; i <= newest && i <= int(completed.size()); ++i)
         if (auto* c = at(completed, i - 1)) c->SetActive(true);
 }

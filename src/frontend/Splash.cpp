@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "analytics/FirebaseHandler.h"
+#include "frontend/FrontEnd.h"
 #include "platform/Tween.h"
 #include "progress/ProgressKeys.h"
 
@@ -43,10 +44,7 @@ tp::Routine Splash::LoadingScene(std::string scen) {
     playVideo();
     if (auto* panel = PrivacypolicyBg.get()) panel->SetActive(false);
     co_await tp::WaitForSecondsRealtime{kSplashSeconds};
-    if (auto* ads = tp::AdsManager::Instance.get()) {
-        ads->IsShowLoading = true;
-        ads->ShowInterstitialAd();
-    }
+    FrontEnd::showInterstitialWithLoading();
     asyn = runtime().LoadSceneAsync(scen);
     asyn->allowSceneActivation = false;
     while (!asyn->isDone) {

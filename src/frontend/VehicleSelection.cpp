@@ -120,10 +120,7 @@ void VehicleSelection::CarBtn(int index) {
     if (auto* t = priceTxt.get()) t->text = std::to_string(v.price);
     runtime().prefs().setInt(keys::Car, index);
     if (v.unlocked) {
-        FrontEnd::show(price, false);
-        FrontEnd::show(unlockAdbtn, false);
-        FrontEnd::show(buyBtn, false);
-        FrontEnd::show(selectBtn, true);
+        showOwnedButtons();
     } else {
         FrontEnd::show(price, true);
         FrontEnd::show(buyBtn, true);

@@ -22,6 +22,13 @@ using namespace tp;
 using ads::AdFormat;
 using Kind = ads::AdsSdk::Record::Kind;
 
+// Calls a registered AdsManager method by name, as scene events and buttons do.
+inline void call(AdsManager& m, const char* method, Value arg = {}) {
+    const TypeInfo* t = TypeRegistry::instance().find("AdsManager");
+    ASSERT_TRUE(t && t->method(method)) << method;
+    t->method(method)->call(m, arg);
+}
+
 // A runtime on the manual clock (1/60 s) over the game's own assets, with the
 // ads SDK pumped as in the game. Dispatched payouts are recorded in `paid`
 // ("Screen.Method") instead of reaching the real screens, so the ads flows

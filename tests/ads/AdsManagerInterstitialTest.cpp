@@ -3,12 +3,6 @@
 namespace adstest {
 namespace {
 
-void call(AdsManager& m, const char* method, Value arg = {}) {
-    const TypeInfo* t = TypeRegistry::instance().find("AdsManager");
-    ASSERT_TRUE(t && t->method(method)) << method;
-    t->method(method)->call(m, arg);
-}
-
 // ---- interstitial -----------------------------------------------------------
 
 struct WaitCase {

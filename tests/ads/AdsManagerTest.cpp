@@ -7,12 +7,6 @@
 namespace adstest {
 namespace {
 
-void call(AdsManager& m, const char* method, Value arg = {}) {
-    const TypeInfo* t = TypeRegistry::instance().find("AdsManager");
-    ASSERT_TRUE(t && t->method(method)) << method;
-    t->method(method)->call(m, arg);
-}
-
 int objectsNamed(Runtime& rt, const std::string& name) {
     int n = 0;
     rt.forEachObject([&](GameObject& o) { n += o.name == name && !o.isTemplate; });

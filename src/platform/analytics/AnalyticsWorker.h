@@ -32,8 +32,6 @@ public:
     // Tests and tools only: waits until no job is queued or running.
     bool waitIdle(std::chrono::milliseconds timeout);
 
-    bool onWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
-
 private:
     void run();
 
