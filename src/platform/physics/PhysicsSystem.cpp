@@ -96,26 +96,32 @@ std::optional<ShapeDef> convexShape(const Collider& c, const Placement& p) {
     ShapeDef s;
     s.center = p.position + p.rotation * (p.scale * c.center);
     s.rotation = p.rotation;
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        s.type = ShapeType::Box;
-        s.halfExtents = glm::abs(box->size * p.scale) * 0.5f;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        s.type = ShapeType::Sphere;
-        s.radius = sphere->radius * std::max({p.scale.x, p.scale.y, p.scale.z});
-    } else if (auto* cap = dynamic_cast<const CapsuleCollider*>(&c)) {
-        int axis = std::clamp(cap->direction, 0, 2);
-        float along = p.scale[axis];
-        float across = std::max(p.scale[(axis + 1) % 3], p.scale[(axis + 2) % 3]);
-        s.type = ShapeType::Capsule;
-        s.radius = cap->radius * across;
-        s.height = std::max(0.0f, cap->height * along - 2 * s.radius);
-        // Bullet's capsule runs along y.
-        if (axis == 0) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
-        if (axis == 2) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0));
-    } else {
-        return std::nullopt;
+    switch (kindOf(c)) {
+        case ColliderKind::Box:
+            s.type = ShapeType::Box;
+            s.halfExtents = glm::abs(static_cast<const BoxCollider&>(c).size * p.scale) * 0.5f;
+            return s;
+        case ColliderKind::Sphere:
+            s.type = ShapeType::Sphere;
+            s.radius = static_cast<const SphereCollider&>(c).radius * std::max({p.scale.x, p.scale.y, p.scale.z});
+            return s;
+        case ColliderKind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            int axis = std::clamp(cap.direction, 0, 2);
+            float along = p.scale[axis];
+            float across = std::max(p.scale[(axis + 1) % 3], p.scale[(axis + 2) % 3]);
+            s.type = ShapeType::Capsule;
+            s.radius = cap.radius * across;
+            s.height = std::max(0.0f, cap.height * along - 2 * s.radius);
+            // Bullet's capsule runs along y.
+            if (axis == 0) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(0, 0, 1));
+            if (axis == 2) s.rotation = p.rotation * glm::angleAxis(glm::radians(90.0f), Vec3(1, 0, 0));
+            return s;
+        }
+        case ColliderKind::Mesh:
+        case ColliderKind::Other: break;
     }
-    return s;
+    return std::nullopt;
 }
 
 float volumeOf(const ShapeDef& s) {

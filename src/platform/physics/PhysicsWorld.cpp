@@ -95,7 +95,6 @@ struct PhysicsWorld::Body {
     bool kinematic = false, trigger = false, triggerOnly = false, concave = false;
     bool gravity = true, allowSleep = true, enabled = true, inWorld = false;
     glm::vec3 kinematicVelocity{0.0f}, kinematicSpin{0.0f};
-    glm::vec3 force{0.0f};
     btVector3 lastVelocity{0, 0, 0}, lastSpin{0, 0, 0};  // at the start of the substep
     uint64_t user = 0;
     std::string tag;
@@ -159,7 +158,6 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
     b.enabled = true;
     b.user = def.userValue;
     b.tag = def.tag;
-    b.force = glm::vec3(0.0f);
 
     btTransform place = toBt(s.center, glm::normalize(s.rotation));
     std::unique_ptr<btCollisionShape> shape;
@@ -315,7 +313,6 @@ void PhysicsWorld::step(double dt) {
     });
     std::stable_sort(contactEvents_.begin(), contactEvents_.end(),
                      [](const ContactEvent& x, const ContactEvent& y) { return std::tie(x.a, x.b) < std::tie(y.a, y.b); });
-    for (uint32_t i : movers_) bodies_[i].force = glm::vec3(0.0f);
     time_ += std::max(dt, 0.0);
     ++steps_;
 }
@@ -341,10 +338,6 @@ void PhysicsWorld::preSubstep(double h) {
             btTransformUtil::integrateTransform(b.rb->getWorldTransform(), toBt(b.kinematicVelocity), toBt(b.kinematicSpin),
                                                 btScalar(h), next);
             b.rb->setWorldTransform(next);
-        }
-        if (b.dynamic() && b.force != glm::vec3(0.0f)) {
-            b.rb->activate(true);
-            b.rb->applyCentralForce(toBt(b.force));
         }
     }
     for (RaycastVehicle* v : vehicles_) v->preSubstep(h);
@@ -506,10 +499,6 @@ void PhysicsWorld::setAngularVelocity(BodyId id, glm::vec3 w) {
     }
 }
 
-void PhysicsWorld::applyForce(BodyId id, glm::vec3 force) {
-    if (Body* b = find(id)) b->force += force;
-}
-
 void PhysicsWorld::applyImpulse(BodyId id, glm::vec3 impulse, glm::vec3 worldPoint) {
     Body* b = find(id);
     if (!b || !b->dynamic()) return;
@@ -600,8 +589,8 @@ void PhysicsWorld::setTag(BodyId id, std::string tag) {
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to) const {
     btCollisionWorld::ClosestRayResultCallback cb(toBt(from), toBt(to));
-    cb.m_collisionFilterGroup = kDynamicGroup;
-    cb.m_collisionFilterMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
+    cb.m_collisionFilterGroup = kSolidRayGroup;
+    cb.m_collisionFilterMask = kSolidRayMask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     impl_->world.rayTest(toBt(from), toBt(to), cb);
     if (!cb.hasHit()) return std::nullopt;
@@ -624,6 +613,9 @@ uint64_t PhysicsWorld::stateHash() const {
     }
     return h;
 }
+
+const int PhysicsWorld::kSolidRayGroup = kDynamicGroup;
+const int PhysicsWorld::kSolidRayMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
 

@@ -83,8 +83,6 @@ public:
     glm::vec3 angularVelocity(BodyId id) const;
     void setVelocity(BodyId id, glm::vec3 v);
     void setAngularVelocity(BodyId id, glm::vec3 w);
-    // Acts through every substep of the next step, then stops.
-    void applyForce(BodyId id, glm::vec3 force);
     void applyImpulse(BodyId id, glm::vec3 impulse, glm::vec3 worldPoint);
 
     float mass(BodyId id) const;
@@ -126,6 +124,8 @@ private:
     void refreshMovers();
 
     // For RaycastVehicle.
+    // The filter of a ray that solid bodies stop and triggers let through.
+    static const int kSolidRayGroup, kSolidRayMask;
     btDiscreteDynamicsWorld& bulletWorld();
     // Moves a kinematic body for the next substep's collision tests.
     void placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation);

@@ -24,8 +24,9 @@ constexpr float kTipCos = 0.766f;             // cos 40 degrees: tipping beyond 
 struct GroundRaycaster : btVehicleRaycaster {
     btDynamicsWorld* world;
     const btCollisionObject* self;
+    int group, mask;  // the world's filter for a ray that solid bodies stop
 
-    GroundRaycaster(btDynamicsWorld* w, const btCollisionObject* s) : world(w), self(s) {}
+    GroundRaycaster(btDynamicsWorld* w, const btCollisionObject* s, int g, int m) : world(w), self(s), group(g), mask(m) {}
 
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
@@ -37,9 +38,8 @@ struct GroundRaycaster : btVehicleRaycaster {
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         Callback cb(from, to, self);
-        // Groups as PhysicsWorld sets them: a ray that dynamic, static and kinematic bodies accept.
-        cb.m_collisionFilterGroup = 1;
-        cb.m_collisionFilterMask = 1 | 2 | 4;
+        cb.m_collisionFilterGroup = group;
+        cb.m_collisionFilterMask = mask;
         // Bullet's default ray against a convex shape drifts by centimetres on
         // large boxes (the wheels would bob on a flat box floor); GJK does not.
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
@@ -107,7 +107,7 @@ RaycastVehicle::RaycastVehicle(PhysicsWorld& world, const VehicleTuning& tuning,
     for (auto& p : proxies_) p = world.createBody(proxy);
 
     btDiscreteDynamicsWorld& bw = world.bulletWorld();
-    parts_->raycaster = std::make_unique<GroundRaycaster>(&bw, parts_->body);
+    parts_->raycaster = std::make_unique<GroundRaycaster>(&bw, parts_->body, PhysicsWorld::kSolidRayGroup, PhysicsWorld::kSolidRayMask);
     btRaycastVehicle::btVehicleTuning bt;
     bt.m_suspensionStiffness = t.suspensionStiffness;
     bt.m_suspensionCompression = t.suspensionCompression;
@@ -144,11 +144,6 @@ void RaycastVehicle::worldGone() {
     parts_->inWorld = false;
     world_->detach(this);
     world_ = nullptr;
-}
-
-void RaycastVehicle::setWheelTag(const std::string& tag) {
-    if (world_)
-        for (auto p : proxies_) world_->setTag(p, tag);
 }
 
 void RaycastVehicle::setWheelUserValue(uint64_t value) {

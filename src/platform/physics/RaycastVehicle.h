@@ -2,7 +2,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <string>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -39,9 +38,9 @@ public:
     const VehicleTuning& tuning() const { return tuning_; }
     BodyId chassis() const { return chassis_; }
     BodyId wheelProxy(int wheel) const { return proxies_[size_t(wheel & 3)]; }
-    void setWheelTag(const std::string& tag);
     void setWheelUserValue(uint64_t value);
 
+    // Inputs are clamped to their range; a NaN or infinity reads as none.
     // -1 full left .. 1 full right.
     void setSteer(float steer);
     // -1 full reverse .. 1 full ahead; reverse while rolling ahead brakes first.

@@ -1,7 +1,6 @@
 #include "platform/physics/VehicleController.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "platform/AudioSource.h"
@@ -41,9 +40,6 @@ const std::vector<std::pair<std::string, float VehicleTuning::*>>& overrideTable
     };
     return table;
 }
-
-// A script may write anything into an input; a NaN must not reach Bullet.
-float clampInput(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
 
 }  // namespace
 
@@ -117,9 +113,10 @@ void VehicleController::makeWheels(const VehicleTuning& t) {
 }
 
 void VehicleController::drive(RaycastVehicle& v) const {
-    v.setSteer(clampInput(steerInput, -1, 1));
-    v.setThrottle(clampInput(throttleInput, -1, 1));
-    v.setBrake(clampInput(brakeInput, 0, 1));
+    // The vehicle clamps these and takes a NaN as none: a script may write anything here.
+    v.setSteer(steerInput);
+    v.setThrottle(throttleInput);
+    v.setBrake(brakeInput);
     v.setHandbrake(handbrake);
     if (engineRunning) v.startEngine();
     else v.stopEngine();
