@@ -177,17 +177,19 @@ void Heightfield::buildNaturalGround() {
     }
 }
 
-float Heightfield::naturalAt(float x, float z) const {
+float Heightfield::bilinear(const std::vector<float>& grid, float x, float z) const {
     const int n = recipe_.samples;
     float gx = std::clamp((x - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
     float gz = std::clamp((z - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
     int ix = std::min(int(gx), n - 2), iz = std::min(int(gz), n - 2);
     float fx = gx - float(ix), fz = gz - float(iz);
-    auto at = [&](int i, int j) { return natural_[size_t(j) * size_t(n) + size_t(i)]; };
+    auto at = [&](int i, int j) { return grid[size_t(j) * size_t(n) + size_t(i)]; };
     float a = at(ix, iz) + fx * (at(ix + 1, iz) - at(ix, iz));
     float b = at(ix, iz + 1) + fx * (at(ix + 1, iz + 1) - at(ix, iz + 1));
     return a + fz * (b - a);
 }
+
+float Heightfield::naturalAt(float x, float z) const { return bilinear(natural_, x, z); }
 
 void Heightfield::buildRoad() {
     padHeights_.clear();
@@ -364,16 +366,7 @@ void Heightfield::flattenAreas() {
     }
 }
 
-float Heightfield::heightAt(float x, float z) const {
-    const int n = recipe_.samples;
-    float gx = std::clamp((x - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
-    float gz = std::clamp((z - origin_) / recipe_.cellSize, 0.0f, float(n - 1));
-    int ix = std::min(int(gx), n - 2), iz = std::min(int(gz), n - 2);
-    float fx = gx - float(ix), fz = gz - float(iz);
-    float a = sample(ix, iz) + fx * (sample(ix + 1, iz) - sample(ix, iz));
-    float b = sample(ix, iz + 1) + fx * (sample(ix + 1, iz + 1) - sample(ix, iz + 1));
-    return a + fz * (b - a);
-}
+float Heightfield::heightAt(float x, float z) const { return bilinear(heights_, x, z); }
 
 glm::vec3 Heightfield::normalAt(float x, float z) const {
     float e = recipe_.cellSize;

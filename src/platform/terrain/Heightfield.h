@@ -81,6 +81,8 @@ private:
     void carveRoad();
     void flattenAreas();
     float naturalAt(float x, float z) const;
+    // Bilinear in a grid of samples() by samples() values, clamped at the border.
+    float bilinear(const std::vector<float>& grid, float x, float z) const;
 
     // Consecutive centreline segments with their bounds, so a distance query
     // skips most of a long road.

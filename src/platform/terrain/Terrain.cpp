@@ -72,8 +72,7 @@ Vec3 Terrain::roadDirection(float distance) const {
     const auto& road = heightfield().roadCentreline();
     if (road.size() < 2) return Vec3(0, 0, 1);
     if (distance < 0) distance += roadLength();
-    auto [i, f] = locate(road, distance);
-    (void)f;
+    size_t i = locate(road, distance).first;
     Vec3 d = road[i + 1].position - road[i].position;
     d.y = 0;
     return glm::length(d) > 1e-5f ? glm::normalize(d) : Vec3(0, 0, 1);
