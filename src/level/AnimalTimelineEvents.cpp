@@ -34,14 +34,14 @@ void AnimalTimelineEvents::OnEnable() {
         }
         Steps::show(m->controlCanvas, false);
         tp::Tween::RestartAll(rt, kBarsTween);
-        Steps::freezeVehicle(*m, true);
+        m->freezePlayer(true);
         Steps::show(m->rccaudio, false);
         m->AnimalVoiceOff();
     }
     Steps::show(RCCcamera, false);
     Steps::show(brainCamera, true);
     Steps::show(cutsceneCameras, true);
-    Steps::vehicleOwnSound(rt, false);
+    if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(false);
     if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
 }
 
@@ -61,14 +61,14 @@ void AnimalTimelineEvents::OnDisable() {
         if (!CompleteTimeline) {
             // The vehicle drives on at once: no engine start, no delay.
             if (m->Player) {
-                Steps::freezeVehicle(*m, false);
+                m->freezePlayer(false);
                 Steps::show(m->rccaudio, true);
             }
             m->AnimalVoiceOn();
         }
     }
     Steps::show(RCCcamera, true);
-    Steps::vehicleOwnSound(rt, true);
+    if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(true);
     if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
 }
 

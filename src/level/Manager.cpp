@@ -50,11 +50,6 @@ void addCoins(tp::PreferencesStore& prefs, long long amount) {
     prefs.setInt(keys::Coins, int(std::clamp<long long>(stored + amount, 0, INT_MAX)));
 }
 
-// "GamePlay" for the levels at even build indices, "GamePlay2" for the rest.
-const char* levelMusic(int selectlevel) {
-    return selectlevel % 2 == 0 && selectlevel >= 4 && selectlevel <= 18 ? "GamePlay" : "GamePlay2";
-}
-
 // The vehicle a claimed gift gives the level that follows the gift's level.
 int giftVehicleFor(int currentLevel, int fallback) {
     switch (currentLevel) {
@@ -70,9 +65,16 @@ int giftVehicleFor(int currentLevel, int fallback) {
     }
 }
 
+// A gift claimed in level n (from 1) is the vehicle the level after it spawns.
+int giftOfLevel(int n) { return giftVehicleFor(kFirstLevelIndex + n, 0); }
+
 }  // namespace
 
 // ---- creation and level start -------------------------------------------------
+
+const char* Manager::levelMusic(int selectlevel) {
+    return isLevelIndex(selectlevel) && selectlevel % 2 == 0 ? "GamePlay" : "GamePlay2";
+}
 
 void Manager::Awake() {
     if (auto* live = Instance.get(); live && live != this) {
@@ -149,8 +151,24 @@ int Manager::vehicleToSpawn(AudioManager* audio) {
     return car;
 }
 
+tp::GameObject* Manager::spawnAtStart(tp::GameObject& templ) {
+    tp::Vec3 at{0.0f};
+    tp::Quat facing{1, 0, 0, 0};
+    if (auto* start = playerStartingPoint.get()) {
+        at = start->transform().position();
+        facing = start->transform().rotation();
+    }
+    return runtime().Instantiate(templ, at, facing);
+}
+
+// The engine sounds of the vehicle just spawned; without one, any in the scene.
+void Manager::takeVehicleAudio(tp::GameObject* spawned) {
+    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
+    if (!audioObject) audioObject = runtime().findByName(tp::VehicleController::kAudioObjectName);
+    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+}
+
 void Manager::ActivePlayer() {
-    auto& rt = runtime();
     auto* audio = AudioManager::Instance.get();
     int car = vehicleToSpawn(audio);
     tp::GameObject* templ = size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
@@ -160,21 +178,9 @@ void Manager::ActivePlayer() {
         car = 0;
         templ = players[0].get();
     }
-    tp::GameObject* spawned = nullptr;
-    if (templ) {
-        tp::Vec3 at{0.0f};
-        tp::Quat facing{1, 0, 0, 0};
-        if (auto* start = playerStartingPoint.get()) {
-            at = start->transform().position();
-            facing = start->transform().rotation();
-        }
-        spawned = rt.Instantiate(*templ, at, facing);
-    } else {
-        tp::Log::error(gameObject().name + ": Manager.players holds no vehicle templates");
-    }
-    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
-    if (!audioObject) audioObject = rt.findByName(tp::VehicleController::kAudioObjectName);
-    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+    tp::GameObject* spawned = templ ? spawnAtStart(*templ) : nullptr;
+    if (!templ) tp::Log::error(gameObject().name + ": Manager.players holds no vehicle templates");
+    takeVehicleAudio(spawned);
     show(rccaudio, false);
     CarNumber = car;
     if (audio) audio->giftclaim = false;
@@ -195,16 +201,14 @@ void Manager::CheckControls() {
     if (auto* img = arrowimg.get()) img->color = wheel ? kWhite : kHighlight;
 }
 
-void Manager::AnimalVoiceOff() {
-    for (auto& animal : Animals)
-        if (auto* a = animal.get())
-            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(false);
-}
+void Manager::AnimalVoiceOff() { setAnimalVoices(false); }
 
-void Manager::AnimalVoiceOn() {
+void Manager::AnimalVoiceOn() { setAnimalVoices(true); }
+
+void Manager::setAnimalVoices(bool on) {
     for (auto& animal : Animals)
         if (auto* a = animal.get())
-            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(true);
+            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(on);
 }
 
 // Vehicle 5 carries a sound of its own on its root object.
@@ -224,9 +228,9 @@ void Manager::freezePlayer(bool kinematic) {
 void Manager::advanceProgress() {
     auto& prefs = runtime().prefs();
     int selectlevel = prefs.getInt(keys::Selectlevel);
-    if (selectlevel > 18) return;
+    if (selectlevel >= kLastLevelIndex) return;
     int unlocked = prefs.getInt(keys::UnlockLevel);
-    if (selectlevel - 4 >= unlocked) prefs.setInt(keys::UnlockLevel, unlocked + 1);
+    if (selectlevel - kFirstLevelIndex >= unlocked) prefs.setInt(keys::UnlockLevel, unlocked + 1);
     prefs.setInt(keys::Selectlevel, selectlevel + 1);
 }
 
@@ -463,12 +467,7 @@ void Manager::RespawnCall() {
     auto* vehicle = Player.get();
     if (!vehicle) return;
     tp::Vec3 at = spawnPoint ? spawnPoint->transform().position() : vehicle->transform().position();
-    if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) {
-        body->setVelocity(tp::Vec3(0.0f));
-        body->teleport(at, sp);
-    } else {
-        vehicle->transform().setPositionAndRotation(at, sp);
-    }
+    TimeLineEvents::placeAt(*vehicle, at, sp);
     if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, true);
     Invoke("SpawnParticles", 1.5f);
 }
@@ -489,16 +488,14 @@ void Manager::Level11Claim() { LevelServices::showRewarded(runtime(), "level11cl
 void Manager::Level13Claim() { LevelServices::showRewarded(runtime(), "level13claim"); }
 void Manager::Level15Claim() { LevelServices::showRewarded(runtime(), "level15claim"); }
 
-// The gift of each odd level is the vehicle the next level spawns (the gift
-// rows of the vehicle rules).
-void Manager::Level1Gift() { giftPaid(3); }
-void Manager::Level3Gift() { giftPaid(5); }
-void Manager::Level5Gift() { giftPaid(4); }
-void Manager::Level7Gift() { giftPaid(2); }
-void Manager::Level9Gift() { giftPaid(8); }
-void Manager::Level11Gift() { giftPaid(6); }
-void Manager::Level13Gift() { giftPaid(7); }
-void Manager::Level15Gift() { giftPaid(9); }
+void Manager::Level1Gift() { giftPaid(giftOfLevel(1)); }
+void Manager::Level3Gift() { giftPaid(giftOfLevel(3)); }
+void Manager::Level5Gift() { giftPaid(giftOfLevel(5)); }
+void Manager::Level7Gift() { giftPaid(giftOfLevel(7)); }
+void Manager::Level9Gift() { giftPaid(giftOfLevel(9)); }
+void Manager::Level11Gift() { giftPaid(giftOfLevel(11)); }
+void Manager::Level13Gift() { giftPaid(giftOfLevel(13)); }
+void Manager::Level15Gift() { giftPaid(giftOfLevel(15)); }
 
 void Manager::giftPaid(int car) {
     auto& prefs = runtime().prefs();
@@ -560,7 +557,6 @@ void Manager::NoThanksDoubleReward() {
 void Manager::TryVehicle() { LevelServices::showRewarded(runtime(), "tryvehicle"); }
 
 void Manager::TryNewVehicle() {
-    auto& rt = runtime();
     int car = vehiclenumberontrypanel;
     tp::GameObject* templ = car >= 0 && size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
     if (!templ) {
@@ -571,22 +567,14 @@ void Manager::TryNewVehicle() {
     }
     show(Player, false);
     show(objectivePanel, false);
-    tp::Vec3 at{0.0f};
-    tp::Quat facing{1, 0, 0, 0};
-    if (auto* start = playerStartingPoint.get()) {
-        at = start->transform().position();
-        facing = start->transform().rotation();
-    }
-    tp::GameObject* spawned = rt.Instantiate(*templ, at, facing);
+    tp::GameObject* spawned = spawnAtStart(*templ);
     if (spawned) Player = spawned->ref();
     if (auto* cam = rcccam.get()) {
         cam->distance = 9;
         cam->height = 2.4f;
     }
     CarNumber = car;
-    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
-    if (!audioObject) audioObject = rt.findByName(tp::VehicleController::kAudioObjectName);
-    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+    takeVehicleAudio(spawned);
 }
 
 void Manager::TimelineNoThanks() {

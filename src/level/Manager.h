@@ -163,11 +163,19 @@ public:
     // been created; called by the vehicle's own Player component.
     void followVehicle(tp::GameObject& vehicle);
 
+    // Shared with the cutscene receivers, which freeze and silence the vehicle
+    // in play while they run.
+    void setVehicleOwnSound(bool on);
+    void freezePlayer(bool kinematic);
+    // "GamePlay" for the levels at even build indices, "GamePlay2" for the rest.
+    static const char* levelMusic(int selectlevel);
+
     static void describe(tp::TypeBuilder<Manager>& t);
 
 private:
-    void setVehicleOwnSound(bool on);
-    void freezePlayer(bool kinematic);
+    void setAnimalVoices(bool on);
+    tp::GameObject* spawnAtStart(tp::GameObject& templ);
+    void takeVehicleAudio(tp::GameObject* spawned);
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
     void advanceProgress();

@@ -25,8 +25,10 @@ constexpr float kCameraHeight = 2.4f;
 }  // namespace
 
 void TimeLineEvents::placeAt(tp::GameObject& object, const tp::GameObject& pose) {
-    tp::Vec3 at = pose.transform().position();
-    tp::Quat facing = pose.transform().rotation();
+    placeAt(object, pose.transform().position(), pose.transform().rotation());
+}
+
+void TimeLineEvents::placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facing) {
     if (auto* body = object.GetComponent<tp::Rigidbody>()) {
         body->setVelocity(tp::Vec3(0.0f));
         body->teleport(at, facing);
@@ -44,22 +46,7 @@ void TimeLineEvents::show(const tp::Ref<tp::GameObject>& object, bool on) {
 void TimeLineEvents::playLevelMusic(tp::Runtime& rt) {
     auto* audio = AudioManager::Instance.get();
     if (!audio) return;
-    int selectlevel = rt.prefs().getInt(keys::Selectlevel);
-    bool even = selectlevel >= 4 && selectlevel <= 18 && selectlevel % 2 == 0;
-    audio->PlayMusic(even ? "GamePlay" : "GamePlay2");
-}
-
-void TimeLineEvents::vehicleOwnSound(tp::Runtime& rt, bool on) {
-    auto* m = Manager::Instance.get();
-    if (!m) return;
-    if (rt.prefs().getInt(keys::Car) != 5 && m->CarNumber != 5) return;
-    if (auto* vehicle = m->Player.get())
-        if (auto* own = vehicle->GetComponent<tp::AudioSource>()) own->setEnabled(on);
-}
-
-void TimeLineEvents::freezeVehicle(Manager& m, bool kinematic) {
-    if (auto* vehicle = m.Player.get())
-        if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+    audio->PlayMusic(Manager::levelMusic(rt.prefs().getInt(keys::Selectlevel)));
 }
 
 void TimeLineEvents::skip(tp::CutscenePlayer* d) {
@@ -87,11 +74,11 @@ void TimeLineEvents::OnEnable() {
         show(cutsceneCameras, true);
         show(m->controlCanvas, false);
         tp::Tween::RestartAll(rt, kBarsTween);
-        freezeVehicle(*m, true);
+        m->freezePlayer(true);
         show(m->rccaudio, false);
         m->AnimalVoiceOff();
     }
-    vehicleOwnSound(rt, false);
+    if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(false);
     show(RCCcamera, false);
     show(brainCamera, true);
     if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
@@ -123,10 +110,10 @@ void TimeLineEvents::OnDisable() {
                 m->CarSound();
                 m->AnimalVoiceOn();
             }
-            freezeVehicle(*m, false);
+            m->freezePlayer(false);
         }
     }
-    vehicleOwnSound(rt, true);
+    if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(true);
     show(RCCcamera, true);
     show(brainCamera, false);
     if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();

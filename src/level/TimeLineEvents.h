@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 #include "platform/CutscenePlayer.h"
 #include "platform/EditorEvent.h"
+#include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 
@@ -10,8 +11,6 @@ class Runtime;
 }
 
 namespace trailpark {
-
-class Manager;
 
 // The event receiver of an intro, mid-level or completion cutscene. Its
 // object is shown exactly while the cutscene plays: showing it puts the level
@@ -47,14 +46,12 @@ public:
 
     // Steps both receivers share.
     static void playLevelMusic(tp::Runtime& rt);
-    // Vehicle 5 carries a sound of its own on its root object.
-    static void vehicleOwnSound(tp::Runtime& rt, bool on);
-    static void freezeVehicle(Manager& m, bool kinematic);
     // Ends the cutscene within its last tenth of a second, so it ends on its own.
     static void skip(tp::CutscenePlayer* director);
     static void show(const tp::Ref<tp::GameObject>& object, bool on);
     // Puts an object at a pose; a body moves with its object.
     static void placeAt(tp::GameObject& object, const tp::GameObject& pose);
+    static void placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facing);
 };
 
 }  // namespace trailpark

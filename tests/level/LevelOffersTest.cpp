@@ -1,6 +1,7 @@
 #include "LevelFixture.h"
 #include "level/DoubleRewardTimer.h"
 #include "platform/physics/VehicleCamera.h"
+#include "progress/ProgressKeys.h"
 
 using trailpark::DoubleRewardTimer;
 
@@ -65,6 +66,32 @@ TEST_F(OffersTest, TheGiftOfLevelOneIsVehicleThreeInTheNextLevel) {
     EXPECT_EQ(manager().CarNumber, 3);
     EXPECT_EQ(prefs().getInt("Car"), 3);
     EXPECT_FALSE(audio().giftclaim);
+}
+
+// The gift payouts and the spawn rules name the same vehicles: what a gift
+// gives is what the level after it spawns.
+TEST_F(OffersTest, EveryGiftIsOwnedAndSpawnsInTheLevelAfterIt) {
+    struct Gift {
+        int level;
+        void (trailpark::Manager::*pay)();
+        int car;
+    };
+    using M = trailpark::Manager;
+    for (const Gift& g : {Gift{1, &M::Level1Gift, 3}, Gift{3, &M::Level3Gift, 5}, Gift{5, &M::Level5Gift, 4},
+                          Gift{7, &M::Level7Gift, 2}, Gift{9, &M::Level9Gift, 8}, Gift{11, &M::Level11Gift, 6},
+                          Gift{13, &M::Level13Gift, 7}, Gift{15, &M::Level15Gift, 9}}) {
+        SCOPED_TRACE("level " + std::to_string(g.level));
+        prefs().setInt("Car", 0);
+        prefs().setInt("Selectlevel", g.level + 3);
+        startArena();
+        (manager().*g.pay)();
+        EXPECT_EQ(prefs().getInt(trailpark::keys::vehicleOwned(g.car)), 1);
+        EXPECT_EQ(prefs().getInt("Car"), g.car);
+        prefs().setInt("Car", 0);  // the spawn rule alone must pick the gift
+        prefs().setInt("Selectlevel", g.level + 4);
+        startArena();
+        EXPECT_EQ(manager().CarNumber, g.car);
+    }
 }
 
 TEST_F(OffersTest, DecliningTheGiftGoesToTheCompletePanelAndKeepsThePresent) {
