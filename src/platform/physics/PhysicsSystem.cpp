@@ -517,7 +517,7 @@ void PhysicsSystem::build(Record& r, const Wanted& w) {
         VehicleController& vc = *w.controller;
         VehicleTuning tuning = vc.effectiveTuning();
         if (tuning.validate()) return;  // refused at load; a script's bad edit leaves it without a body
-        Vec3 lift = rotation * Vec3(0, vc.groundClearance(), 0);
+        Vec3 lift = rotation * Vec3(0, tuning.groundClearance(), 0);
         r.vehicle = std::make_unique<RaycastVehicle>(world_, tuning, position + lift, rotation);
         w.rigidbody->mass = tuning.mass;
         if (w.rigidbody->isKinematic) r.vehicle->setKinematic(true);
@@ -692,7 +692,7 @@ void PhysicsSystem::pushVehicle(Record& r) {
     Vec3 p = o->transform().position();
     Quat q = o->transform().rotation();
     if (rb->poseDirty || p != r.lastPosition || q != r.lastRotation) {
-        v.teleport(p + q * Vec3(0, vc->groundClearance(), 0), q);
+        v.teleport(p + q * Vec3(0, v.tuning().groundClearance(), 0), q);
         r.lastPosition = p;
         r.lastRotation = q;
         rb->poseDirty = false;
@@ -717,7 +717,7 @@ void PhysicsSystem::writeBack(Record& r) {
         RaycastVehicle& v = *r.vehicle;
         if (!v.isKinematic()) {
             Quat q = v.rotation();
-            o->transform().setPositionAndRotation(v.position() - q * Vec3(0, vc->groundClearance(), 0), q);
+            o->transform().setPositionAndRotation(v.position() - q * Vec3(0, v.tuning().groundClearance(), 0), q);
             r.lastPosition = o->transform().position();
             r.lastRotation = o->transform().rotation();
         }

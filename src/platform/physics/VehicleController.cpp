@@ -60,12 +60,7 @@ VehicleTuning VehicleController::effectiveTuning() const {
     return t;
 }
 
-float VehicleController::groundClearance() const {
-    VehicleTuning t = effectiveTuning();
-    float lowest = 0;
-    for (auto& p : t.wheelPositions) lowest = std::min(lowest, p.y - t.suspensionRestLength - t.wheelRadius);
-    return -lowest;
-}
+float VehicleController::groundClearance() const { return effectiveTuning().groundClearance(); }
 
 void VehicleController::Awake() {
     auto& rt = runtime();
@@ -90,7 +85,7 @@ void VehicleController::Awake() {
     if (!solid) {
         auto& box = self.AddComponent<BoxCollider>();
         box.size = t.chassisHalfExtents * 2.0f;
-        box.center = Vec3(0, groundClearance(), 0);
+        box.center = Vec3(0, t.groundClearance(), 0);
     }
     makeWheels(t);
 }
@@ -98,7 +93,7 @@ void VehicleController::Awake() {
 void VehicleController::makeWheels(const VehicleTuning& t) {
     auto& rt = runtime();
     GameObject& self = gameObject();
-    float lift = groundClearance();
+    float lift = t.groundClearance();
     for (size_t i = 0; i < 4; ++i) {
         GameObject* w = self.find(kWheelNames[i]);
         if (!w) {

@@ -65,6 +65,12 @@ VehicleTuning VehicleTuning::preset(int index) {
     return t;
 }
 
+float VehicleTuning::groundClearance() const {
+    float lowest = 0;
+    for (auto& p : wheelPositions) lowest = std::min(lowest, p.y - suspensionRestLength - wheelRadius);
+    return -lowest;
+}
+
 std::optional<std::string> VehicleTuning::validate() const {
     if (!positive(mass)) return "mass must be a positive number";
     if (!finite(chassisHalfExtents) || chassisHalfExtents.x <= 0 || chassisHalfExtents.y <= 0 || chassisHalfExtents.z <= 0)

@@ -46,6 +46,10 @@ struct VehicleTuning {
     bool fourWheelDrive = false;
     float uprightAssist = 1;  // 0 turns the help off when airborne or tipping
 
+    // Height of the chassis frame above the ground under it with the wheels
+    // hanging at rest length.
+    float groundClearance() const;
+
     // The first unusable value, naming its field; nothing when all are usable.
     std::optional<std::string> validate() const;
 
