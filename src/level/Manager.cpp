@@ -570,8 +570,8 @@ void Manager::TryNewVehicle() {
     tp::GameObject* spawned = spawnAtStart(*templ);
     if (spawned) Player = spawned->ref();
     if (auto* cam = rcccam.get()) {
-        cam->distance = 9;
-        cam->height = 2.4f;
+        cam->distance = kCameraDistance;
+        cam->height = kCameraHeight;
     }
     CarNumber = car;
     takeVehicleAudio(spawned);

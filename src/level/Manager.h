@@ -90,6 +90,9 @@ public:
 
     // The highlight of the chosen control scheme's button.
     static constexpr tp::Color kHighlight{1.0f, 0.92156863f, 0.015686275f, 1.0f};
+    // The driving view the vehicle camera returns to after a cutscene or a swap.
+    static constexpr float kCameraDistance = 9;
+    static constexpr float kCameraHeight = 2.4f;
 
     // Lifecycle: creation (quality), first run (level start).
     void Awake() override;

@@ -19,8 +19,6 @@ tp::Ref<TimeLineEvents> TimeLineEvents::instance;
 namespace {
 
 constexpr const char* kBarsTween = "Bars";
-constexpr float kCameraDistance = 9;
-constexpr float kCameraHeight = 2.4f;
 
 }  // namespace
 
@@ -101,8 +99,8 @@ void TimeLineEvents::OnDisable() {
         tp::Tween::PlayBackwardsAll(rt, kBarsTween);
         if (!CompleteTimeline) {
             if (auto* cam = m->rcccam.get()) {
-                cam->distance = kCameraDistance;
-                cam->height = kCameraHeight;
+                cam->distance = Manager::kCameraDistance;
+                cam->height = Manager::kCameraHeight;
             }
             // A skippable intro leaves the engine and the animals to the objective panel.
             if (!After5LevelTimeline || MidTimeline) {
