@@ -17,7 +17,7 @@ constexpr const char* kMenuTimelineField = "maintimeline";
 }  // namespace
 
 void DailyRewardsInterface::show(const Ref<GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
+    tp::show(object, on);
 }
 
 void DailyRewardsInterface::show(const Ref<Button>& button, bool on) {

@@ -6,12 +6,6 @@
 
 namespace trailpark {
 
-namespace {
-void show(const tp::Ref<tp::GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
-}
-}  // namespace
-
 void TyreParticle::splash(tp::Collider& other, bool on) {
     if (other.gameObject().tag != collsiontag) return;
     auto* manager = Manager::Instance.get();

@@ -31,11 +31,6 @@ public:
     static std::string coinsText(tp::Runtime& rt);
     // Adds to "Coins" (read, add, write) and returns the new balance.
     static int addCoins(tp::Runtime& rt, int amount);
-
-    // Shows or hides the object, if it still exists.
-    static void show(const tp::Ref<tp::GameObject>& object, bool on) {
-        if (auto* o = object.get()) o->SetActive(on);
-    }
 };
 
 }  // namespace trailpark

@@ -54,7 +54,7 @@ void LevelSelection::Start() {
     }
     const int newest = unlockLevel();
     for (int i = 0; i <= newest && i < int(levels.size()); ++i) setOpen(i, true);
-    for (auto& s : selectors) FrontEnd::show(s, false);
+    for (auto& s : selectors) tp::show(s, false);
     if (auto* s = at(selectors, newest)) s->SetActive(true);
     for (int i = 1; i <= newest && i <= int(completed.size()); ++i)
         if (auto* c = at(completed, i - 1)) c->SetActive(true);

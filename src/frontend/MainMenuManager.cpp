@@ -32,13 +32,13 @@ tp::Routine MainMenuManager::Checkmemory() {
     int memory = runtime().system().systemMemoryMB();
     tp::QualitySettings& q = runtime().system().quality;
     if (memory < kRichMemoryMB) {
-        FrontEnd::show(MemoryProps, false);
+        tp::show(MemoryProps, false);
         q.shadows = 0;
         q.textureLimit = 2;
         q.level = 0;
         q.particleRaycastBudget = 32;
     } else if (memory > kRichMemoryMB) {
-        FrontEnd::show(MemoryProps, true);
+        tp::show(MemoryProps, true);
         q.level = 3;
         q.textureLimit = 0;
         q.particleRaycastBudget = 64;
@@ -48,8 +48,8 @@ tp::Routine MainMenuManager::Checkmemory() {
 
 void MainMenuManager::Start() {
     runtime().audio().setPaused(false);
-    FrontEnd::show(DailyReward, true);
-    FrontEnd::show(Env, true);
+    tp::show(DailyReward, true);
+    tp::show(Env, true);
     FrontEnd::useFrontEndInterstitial(runtime());
     runtime().setTimeScale(1);
     ControlCheck(false);
@@ -88,13 +88,13 @@ void MainMenuManager::Play() {
 void MainMenuManager::LoadScene() { StartCoroutine(Loading()); }
 
 tp::Routine MainMenuManager::Loading() {
-    FrontEnd::show(loading, true);
+    tp::show(loading, true);
     co_await tp::WaitForSeconds{loadingtime};
     runtime().LoadScene(sceneToLoad);
 }
 
 void MainMenuManager::OpenSetting() {
-    FrontEnd::show(settingPanel, true);
+    tp::show(settingPanel, true);
     auto* audio = AudioManager::Instance.get();
     if (!audio) return;
     audio->PlaySFX("Button");
@@ -130,7 +130,7 @@ void MainMenuManager::SettingBack() {
             if (auto* src = audio->musicSource.get()) src->volume = s->value;
         }
     }
-    FrontEnd::show(settingPanel, false);
+    tp::show(settingPanel, false);
 }
 
 void MainMenuManager::openLink(const std::string& link) {

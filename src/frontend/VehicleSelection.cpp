@@ -46,15 +46,15 @@ void VehicleSelection::showCoins(int coins) {
 
 void VehicleSelection::Awake() {
     if (!Instance) Instance = ref<VehicleSelection>();
-    FrontEnd::show(Env, true);
-    FrontEnd::show(vehicless, true);
+    tp::show(Env, true);
+    tp::show(vehicless, true);
 }
 
 void VehicleSelection::showOwnedButtons() {
-    FrontEnd::show(buyBtn, false);
-    FrontEnd::show(selectBtn, true);
-    FrontEnd::show(price, false);
-    FrontEnd::show(unlockAdbtn, false);
+    tp::show(buyBtn, false);
+    tp::show(selectBtn, true);
+    tp::show(price, false);
+    tp::show(unlockAdbtn, false);
 }
 
 void VehicleSelection::Start() {
@@ -83,8 +83,8 @@ void VehicleSelection::Start() {
     if (audio->garage) {
         audio->PlayMusic("Theme");
         CarBtn(0);
-        FrontEnd::show(rightBtn, true);
-        FrontEnd::show(leftBtn, false);
+        tp::show(rightBtn, true);
+        tp::show(leftBtn, false);
         audio->garage = false;
     }
     if (audio->gametovehicle) {
@@ -93,11 +93,11 @@ void VehicleSelection::Start() {
         if (vehicle >= 0) {
             CarBtn(vehicle);
             audio->gametovehicle = false;
-            FrontEnd::show(leftBtn, true);
-            FrontEnd::show(rightBtn, true);
+            tp::show(leftBtn, true);
+            tp::show(rightBtn, true);
             if (audio->currentLevel == 9) {
-                FrontEnd::show(buyBtn, false);
-                FrontEnd::show(price, false);
+                tp::show(buyBtn, false);
+                tp::show(price, false);
             }
         }
     }
@@ -111,21 +111,21 @@ void VehicleSelection::CarBtn(int index) {
     FrontEnd::stopSfx();
     indexer = index;
     for (auto& v : vehicles) {
-        FrontEnd::show(v.car, false);
-        FrontEnd::show(v.stats, false);
+        tp::show(v.car, false);
+        tp::show(v.stats, false);
     }
     Vehicles& v = vehicles[size_t(index)];
-    FrontEnd::show(v.car, true);
-    FrontEnd::show(v.stats, true);
+    tp::show(v.car, true);
+    tp::show(v.stats, true);
     if (auto* t = priceTxt.get()) t->text = std::to_string(v.price);
     runtime().prefs().setInt(keys::Car, index);
     if (v.unlocked) {
         showOwnedButtons();
     } else {
-        FrontEnd::show(price, true);
-        FrontEnd::show(buyBtn, true);
-        FrontEnd::show(selectBtn, false);
-        FrontEnd::show(unlockAdbtn, true);
+        tp::show(price, true);
+        tp::show(buyBtn, true);
+        tp::show(selectBtn, false);
+        tp::show(unlockAdbtn, true);
     }
 }
 
@@ -141,11 +141,11 @@ void VehicleSelection::RightBtn() {
     right = true;
     setArrowsInteractable(false);
     StartCoroutine(Rightvehicleoff());
-    FrontEnd::show(leftBtn, true);
-    FrontEnd::show(unlockParticles, false);
+    tp::show(leftBtn, true);
+    tp::show(unlockParticles, false);
     if (indexer == lastIndex() - 1) {
-        FrontEnd::show(rightBtn, false);
-        FrontEnd::show(leftBtn, true);
+        tp::show(rightBtn, false);
+        tp::show(leftBtn, true);
     }
 }
 
@@ -155,12 +155,12 @@ void VehicleSelection::LeftBtn() {
         left = true;
         setArrowsInteractable(false);
         StartCoroutine(Leftvehicleoff());
-        FrontEnd::show(rightBtn, true);
-        FrontEnd::show(unlockParticles, false);
+        tp::show(rightBtn, true);
+        tp::show(unlockParticles, false);
     }
     if (indexer <= 1) {
-        FrontEnd::show(leftBtn, false);
-        FrontEnd::show(rightBtn, true);
+        tp::show(leftBtn, false);
+        tp::show(rightBtn, true);
     }
 }
 
@@ -190,7 +190,7 @@ void VehicleSelection::place(tp::GameObject& model, const tp::Vec3& position, co
 
 void VehicleSelection::leaveVehicle(int index) {
     if (index < 0 || index > lastIndex()) return;
-    FrontEnd::show(vehicles[size_t(index)].car, false);
+    tp::show(vehicles[size_t(index)].car, false);
     restVehicle(index);
 }
 
@@ -224,11 +224,11 @@ tp::Routine VehicleSelection::Leftvehicleoff() {
 
 tp::Routine VehicleSelection::particlesoff() {
     co_await tp::WaitForSeconds{kParticleSeconds};
-    FrontEnd::show(unlockParticles, false);
+    tp::show(unlockParticles, false);
 }
 
 void VehicleSelection::showUnlock() {
-    FrontEnd::show(unlockParticles, true);
+    tp::show(unlockParticles, true);
     StartCoroutine(particlesoff());
 }
 
@@ -238,8 +238,8 @@ void VehicleSelection::Buy() {
     if (!v) return;
     int coins = runtime().prefs().getInt(keys::Coins);
     if (coins < v->price) {
-        for (auto& o : veh) FrontEnd::show(o, false);
-        FrontEnd::show(notEnoughCoinPanel, true);
+        for (auto& o : veh) tp::show(o, false);
+        tp::show(notEnoughCoinPanel, true);
         return;
     }
     coins -= v->price;
@@ -256,7 +256,7 @@ void VehicleSelection::Buy() {
 
 // The click goes after CarBtn: it stops the effect source, cutting the click.
 void VehicleSelection::Cencel() {
-    FrontEnd::show(notEnoughCoinPanel, false);
+    tp::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
     ButtonClickSFX();
 }
@@ -266,7 +266,7 @@ void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
     showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward)));
-    FrontEnd::show(notEnoughCoinPanel, false);
+    tp::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
     ButtonClickSFX();  // after CarBtn, as in Cencel
 }
@@ -282,7 +282,7 @@ void VehicleSelection::UnlockCarAd() {
     v->unlocked = true;
     CarBtn(indexer);
     FrontEnd::playSfx("Buy");  // after CarBtn, as in Buy
-    FrontEnd::show(notEnoughCoinPanel, false);
+    tp::show(notEnoughCoinPanel, false);
     showUnlock();
 }
 
@@ -296,7 +296,7 @@ void VehicleSelection::Select() {
     StopAllCoroutines();
     right = left = false;
     setArrowsInteractable(false);
-    for (auto& o : veh) FrontEnd::show(o, false);
+    for (auto& o : veh) tp::show(o, false);
     runtime().prefs().setInt(keys::Car, indexer);
     StartCoroutine(Loading(runtime().prefs().getInt(keys::Selectlevel)));
 }
@@ -328,7 +328,7 @@ tp::Routine VehicleSelection::Loading(int str) { return loadingThen(str, {}); }
 tp::Routine VehicleSelection::Loading2(std::string str) { return loadingThen(-1, std::move(str)); }
 
 tp::Routine VehicleSelection::loadingThen(int buildIndex, std::string name) {
-    FrontEnd::show(loading, true);
+    tp::show(loading, true);
     FrontEnd::showInterstitialWithLoading();
     co_await tp::WaitForSeconds{loadingTime};
     if (name.empty())

@@ -32,15 +32,15 @@ void AnimalTimelineEvents::OnEnable() {
                 if (auto* events = self.get()) events->SkipTimeline();
             });
         }
-        Steps::show(m->controlCanvas, false);
+        tp::show(m->controlCanvas, false);
         tp::Tween::RestartAll(rt, kBarsTween);
         m->freezePlayer(true);
-        Steps::show(m->rccaudio, false);
+        tp::show(m->rccaudio, false);
         m->AnimalVoiceOff();
     }
-    Steps::show(RCCcamera, false);
-    Steps::show(brainCamera, true);
-    Steps::show(cutsceneCameras, true);
+    tp::show(RCCcamera, false);
+    tp::show(brainCamera, true);
+    tp::show(cutsceneCameras, true);
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(false);
     if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
 }
@@ -48,26 +48,26 @@ void AnimalTimelineEvents::OnEnable() {
 void AnimalTimelineEvents::OnDisable() {
     auto& rt = runtime();
     rt.setTimeScale(1);
-    Steps::show(brainCamera, false);
-    Steps::show(cutsceneCameras, false);
+    tp::show(brainCamera, false);
+    tp::show(cutsceneCameras, false);
     Steps::playLevelMusic(rt);
     if (auto* m = Manager::Instance.get()) {
         if (auto* skipButton = m->timelineSkipBtn.get()) {
             skipButton->gameObject().SetActive(false);
             skipButton->onClick.RemoveAllListeners();
         }
-        Steps::show(m->controlCanvas, true);
+        tp::show(m->controlCanvas, true);
         tp::Tween::PlayBackwardsAll(rt, kBarsTween);
         if (!CompleteTimeline) {
             // The vehicle drives on at once: no engine start, no delay.
             if (m->Player) {
                 m->freezePlayer(false);
-                Steps::show(m->rccaudio, true);
+                tp::show(m->rccaudio, true);
             }
             m->AnimalVoiceOn();
         }
     }
-    Steps::show(RCCcamera, true);
+    tp::show(RCCcamera, true);
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(true);
     if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
 }

@@ -25,10 +25,6 @@ namespace {
 constexpr int kMemoryThresholdMB = 6000;
 constexpr tp::Color kWhite{1, 1, 1, 1};
 
-void show(const tp::Ref<tp::GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
-}
-
 void setText(const tp::Ref<tp::Text>& label, const std::string& text) {
     if (auto* t = label.get()) t->text = text;
 }

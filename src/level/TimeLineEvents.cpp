@@ -37,10 +37,6 @@ void TimeLineEvents::placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facin
 
 // ---- shared steps ------------------------------------------------------------
 
-void TimeLineEvents::show(const tp::Ref<tp::GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
-}
-
 void TimeLineEvents::playLevelMusic(tp::Runtime& rt) {
     auto* audio = AudioManager::Instance.get();
     if (!audio) return;

@@ -48,7 +48,6 @@ public:
     static void playLevelMusic(tp::Runtime& rt);
     // Ends the cutscene within its last tenth of a second, so it ends on its own.
     static void skip(tp::CutscenePlayer* director);
-    static void show(const tp::Ref<tp::GameObject>& object, bool on);
     // Puts an object at a pose; a body moves with its object.
     static void placeAt(tp::GameObject& object, const tp::GameObject& pose);
     static void placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facing);

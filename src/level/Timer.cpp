@@ -17,10 +17,6 @@ tp::Ref<Timer> Timer::instance;
 
 namespace {
 
-void show(const tp::Ref<tp::GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
-}
-
 // The first registered vehicle, which a trial vehicle does not replace.
 void freezeVehicle(bool kinematic) {
     if (auto* vehicle = Player::Instance.get())

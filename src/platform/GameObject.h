@@ -97,6 +97,12 @@ private:
     std::vector<std::shared_ptr<Component>> components_;
 };
 
+// Shows or hides an object a scene field names, if it still exists: scene
+// fields are often left empty or outlive their object.
+inline void show(const Ref<GameObject>& object, bool on) {
+    if (auto* o = object.get()) o->SetActive(on);
+}
+
 template <class T>
 T* Component::GetComponent() const {
     return object_->GetComponent<T>();
