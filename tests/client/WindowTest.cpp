@@ -169,6 +169,34 @@ TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
     EXPECT_EQ(plays("Effects"), 1) << "the fixture's pause button plays the effect";
 }
 
+TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
+    // SDL reports a pad present at start-up as added as well; the client must
+    // not hold it twice and double its stick.
+    client.reset();
+    // The test window may not have the focus; SDL drops pad input without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    WindowedClient::Options opts;
+    opts.sound = false;
+    client = WindowedClient::create(*game, opts).client;
+    ASSERT_NE(client, nullptr);
+    load("Showroom");
+    auto* jeep = game->runtime().findPath("Jeep")->GetComponent<VehicleController>();
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384), 0) << SDL_GetError();
+    SDL_JoystickUpdate();
+    steps(2);
+    EXPECT_FLOAT_EQ(jeep->steerInput, VehicleInput::fromGamepad(16384 / 32767.0f, 0, 0, false).steer);
+    client.reset();
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+}
+
 TEST_F(WindowTest, FocusChangesSendThePauseNotificationsOnce) {
     load("Menu");
     auto& probe = game->runtime().findPath("Canvas")->AddComponent<PauseProbe>();

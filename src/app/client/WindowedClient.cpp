@@ -1,5 +1,6 @@
 #include "app/client/WindowedClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -77,9 +78,19 @@ WindowedClient::~WindowedClient() {
 }
 
 void WindowedClient::openControllers() {
-    for (int i = 0; i < SDL_NumJoysticks(); ++i)
-        if (SDL_IsGameController(i))
-            if (auto* p = SDL_GameControllerOpen(i)) pads_.push_back(p);
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) openController(i);
+}
+
+void WindowedClient::openController(int deviceIndex) {
+    // SDL also reports the pads present at start-up as added; a pad listed
+    // twice would count its stick twice.
+    if (!SDL_IsGameController(deviceIndex) || findPad(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != pads_.end()) return;
+    if (auto* p = SDL_GameControllerOpen(deviceIndex)) pads_.push_back(p);
+}
+
+std::vector<_SDL_GameController*>::iterator WindowedClient::findPad(int instanceId) {
+    return std::find_if(pads_.begin(), pads_.end(),
+                        [&](auto* p) { return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == instanceId; });
 }
 
 void WindowedClient::syncScreenSize() {
@@ -164,17 +175,12 @@ void WindowedClient::handle(const SDL_Event& e) {
             else input_.move(rt, id, p, w, h);
             break;
         }
-        case SDL_CONTROLLERDEVICEADDED:
-            if (SDL_IsGameController(e.cdevice.which))
-                if (auto* p = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(p);
-            break;
+        case SDL_CONTROLLERDEVICEADDED: openController(e.cdevice.which); break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            for (auto it = pads_.begin(); it != pads_.end(); ++it)
-                if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == e.cdevice.which) {
-                    SDL_GameControllerClose(*it);
-                    pads_.erase(it);
-                    break;
-                }
+            if (auto it = findPad(e.cdevice.which); it != pads_.end()) {
+                SDL_GameControllerClose(*it);
+                pads_.erase(it);
+            }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
             if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&

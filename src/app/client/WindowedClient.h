@@ -63,6 +63,8 @@ private:
     glm::vec2 toPixels(int x, int y) const;
     void pollDriving();
     void openControllers();
+    void openController(int deviceIndex);
+    std::vector<_SDL_GameController*>::iterator findPad(int instanceId);
     void pace(double frameStart);
 
     app::Game& game_;
