@@ -108,7 +108,7 @@ private:
             if (auto f = ads->sdk().currentFormat()) s << " ad=" << tp::ads::formatName(*f);
         int buttons = 0;
         for (auto* b : rt.FindObjectsOfType<tp::Button>())
-            if (b->interactable && b->isActiveAndEnabled()) ++buttons;
+            if (b->pressable()) ++buttons;
         s << " buttons=" << buttons << " timescale=" << rt.time().timeScale;
         return s.str();
     }

@@ -28,7 +28,7 @@ bool pressFirstButton(GameObject* panel) {
     std::vector<Button*> buttons;
     panel->GetComponentsInChildren(buttons, false);
     for (Button* b : buttons)
-        if (b->interactable && b->isActiveAndEnabled()) return b->click();
+        if (b->pressable()) return b->click();
     return false;
 }
 
@@ -37,7 +37,7 @@ Button* buttonOn(GameObject* panel, const char* path) {
     if (!shown(panel)) return nullptr;
     GameObject* o = panel->find(path);
     auto* b = o ? o->GetComponent<Button>() : nullptr;
-    return b && b->interactable && b->isActiveAndEnabled() ? b : nullptr;
+    return b && b->pressable() ? b : nullptr;
 }
 
 // A cutscene plays exactly while one of its receivers is shown. The level's
@@ -140,7 +140,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
         if (rt.time().time - startScaled > 1.0) pressFirstButton(m->objectivePanel.get());
         // A skippable cutscene is skipped, once: a skip puts the cutscene in
         // its last tenth of a second, so pressing again would hold it there.
-        if (auto* skip = m->timelineSkipBtn.get(); skip && skip->isActiveAndEnabled() && skip->interactable) {
+        if (auto* skip = m->timelineSkipBtn.get(); skip && skip->pressable()) {
             if (rt.time().time - skipped > 0.5) {
                 skip->click();
                 skipped = rt.time().time;

@@ -20,7 +20,7 @@ Button* shownButton(Runtime& rt, const std::string& path) {
     GameObject* o = rt.findPath(path);
     if (!o || !o->activeInHierarchy()) return nullptr;
     auto* b = o->GetComponent<Button>();
-    return b && b->interactable && b->isActiveAndEnabled() ? b : nullptr;
+    return b && b->pressable() ? b : nullptr;
 }
 }  // namespace
 
@@ -151,7 +151,7 @@ bool FrontendAutoplay::handleLevel() {
             std::vector<Button*> buttons;
             p->GetComponentsInChildren(buttons, false);
             for (Button* b : buttons)
-                if (b->interactable && b->isActiveAndEnabled()) {
+                if (b->pressable()) {
                     b->click();
                     break;
                 }

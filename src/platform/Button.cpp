@@ -7,7 +7,7 @@
 namespace tp {
 
 bool Button::click() {
-    if (!interactable || !isActiveAndEnabled()) return false;
+    if (!pressable()) return false;
     onClick.Invoke();
     return true;
 }

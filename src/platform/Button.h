@@ -11,11 +11,12 @@ public:
     Color color{0.2f, 0.55f, 0.95f, 1};
     EditorEvent onClick;
 
-    // A press by the player: only when shown and interactable.
+    // Whether a player could press it now: shown and interactable.
+    bool pressable() const { return interactable && isActiveAndEnabled(); }
+    // A press by the player: only when pressable.
     bool click();
 
     static void describe(TypeBuilder<Button>& t);
 };
-
 
 }  // namespace tp

@@ -8,18 +8,14 @@
 
 namespace tp::client {
 
-namespace {
-bool usable(const Button& b) { return b.interactable && b.isActiveAndEnabled(); }
-}  // namespace
-
 Button* PauseKey::findPauseButton(Runtime& rt) {
     auto buttons = rt.FindObjectsOfType<Button>();
     for (auto* b : buttons)
-        if (usable(*b))
+        if (b->pressable())
             for (const auto& call : b->onClick.persistent)
                 if (call.method == "Pause") return b;
     for (auto* b : buttons)
-        if (usable(*b) && (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos))
+        if (b->pressable() && (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos))
             return b;
     return nullptr;
 }
