@@ -14,9 +14,10 @@ Button* PauseKey::findPauseButton(Runtime& rt) {
         if (b->pressable())
             for (const auto& call : b->onClick.persistent)
                 if (call.method == "Pause") return b;
-    for (auto* b : buttons)
-        if (b->pressable() && (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos))
-            return b;
+    for (auto* b : buttons) {
+        if (!b->pressable()) continue;
+        if (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos) return b;
+    }
     return nullptr;
 }
 
