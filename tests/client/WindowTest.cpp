@@ -172,7 +172,6 @@ TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
 TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
     // SDL reports a pad present at start-up as added as well; the client must
     // not hold it twice and double its stick.
-    client.reset();
     // The test window may not have the focus; SDL drops pad input without it.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
@@ -182,8 +181,11 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
     ASSERT_NE(stick, nullptr) << SDL_GetError();
     WindowedClient::Options opts;
     opts.sound = false;
-    client = WindowedClient::create(*game, opts).client;
-    ASSERT_NE(client, nullptr);
+    // A second client starts with the pad present; the first goes only then,
+    // so the video driver stays up (bringing it back under Xvfb can fail).
+    auto made = WindowedClient::create(*game, opts);
+    ASSERT_NE(made.client, nullptr) << made.error;
+    client = std::move(made.client);
     load("Showroom");
     auto* jeep = game->runtime().findPath("Jeep")->GetComponent<VehicleController>();
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384), 0) << SDL_GetError();
