@@ -28,6 +28,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/TempDir.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -121,18 +122,6 @@ private:
     long frame_ = 0;
 };
 
-struct DataDir {
-    fs::path path;
-    DataDir() {
-        std::string tmpl = (fs::temp_directory_path() / "trailpark-soak-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 // Counts the autoplay's per-level lines as they are written.
 class LevelLines : public std::stringbuf {
 public:
@@ -175,12 +164,12 @@ int main(int argc, char** argv) {
     std::map<std::string, int> errors;
     int stalls = 0, cycles = 0;
     long firstKB = 0, peakKB = 0;
-    std::unique_ptr<DataDir> dir;
+    std::unique_ptr<tp::TempDir> dir;
     while (counter.played < levels) {
         // One store until all sixteen levels are open, then a fresh install.
-        if (!dir) dir = std::make_unique<DataDir>();
+        if (!dir) dir = std::make_unique<tp::TempDir>("trailpark-soak");
         tp::app::GameOptions o;
-        o.dataDir = dir->path;
+        o.dataDir = dir->path();
         o.seed = rng();
         o.adNetwork = randomAds(rng);
         bool allOpen = false;

@@ -1,6 +1,5 @@
 #include "app/HeadlessRunner.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -13,23 +12,11 @@
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Log.h"
+#include "platform/TempDir.h"
 
 namespace tp::app {
 
 namespace {
-// A fresh, empty data directory for one run, removed afterwards.
-struct TempDataDir {
-    std::filesystem::path path;
-    TempDataDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "trailpark-XXXXXX").string();
-        if (char* p = mkdtemp(tmpl.data())) path = p;
-    }
-    ~TempDataDir() {
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove_all(path, ec);
-    }
-};
-
 GameOptions optionsFrom(const CommandLine& cl, const std::filesystem::path& dataDir) {
     GameOptions o = gameOptionsFrom(cl);
     o.headless = true;
@@ -53,17 +40,17 @@ int runScript(const CommandLine& cl) {
     }
     registerDrivingCommands();
     registerAdsCommands();
-    TempDataDir temp;
-    std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
+    TempDir temp;  // a fresh, empty data directory for one run
+    std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));
     ScenarioRunner runner(game, std::cout);
     return runner.run(parsed.scenario);
 }
 
 int runAutoplay(const CommandLine& cl) {
-    TempDataDir temp;
+    TempDir temp;  // a fresh, empty data directory for one run
     // A fresh data directory unless one is named: the autoplay starts a new game.
-    std::filesystem::path dir = cl.dataDir.empty() ? temp.path : std::filesystem::path(cl.dataDir);
+    std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));
     if (!cl.levelFrom) {
         FrontendAutoplay player(game, std::cout);

@@ -132,7 +132,7 @@ TEST_F(FirebaseHandlerTest, AnEventSentBeforeTheSdkHasStartedReachesTheEventsFil
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_TRUE(handed[0].written);
     EXPECT_TRUE(handed[1].written);
-    EXPECT_NE(TempDir::read(sdk->eventsPath()).find("\"open_first\""), std::string::npos);
+    EXPECT_NE(readWhole(sdk->eventsPath()).find("\"open_first\""), std::string::npos);
 }
 
 TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {

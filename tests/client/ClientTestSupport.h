@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -10,28 +9,14 @@
 #include "app/Game.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/TempDir.h"
 #include "platform/TypeRegistry.h"
 
 namespace tp::client::test {
 
 inline std::filesystem::path fixtureAssets() { return std::filesystem::path(TRAILPARK_SOURCE_DIR) / "tests/fixtures/client"; }
 
-// A fresh directory under the system's temporary one, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "trailpark-client-XXXXXX").string();
-        if (char* p = mkdtemp(tmpl.data())) path_ = p;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using tp::TempDir;
 
 // A runtime with every game type registered and the client fixture assets;
 // scenes are built from JSON text or loaded by name.

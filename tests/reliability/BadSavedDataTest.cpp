@@ -3,7 +3,6 @@
 // to the parking point; afterwards the progress keys hold usable values.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <climits>
@@ -18,6 +17,7 @@
 #include "app/Game.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
+#include "platform/TempDir.h"
 #include "dailyrewards/DateTime.h"
 #include "dailyrewards/RoundTripText.h"
 #include "platform/Log.h"
@@ -27,17 +27,9 @@ namespace {
 namespace fs = std::filesystem;
 using StoredValue = tp::PreferencesStore::Value;
 
-struct DataDir {
-    fs::path path;
-    DataDir() {
-        std::string tmpl = (fs::temp_directory_path() / "tp-baddata-XXXXXX").string();
-        path = mkdtemp(tmpl.data());
-    }
-    ~DataDir() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    fs::path store() const { return path / "prefs.sqlite"; }
+struct DataDir : tp::TempDir {
+    DataDir() : TempDir("tp-baddata") {}
+    fs::path store() const { return path() / "prefs.sqlite"; }
 };
 
 std::string readFile(const fs::path& p) {
@@ -56,7 +48,7 @@ std::string aDayAgo() {
 tp::app::GameOptions optionsFor(const DataDir& dir) {
     tp::app::GameOptions o;
     o.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
-    o.dataDir = dir.path;
+    o.dataDir = dir.path();
     return o;
 }
 
@@ -235,7 +227,7 @@ TEST_P(BadStoreFiles, AreMovedAsideAndAFreshStoreIsPlayed) {
     tp::app::Game game(optionsFor(dir));
     ASSERT_TRUE(tp::Log::contains("moved it to")) << "the log does not say where the unusable store went";
     bool keptAside = false;
-    for (auto& e : fs::directory_iterator(dir.path))
+    for (auto& e : fs::directory_iterator(dir.path()))
         keptAside |= e.path().filename().string().rfind("prefs.sqlite.corrupt-", 0) == 0;
     EXPECT_TRUE(keptAside) << "the unusable store is not kept beside the fresh one";
     std::string output;

@@ -1,19 +1,19 @@
 #include "app/TracedPreferences.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/MemoryPreferences.h"
+#include "platform/TempDir.h"
 
 // The crash test trusts the trace to say what the store held at a start and
 // which writes returned; a write's "done" line must follow the write itself.
 TEST(TracedPreferences, RecordsTheStoreAtOpenAndEachWriteAroundTheCall) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "tp-trace-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(tmpl.data());
+    tp::TempDir temp("tp-trace");
+    const std::filesystem::path& dir = temp.path();
     auto inner = std::make_unique<tp::MemoryPreferences>();
     inner->setInt("Coins", 40);
     inner->setString("Game Starter", "");
@@ -38,5 +38,4 @@ TEST(TracedPreferences, RecordsTheStoreAtOpenAndEachWriteAroundTheCall) {
               "begin 2 set LastRewardTime s a\\sb\\\\c\\n\ndone 2\n"
               "begin 3 delete Coins\ndone 3\n");
     EXPECT_EQ(t.rfind("open ", 0), 0u);
-    std::filesystem::remove_all(dir);
 }

@@ -26,7 +26,7 @@ std::vector<std::string> lines(const std::string& text) {
 
 std::vector<json> events(const std::filesystem::path& file) {
     std::vector<json> out;
-    for (auto& line : lines(TempDir::read(file))) out.push_back(json::parse(line));
+    for (auto& line : lines(readWhole(file))) out.push_back(json::parse(line));
     return out;
 }
 
@@ -138,7 +138,7 @@ TEST_F(AnalyticsSdkTest, FragmentLeftByACrashDoesNotSwallowTheNextLine) {
         sdk.SetAnalyticsCollectionEnabled(true);
         sdk.LogEvent("open_first");
     }
-    auto all = lines(TempDir::read(file));
+    auto all = lines(readWhole(file));
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[1], "{\"seq\":2,\"t\":0.9,\"na");
     EXPECT_EQ(json::parse(all[2])["name"], "open_first");
