@@ -3,7 +3,7 @@
 // call, 500 running timed sequences. Target: the runtime at most 3x.
 #include <benchmark/benchmark.h>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
@@ -17,7 +17,7 @@ constexpr int kSequences = 500;
 class Ticker : public tp::Component {
 public:
     int ticks = 0;
-    void Update() override { ++ticks; }
+    void onFrame() override { ++ticks; }
     tp::Routine loop() {
         for (;;) {
             ++ticks;
@@ -30,11 +30,11 @@ public:
 // The plain loop: the same number of virtual calls, nothing else.
 struct PlainBase {
     virtual ~PlainBase() = default;
-    virtual void Update() = 0;
+    virtual void onFrame() = 0;
 };
 struct PlainTicker : PlainBase {
     int ticks = 0;
-    void Update() override { ++ticks; }
+    void onFrame() override { ++ticks; }
 };
 
 std::unique_ptr<tp::Runtime> makeScene(std::vector<Ticker*>& tickers) {
@@ -43,9 +43,9 @@ std::unique_ptr<tp::Runtime> makeScene(std::vector<Ticker*>& tickers) {
     for (int i = 0; i < kObjects; ++i) {
         auto& o = rt->createObject("o" + std::to_string(i));
         int n = kComponents / kObjects + (i < kComponents % kObjects ? 1 : 0);
-        for (int k = 0; k < n; ++k) tickers.push_back(&o.AddComponent<Ticker>());
+        for (int k = 0; k < n; ++k) tickers.push_back(&o.attach<Ticker>());
     }
-    for (int i = 0; i < kSequences; ++i) tickers[size_t(i) * 10]->StartCoroutine(tickers[size_t(i) * 10]->loop());
+    for (int i = 0; i < kSequences; ++i) tickers[size_t(i) * 10]->startSequence(tickers[size_t(i) * 10]->loop());
     rt->frame();
     return rt;
 }
@@ -61,13 +61,13 @@ void BM_PlainLoop(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainBase>> items;
     for (int i = 0; i < kComponents + kSequences; ++i) items.push_back(std::make_unique<PlainTicker>());
     for (auto _ : state) {
-        for (auto& p : items) p->Update();
+        for (auto& p : items) p->onFrame();
         benchmark::ClobberMemory();
     }
 }
 
 // Both in one run, so the ratio compares like with like on this machine. The
-// plain loop calls Update on the very same components (same objects, same
+// plain loop calls onFrame on the very same components (same objects, same
 // memory) plus one more virtual call per running sequence: what is left is
 // the runtime's own cost.
 void BM_RuntimeOverheadRatio(benchmark::State& state) {
@@ -80,7 +80,7 @@ void BM_RuntimeOverheadRatio(benchmark::State& state) {
         auto t0 = std::chrono::steady_clock::now();
         rt->frame();
         auto t1 = std::chrono::steady_clock::now();
-        for (auto& p : items) p->Update();
+        for (auto& p : items) p->onFrame();
         benchmark::ClobberMemory();
         auto t2 = std::chrono::steady_clock::now();
         runtimeNs += std::chrono::duration<double, std::nano>(t1 - t0).count();

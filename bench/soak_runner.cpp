@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kStuckSeconds = 60;
-// Error lines the game writes by design in these flows.
+// Error lines the game writes on purpose in these flows.
 const std::set<std::string> kExpectedErrors = {"Error! The player is trying to claim the same reward twice."};
 
 std::string randomAds(std::mt19937& rng) {
@@ -91,7 +91,7 @@ private:
         std::string settings = randomAds(rng_);
         if (ads) ads->sdk().network().settings.applyAll(settings);
         bool offline = rng_() % 10 == 0;
-        rt.system().reachability = offline ? tp::NetworkReachability::NotReachable : tp::NetworkReachability::ViaLocalArea;
+        rt.system().network = offline ? tp::NetworkLink::Offline : tp::NetworkLink::Local;
         out_ << "  ads: " << settings << (offline ? ", offline" : "") << std::endl;
     }
 
@@ -108,7 +108,7 @@ private:
         if (auto* ads = rt.system<tp::AdsSdkSystem>())
             if (auto f = ads->sdk().currentFormat()) s << " ad=" << tp::ads::formatName(*f);
         int buttons = 0;
-        for (auto* b : rt.FindObjectsOfType<tp::Button>())
+        for (auto* b : rt.findAll<tp::Button>())
             if (b->pressable()) ++buttons;
         s << " buttons=" << buttons << " timescale=" << rt.time().timeScale;
         return s.str();

@@ -17,7 +17,7 @@
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlApi.h"
 #include "app/client/OffscreenCapture.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
@@ -34,7 +34,7 @@ constexpr int kFrames = 240;
 void addShape(Runtime& rt, const std::string& name, ShapeKind kind, Vec3 at, Vec3 size, Color color, float spin = 0) {
     auto& o = rt.createObject(name);
     o.transform().localPosition = at;
-    auto& s = o.AddComponent<Shape>();
+    auto& s = o.attach<Shape>();
     s.kind = kind;
     s.size = size;
     s.color = color;
@@ -63,7 +63,7 @@ void buildHeavyScene(Runtime& rt) {
     }
     auto& rain = rt.createObject("Rain");
     rain.transform().localPosition = {-20, 5, -80};
-    auto& fx = rain.AddComponent<ParticleEffect>();
+    auto& fx = rain.attach<ParticleEffect>();
     fx.effect = "rain";
     fx.loop = true;
     fx.rate = 400;

@@ -13,18 +13,18 @@ void passDiagnostics(Ad& ad, Ref<AdsManager> self, const std::string& what) {
     auto note = [self, what](const std::string& text) {
         if (AdsManager* m = self.get()) m->DebugLog(what + " " + text);
     };
-    ad.OnAdPaid += [note](const ads::AdValue& v) { note("paid " + std::to_string(v.Value) + " " + v.CurrencyCode + "."); };
-    ad.OnAdImpressionRecorded += [note] { note("recorded an impression."); };
-    ad.OnAdClicked += [note] { note("was clicked."); };
-    ad.OnAdFullScreenContentOpened += [note] { note("full screen content opened."); };
-    ad.OnAdFullScreenContentFailed += [note](const ads::AdError& e) {
-        note("failed to open full screen content: " + e.GetMessage());
+    ad.onPaid += [note](const ads::AdRevenue& v) { note("paid " + std::to_string(v.Value) + " " + v.CurrencyCode + "."); };
+    ad.onImpression += [note] { note("recorded an impression."); };
+    ad.onClicked += [note] { note("was clicked."); };
+    ad.onOpened += [note] { note("full screen content opened."); };
+    ad.onShowFailed += [note](const ads::AdError& e) {
+        note("failed to open full screen content: " + e.text());
     };
 }
 
 // Why a load gave no ad, for the diagnostic hook.
-inline std::string loadFailure(const std::optional<ads::LoadAdError>& error) {
-    return error ? error->GetMessage() : std::string("no ad");
+inline std::string loadFailure(const std::optional<ads::LoadError>& error) {
+    return error ? error->text() : std::string("no ad");
 }
 
 }  // namespace tp

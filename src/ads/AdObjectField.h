@@ -3,7 +3,7 @@
 #include <type_traits>
 
 #include "platform/TypeRegistry.h"
-#include "platform/ads/BannerView.h"
+#include "platform/ads/BannerAd.h"
 #include "platform/ads/FullScreenAd.h"
 
 namespace tp {
@@ -11,7 +11,7 @@ namespace tp {
 // The manager's SDK objects as scenarios see them: true while one is held.
 // They come only from the SDK, so scene data cannot set them.
 template <class T>
-    requires std::is_base_of_v<ads::FullScreenAd, T> || std::is_same_v<T, ads::BannerView>
+    requires std::is_base_of_v<ads::FullScreenAd, T> || std::is_same_v<T, ads::BannerAd>
 struct FieldTypeOf<std::shared_ptr<T>> {
     struct Type : FieldType {
         Type() : FieldType(FieldKind::Bool, "ads SDK object") {}

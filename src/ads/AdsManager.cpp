@@ -3,7 +3,7 @@
 #include "ads/AdsSettingsKeys.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/ads/MobileAds.h"
+#include "platform/ads/AdsService.h"
 
 namespace tp {
 
@@ -16,16 +16,16 @@ constexpr size_t kFillChild = 3;
 constexpr size_t kSkipChild = 4;
 }  // namespace
 
-void AdsManager::Awake() {
+void AdsManager::onCreate() {
     runtime().system().targetFrameRate = 60;
     if (AdsManager* live = Instance.get(); live && live != this) {
         // A later scene brought its own copy; the first manager stays in charge.
         duplicate_ = true;
-        runtime().Destroy(gameObject());
+        runtime().destroy(object());
         return;
     }
     Instance = ref<AdsManager>();
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().keepAcrossLoads(object());
     if (readSettings) fillFromSettings();
     spawnOverlay();
 }
@@ -55,31 +55,31 @@ void AdsManager::fillFromSettings() {
 }
 
 void AdsManager::spawnOverlay() {
-    GameObject* templ = LoadingCanvas.get();
+    Object* templ = LoadingCanvas.get();
     if (!templ) return;
-    GameObject* overlay = runtime().Instantiate(*templ);
+    Object* overlay = runtime().spawn(*templ);
     if (!overlay) return;
     AdsLoading = overlay->ref();
-    overlay->SetActive(false);
-    runtime().DontDestroyOnLoad(*overlay);
+    overlay->setShown(false);
+    runtime().keepAcrossLoads(*overlay);
 
     auto warn = [&](const std::string& what) {
-        Log::warning("AdsManager on " + gameObject().path() + ": the loading overlay '" + overlay->name + "' " + what);
+        Log::warning("AdsManager on " + object().path() + ": the loading overlay '" + overlay->name + "' " + what);
     };
-    GameObject* panel = overlay->child(0);
+    Object* panel = overlay->child(0);
     if (!panel) return warn("has no panel (child 0)");
-    auto part = [&](size_t index, const char* what) -> GameObject* {
-        GameObject* o = panel->child(index);
+    auto part = [&](size_t index, const char* what) -> Object* {
+        Object* o = panel->child(index);
         if (!o) warn(std::string("has no ") + what + " (child " + std::to_string(index) + " of its panel)");
         return o;
     };
-    if (GameObject* o = part(kTextChild, "message label"))
-        if (auto* t = o->GetComponent<Text>()) LoadingText = t->ref<Text>();
-    if (GameObject* o = part(kFillChild, "fill bar"))
-        if (auto* i = o->GetComponent<Image>()) LoadingFillBar = i->ref<Image>();
-    if (GameObject* o = part(kSkipChild, "skip button")) {
+    if (Object* o = part(kTextChild, "message label"))
+        if (auto* t = o->findComponent<Text>()) LoadingText = t->ref<Text>();
+    if (Object* o = part(kFillChild, "fill bar"))
+        if (auto* i = o->findComponent<Image>()) LoadingFillBar = i->ref<Image>();
+    if (Object* o = part(kSkipChild, "skip button")) {
         SkipButton = o->ref();
-        if (auto* b = o->GetComponent<Button>()) {
+        if (auto* b = o->findComponent<Button>()) {
             CloseWindowbutton = b->ref<Button>();
             b->onClick.AddListener([self = ref<AdsManager>()] {
                 if (AdsManager* m = self.get()) m->ClickSkip();
@@ -88,16 +88,16 @@ void AdsManager::spawnOverlay() {
     }
 }
 
-void AdsManager::Start() {
+void AdsManager::onFirstFrame() {
     if (duplicate_) return;
     // Events raised off the main thread would race the game, and would let a
     // full-screen ad's close arrive before the resume that follows it; so the
     // option is on whether or not the SDK is initialised now.
-    ads::MobileAds::SetRaiseAdEventsOnMainThread(true);
+    ads::AdsService::deliverOnMainThread(true);
     if (InternetStatus()) {
-        ads::MobileAds::Initialize([](const ads::InitializationStatus& status) {
-            for (const auto& [name, adapter] : status.getAdapterStatusMap()) {
-                if (adapter.InitializationState == ads::AdapterState::NotReady)
+        ads::AdsService::Initialize([](const ads::StartStatus& status) {
+            for (const auto& [name, adapter] : status.adapters()) {
+                if (adapter.state == ads::NetworkState::NotReady)
                     Log::info("Adapter: " + name + " not ready.");
                 else
                     Log::info("Adapter: " + name + " is initialized.");
@@ -108,7 +108,7 @@ void AdsManager::Start() {
     runtime().system().sleepTimeout = SystemServices::kNeverSleep;
 }
 
-void AdsManager::OnDisable() {
+void AdsManager::onHidden() {
     if (Instance.get() == this) Instance.reset();
 }
 
@@ -122,12 +122,12 @@ void AdsManager::Initializing() {
     if (!InternetStatus()) return;
     Ref<AdsManager> self = ref<AdsManager>();
     if (googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds)
-        ads::MobileAds::RunOnMainThread([self] {
-            if (AdsManager* m = self.get()) m->Invoke("RequestAndLoadAppOpenAd", 0.5f);
+        ads::AdsService::runOnMainThread([self] {
+            if (AdsManager* m = self.get()) m->callLater("RequestAndLoadAppOpenAd", 0.5f);
         });
     if (googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds)
-        ads::MobileAds::RunOnMainThread([self] {
-            if (AdsManager* m = self.get()) m->Invoke("LoadMediumRectangle", 2.0f);
+        ads::AdsService::runOnMainThread([self] {
+            if (AdsManager* m = self.get()) m->callLater("LoadMediumRectangle", 2.0f);
         });
 }
 
@@ -140,8 +140,8 @@ void AdsManager::setLoadingText(const char* text) {
 }
 
 void AdsManager::ShowLoading(bool val) {
-    if (GameObject* overlay = AdsLoading.get()) {
-        overlay->SetActive(val);
+    if (Object* overlay = AdsLoading.get()) {
+        overlay->setShown(val);
         setLoadingText("Loading Ads...");
     }
     if (!val) {
@@ -150,9 +150,9 @@ void AdsManager::ShowLoading(bool val) {
         DestroyRewardedAd();
         DestroyRewardedInterstitialAd();
     }
-    if (GameObject* skip = SkipButton.get()) skip->SetActive(false);
+    if (Object* skip = SkipButton.get()) skip->setShown(false);
     // A bar sequence already running goes on; both then advance the same bar.
-    if (val) StartCoroutine(ShowLoadingBar(true));
+    if (val) startSequence(ShowLoadingBar(true));
 }
 
 Routine AdsManager::ShowLoadingBar(bool Check) {
@@ -160,13 +160,13 @@ Routine AdsManager::ShowLoadingBar(bool Check) {
     else co_return;
     while (Check) {
         if (Image* bar = LoadingFillBar.get()) bar->fillAmount += 0.002f;
-        co_await WaitForSecondsRealtime{0.001};
+        co_await WaitReal{0.001};
         Image* bar = LoadingFillBar.get();
         if (!bar || bar->fillAmount >= 0.98f || !anyFullScreenFlow()) break;
     }
     if (!anyFullScreenFlow()) co_return;
-    co_await WaitForSecondsRealtime{6};
-    if (GameObject* skip = SkipButton.get(); skip && anyFullScreenFlow() && !skip->activeSelf()) skip->SetActive(true);
+    co_await WaitReal{6};
+    if (Object* skip = SkipButton.get(); skip && anyFullScreenFlow() && !skip->shownSelf()) skip->setShown(true);
 }
 
 void AdsManager::ClickSkip() {
@@ -174,12 +174,12 @@ void AdsManager::ClickSkip() {
     DestroyInterstitialAd();
     DestroyRewardedAd();
     DestroyRewardedInterstitialAd();
-    if (GameObject* overlay = AdsLoading.get()) overlay->SetActive(false);
+    if (Object* overlay = AdsLoading.get()) overlay->setShown(false);
 }
 
-void AdsManager::OpenAdInspector() {
+void AdsManager::openInspector() {
     Log::info("Opening ad Inspector.");
-    ads::MobileAds::OpenAdInspector([](std::optional<ads::AdError>) {});
+    ads::AdsService::openInspector([](std::optional<ads::AdError>) {});
 }
 
 void AdsManager::RateUs() {
@@ -239,13 +239,13 @@ void AdsManager::describe(TypeBuilder<AdsManager>& t) {
         .staticState("Instance", &M::Instance)
         .state("FirstEnter", &M::FirstEnter);
 
-    // The design's operations; the two timed sequences that share a name with
+    // The manager's operations; the two timed sequences that share a name with
     // a request are reached through their request.
     t.method("Initializing", &M::Initializing)
         .method("ShowLoading", &M::ShowLoading)
         .method("ShowLoadingBar", &M::ShowLoadingBar)
         .method("ClickSkip", &M::ClickSkip)
-        .method("OpenAdInspector", &M::OpenAdInspector)
+        .method("openInspector", &M::openInspector)
         .method("DebugLog", &M::DebugLog)
         .method("RateUs", &M::RateUs)
         .method("MoreGames", &M::MoreGames)

@@ -12,7 +12,7 @@
 #include "platform/TypeRegistry.h"
 #include "platform/ads/AdSize.h"
 #include "platform/ads/AppOpenAd.h"
-#include "platform/ads/BannerView.h"
+#include "platform/ads/BannerAd.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
 #include "platform/ads/RewardedInterstitialAd.h"
@@ -35,7 +35,7 @@ public:
     bool isTestAds = false;
     GoogleAdmob googleAdmob;
     GameLinks Links;
-    Ref<GameObject> LoadingCanvas;  // template of the loading overlay
+    Ref<Object> LoadingCanvas;  // template of the loading overlay
     // Fill the unit ids and links the scene left empty, and isTestAds when
     // left false, from the settings file (adskeys), at creation.
     bool readSettings = false;
@@ -43,8 +43,8 @@ public:
     // ---- set at run time
     Ref<Text> LoadingText;
     Ref<Image> LoadingFillBar;
-    Ref<GameObject> SkipButton;
-    Ref<GameObject> AdsLoading;
+    Ref<Object> SkipButton;
+    Ref<Object> AdsLoading;
     Ref<Button> CloseWindowbutton;
     bool IsShowLoading = false;  // set by callers before ShowInterstitialAd()
     bool IsLoadingClose = false;
@@ -63,8 +63,8 @@ public:
     bool IsCallRewarded = false;
     bool IsCallRewardedInterstitial = false;
     bool IsCloseLoadTime = false;
-    std::shared_ptr<ads::BannerView> bannerView;
-    std::shared_ptr<ads::BannerView> bannerViewMediumRectangle;
+    std::shared_ptr<ads::BannerAd> bannerView;
+    std::shared_ptr<ads::BannerAd> bannerViewMediumRectangle;
     std::shared_ptr<ads::InterstitialAd> interstitialAd;
     std::shared_ptr<ads::RewardedAd> RewardedAd;
     std::shared_ptr<ads::RewardedInterstitialAd> rewardedInterstitialAd;
@@ -75,7 +75,7 @@ public:
 
     // ---- core
     void ClickSkip();
-    void OpenAdInspector();
+    void openInspector();
     void RateUs();
     void MoreGames();
     void PrivacyPolicy();
@@ -108,10 +108,10 @@ public:
 
     static void describe(TypeBuilder<AdsManager>& t);
 
-    void Awake() override;
-    void Start() override;
-    void OnDisable() override;
-    void OnApplicationPause(bool paused) override;
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onHidden() override;
+    void onAppPause(bool paused) override;
 
 private:
     // core
@@ -134,7 +134,7 @@ private:
     // interstitial and app-open
     void LoadInterstitialAds();
     bool canLoadInterstitial() const;
-    void interstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::LoadAdError>& error);
+    void interstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::LoadError>& error);
     Routine ShowInterstitialAd(bool Check);
     void InterstitialAdEventHandlers(ads::InterstitialAd& ad);
     void interstitialImpression();
@@ -144,13 +144,13 @@ private:
 
     // rewarded and rewarded interstitial
     void LoadRewardedAd();
-    void rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::LoadAdError>& error);
+    void rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::LoadError>& error);
     Routine _ShowRewardedAd(bool Check);
     void CheckRewardedCallBack();
     void RewardedAdEventHandlers(ads::RewardedAd& ad);
     void RequestAndLoadRewardedInterstitialAd();
     void rewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
-                                    const std::optional<ads::LoadAdError>& error);
+                                    const std::optional<ads::LoadError>& error);
     Routine ShowRewardedInterstitialAd(bool Check);
     void CheckRewardedInterstitialCallBack();
     void RewardedInterstitialEventHandlers(ads::RewardedInterstitialAd& ad);

@@ -15,12 +15,12 @@ struct Placement {
 };
 
 constexpr ads::AdSize kAdaptive =
-    ads::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(ads::AdSize::FullWidth);
+    ads::AdSize::adaptive(ads::AdSize::FullWidth);
 
 using P = ads::AdPosition;
 constexpr std::array<Placement, 14> kPlacements = {{
-    {"TopSmartBanner", ads::AdSize::SmartBanner(), P::Top},
-    {"BottomSmartBanner", ads::AdSize::SmartBanner(), P::Bottom},
+    {"TopSmartBanner", ads::AdSize::Stretched(), P::Top},
+    {"BottomSmartBanner", ads::AdSize::Stretched(), P::Bottom},
     {"TopCenter", ads::AdSize::Banner(), P::Top},
     {"TopRight", ads::AdSize::Banner(), P::TopRight},
     {"TopLeft", ads::AdSize::Banner(), P::TopLeft},
@@ -69,9 +69,9 @@ void AdsManager::RequestBanner(ads::AdSize adSize, ads::AdPosition pos) {
     if (!InternetStatus()) return;
     const std::string& id = unitId(TestBannerID, googleAdmob.AdmobBannerIds.AdmobBannerID);
     if (bannerView) bannerView->Destroy();
-    bannerView = ads::BannerView::Create(id, adSize, pos);
+    bannerView = ads::BannerAd::Create(id, adSize, pos);
     BannerToAdEvents();
-    bannerView->LoadAd(ads::AdRequest{});
+    bannerView->load(ads::AdQuery{});
 }
 
 void AdsManager::BannerToAdEvents() {
@@ -80,16 +80,16 @@ void AdsManager::BannerToAdEvents() {
     auto note = [self](std::string text) {
         if (AdsManager* m = self.get()) m->DebugLog(std::move(text));
     };
-    ads::BannerView& v = *bannerView;
-    v.OnBannerAdLoaded += [note] { note("Banner view loaded an ad."); };
-    v.OnBannerAdLoadFailed += [note](const ads::LoadAdError& e) { note("Banner view failed to load an ad: " + e.GetMessage()); };
-    v.OnAdPaid += [note](const ads::AdValue& value) {
+    ads::BannerAd& v = *bannerView;
+    v.onLoaded += [note] { note("Banner view loaded an ad."); };
+    v.onLoadFailed += [note](const ads::LoadError& e) { note("Banner view failed to load an ad: " + e.text()); };
+    v.onPaid += [note](const ads::AdRevenue& value) {
         note("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
     };
-    v.OnAdImpressionRecorded += [note] { note("Banner view recorded an impression."); };
-    v.OnAdClicked += [note] { note("Banner view was clicked."); };
-    v.OnAdFullScreenContentOpened += [note] { note("Banner view full screen content opened."); };
-    v.OnAdFullScreenContentClosed += [note] { note("Banner view full screen content closed."); };
+    v.onImpression += [note] { note("Banner view recorded an impression."); };
+    v.onClicked += [note] { note("Banner view was clicked."); };
+    v.onOpened += [note] { note("Banner view full screen content opened."); };
+    v.onClosed += [note] { note("Banner view full screen content closed."); };
 }
 
 void AdsManager::HideBannerAd() {
@@ -110,9 +110,9 @@ void AdsManager::RequestMediumRectangle(ads::AdSize adSize, ads::AdPosition adPo
     if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
     const std::string& id = unitId(TestMediumRectangleID, googleAdmob.AdmobMediumRectangleIds.AdmobMediumRectangleID);
     if (bannerViewMediumRectangle) bannerViewMediumRectangle->Destroy();
-    bannerViewMediumRectangle = ads::BannerView::Create(id, adSize, adPos);
+    bannerViewMediumRectangle = ads::BannerAd::Create(id, adSize, adPos);
     MediumRectangleToAdEvents();
-    bannerViewMediumRectangle->LoadAd(ads::AdRequest{});
+    bannerViewMediumRectangle->load(ads::AdQuery{});
     bannerViewMediumRectangle->Hide();
 }
 
@@ -122,21 +122,21 @@ void AdsManager::MediumRectangleToAdEvents() {
     auto note = [self](std::string text) {
         if (AdsManager* m = self.get()) m->DebugLog(std::move(text));
     };
-    ads::BannerView& v = *bannerViewMediumRectangle;
-    v.OnBannerAdLoaded += [self] {
+    ads::BannerAd& v = *bannerViewMediumRectangle;
+    v.onLoaded += [self] {
         if (AdsManager* m = self.get()) {
             m->IsLoadMediumRectangle = true;
             m->DebugLog("Medium rectangle loaded an ad.");
         }
     };
-    v.OnBannerAdLoadFailed += [note](const ads::LoadAdError& e) { note("Medium rectangle failed to load an ad: " + e.GetMessage()); };
-    v.OnAdPaid += [note](const ads::AdValue& value) {
+    v.onLoadFailed += [note](const ads::LoadError& e) { note("Medium rectangle failed to load an ad: " + e.text()); };
+    v.onPaid += [note](const ads::AdRevenue& value) {
         note("Medium rectangle paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
     };
-    v.OnAdImpressionRecorded += [note] { note("Medium rectangle recorded an impression."); };
-    v.OnAdClicked += [note] { note("Medium rectangle was clicked."); };
-    v.OnAdFullScreenContentOpened += [note] { note("Medium rectangle full screen content opened."); };
-    v.OnAdFullScreenContentClosed += [note] { note("Medium rectangle full screen content closed."); };
+    v.onImpression += [note] { note("Medium rectangle recorded an impression."); };
+    v.onClicked += [note] { note("Medium rectangle was clicked."); };
+    v.onOpened += [note] { note("Medium rectangle full screen content opened."); };
+    v.onClosed += [note] { note("Medium rectangle full screen content closed."); };
 }
 
 void AdsManager::ShowMediumRectangleads() {

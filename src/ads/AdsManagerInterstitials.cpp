@@ -21,37 +21,37 @@ void AdsManager::LoadInterstitialAds() {
     if (interstitialAd) interstitialAd->Destroy();
     IsDisPlayInterstital = true;
     if (IsShowLoading) ShowLoading(true);
-    ads::InterstitialAd::Load(id, ads::AdRequest{},
+    ads::InterstitialAd::Load(id, ads::AdQuery{},
                               [self = ref<AdsManager>()](std::shared_ptr<ads::InterstitialAd> ad,
-                                                         std::optional<ads::LoadAdError> error) {
+                                                         std::optional<ads::LoadError> error) {
                                   if (AdsManager* m = self.get()) m->interstitialLoaded(std::move(ad), error);
                               });
 }
 
-void AdsManager::interstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::LoadAdError>& error) {
+void AdsManager::interstitialLoaded(std::shared_ptr<ads::InterstitialAd> ad, const std::optional<ads::LoadError>& error) {
     if (error || !ad) {
         DebugLog("Interstitial ad failed to load: " + loadFailure(error));
         IsDisPlayInterstital = false;
-        StartCoroutine(ShowInterstitialAd(false));
+        startSequence(ShowInterstitialAd(false));
         return;
     }
     DebugLog("Interstitial ad loaded.");
     interstitialAd = std::move(ad);
     InterstitialAdEventHandlers(*interstitialAd);
     IsLoadingClose = false;
-    StartCoroutine(ShowInterstitialAd(true));
+    startSequence(ShowInterstitialAd(true));
 }
 
 Routine AdsManager::ShowInterstitialAd(bool Check) {
-    if (Check && interstitialAd && interstitialAd->CanShowAd()) {
+    if (Check && interstitialAd && interstitialAd->canShow()) {
         if (IsShowLoading) {
-            co_await WaitForSecondsRealtime{1.5};  // the overlay has been up since the request
+            co_await WaitReal{1.5};  // the overlay has been up since the request
         } else if (IsCallRewarded || IsCallRewardedInterstitial) {
             ShowLoading(true);
-            co_await WaitForSecondsRealtime{1.5};
+            co_await WaitReal{1.5};
         } else {
             ShowLoading(true);
-            co_await WaitForSecondsRealtime{0.5};
+            co_await WaitReal{0.5};
         }
         if (!IsLoadingClose && interstitialAd) interstitialAd->Show();
         IsShowLoading = false;
@@ -59,17 +59,17 @@ Routine AdsManager::ShowInterstitialAd(bool Check) {
     }
     setLoadingText("Ads Not Available This Time...");
     IsShowLoading = false;
-    co_await WaitForSecondsRealtime{2};
+    co_await WaitReal{2};
     ShowLoading(false);
 }
 
 void AdsManager::InterstitialAdEventHandlers(ads::InterstitialAd& ad) {
     Ref<AdsManager> self = ref<AdsManager>();
     passDiagnostics(ad, self, "Interstitial ad");
-    ad.OnAdImpressionRecorded += [self] {
+    ad.onImpression += [self] {
         if (AdsManager* m = self.get()) m->interstitialImpression();
     };
-    ad.OnAdFullScreenContentClosed += [self] {
+    ad.onClosed += [self] {
         if (AdsManager* m = self.get()) {
             m->ShowLoading(false);
             m->IsDisPlayInterstital = false;
@@ -103,12 +103,12 @@ void AdsManager::RequestAndLoadAppOpenAd() {
     if (!googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds || !InternetStatus()) return;
     const std::string id = unitId(TestAppOpenID, googleAdmob.AdmobAppOpenIds.AdmobAppOpenID);
     if (appOpenAd) appOpenAd->Destroy();
-    ads::AppOpenAd::Load(id, ads::AdRequest{},
-                         [self = ref<AdsManager>()](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadAdError> error) {
+    ads::AppOpenAd::Load(id, ads::AdQuery{},
+                         [self = ref<AdsManager>()](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadError> error) {
                              AdsManager* m = self.get();
                              if (!m) return;
                              if (error) {
-                                 m->DebugLog("App open ad failed to load: " + error->GetMessage());
+                                 m->DebugLog("App open ad failed to load: " + error->text());
                                  m->isShowingAppOpenAd = false;
                                  if (m->appOpenAd) {
                                      m->appOpenAd->Destroy();
@@ -129,7 +129,7 @@ bool AdsManager::IsAppOpenAdAvailable() const {
 
 void AdsManager::ShowAppOpenAd() {
     if (!InternetStatus()) return;
-    if (!IsAppOpenAdAvailable() || !googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds || !appOpenAd->CanShowAd()) return;
+    if (!IsAppOpenAdAvailable() || !googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds || !appOpenAd->canShow()) return;
     isShowingAppOpenAd = true;
     appOpenAd->Show();
 }
@@ -137,7 +137,7 @@ void AdsManager::ShowAppOpenAd() {
 void AdsManager::AppOpenEventHandlers(ads::AppOpenAd& ad) {
     Ref<AdsManager> self = ref<AdsManager>();
     passDiagnostics(ad, self, "App open ad");
-    ad.OnAdFullScreenContentClosed += [self] {
+    ad.onClosed += [self] {
         if (AdsManager* m = self.get()) {
             m->isShowingAppOpenAd = false;
             m->RequestAndLoadAppOpenAd();
@@ -145,7 +145,7 @@ void AdsManager::AppOpenEventHandlers(ads::AppOpenAd& ad) {
     };
 }
 
-void AdsManager::OnApplicationPause(bool paused) {
+void AdsManager::onAppPause(bool paused) {
     if (duplicate_ || !googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds) return;
     // The first notification after creation is the app starting, not the player coming back.
     if (!paused && FirstEnter && IsAppOpenAdAvailable()) ShowAppOpenAd();

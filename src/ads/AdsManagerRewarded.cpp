@@ -15,7 +15,7 @@ void AdsManager::ShowAdmobRewardedAd() {
         return;
     }
     ShowLoading(true);
-    StartCoroutine(_ShowRewardedAd(false));
+    startSequence(_ShowRewardedAd(false));
 }
 
 void AdsManager::LoadRewardedAd() {
@@ -25,25 +25,25 @@ void AdsManager::LoadRewardedAd() {
     if (RewardedAd) RewardedAd->Destroy();
     IsDisPlayRewarded = true;
     ShowLoading(true);
-    ads::RewardedAd::Load(id, ads::AdRequest{},
-                          [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadAdError> error) {
+    ads::RewardedAd::Load(id, ads::AdQuery{},
+                          [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadError> error) {
                               if (AdsManager* m = self.get()) m->rewardedLoaded(std::move(ad), error);
                           });
 }
 
-void AdsManager::rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::LoadAdError>& error) {
+void AdsManager::rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::optional<ads::LoadError>& error) {
     if (!error && ad) {
         DebugLog("Rewarded ad loaded.");
         RewardedAd = std::move(ad);
         RewardedAdEventHandlers(*RewardedAd);
         IsLoadingClose = false;
-        StartCoroutine(_ShowRewardedAd(true));
+        startSequence(_ShowRewardedAd(true));
         return;
     }
     DebugLog("Rewarded ad failed to load: " + loadFailure(error));
     if (!googleAdmob.AdmobRewardedIds.AdmobRewardedFailOver) {
         IsDisPlayRewarded = false;
-        StartCoroutine(_ShowRewardedAd(false));
+        startSequence(_ShowRewardedAd(false));
         return;
     }
     IsCallRewarded = true;
@@ -53,12 +53,12 @@ void AdsManager::rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::
     // With no interstitial to be had the overlay would stay up with nothing
     // left to close it; say so and close it as any failed request does.
     if (canLoadInterstitial()) LoadInterstitialAds();
-    else StartCoroutine(_ShowRewardedAd(false));
+    else startSequence(_ShowRewardedAd(false));
 }
 
 Routine AdsManager::_ShowRewardedAd(bool Check) {
-    if (Check && RewardedAd && RewardedAd->CanShowAd()) {
-        co_await WaitForSecondsRealtime{1};
+    if (Check && RewardedAd && RewardedAd->canShow()) {
+        co_await WaitReal{1};
         if (!IsLoadingClose && RewardedAd)
             RewardedAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
@@ -68,12 +68,12 @@ Routine AdsManager::_ShowRewardedAd(bool Check) {
             });
         // Game frames stop while the ad is on screen, so this resumes once the
         // player is back and the ad has closed.
-        co_await WaitForSecondsRealtime{1};
+        co_await WaitReal{1};
         ShowLoading(false);
         co_return;
     }
     setLoadingText(InternetStatus() ? "Ads Not Available..." : "Internet Not Available...");
-    co_await WaitForSecondsRealtime{2};
+    co_await WaitReal{2};
     ShowLoading(false);
 }
 
@@ -84,7 +84,7 @@ void AdsManager::CheckRewardedCallBack() {
 void AdsManager::RewardedAdEventHandlers(ads::RewardedAd& ad) {
     Ref<AdsManager> self = ref<AdsManager>();
     passDiagnostics(ad, self, "Rewarded ad");
-    ad.OnAdFullScreenContentClosed += [self] {
+    ad.onClosed += [self] {
         if (AdsManager* m = self.get()) m->IsDisPlayRewarded = false;
     };
 }
@@ -104,7 +104,7 @@ void AdsManager::ShowRewardedInterstitialAd() {
         return;
     }
     ShowLoading(true);
-    StartCoroutine(ShowRewardedInterstitialAd(false));
+    startSequence(ShowRewardedInterstitialAd(false));
 }
 
 void AdsManager::RequestAndLoadRewardedInterstitialAd() {
@@ -116,27 +116,27 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
     IsDisPlayRewardedInterstitial = true;
     ShowLoading(true);
     ads::RewardedInterstitialAd::Load(
-        id, ads::AdRequest{},
-        [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
+        id, ads::AdQuery{},
+        [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadError> error) {
             if (AdsManager* m = self.get()) m->rewardedInterstitialLoaded(std::move(ad), error);
         });
 }
 
 void AdsManager::rewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterstitialAd> ad,
-                                            const std::optional<ads::LoadAdError>& error) {
+                                            const std::optional<ads::LoadError>& error) {
     if (!error && ad) {
         DebugLog("Rewarded interstitial ad loaded.");
         rewardedInterstitialAd = std::move(ad);
         RewardedInterstitialEventHandlers(*rewardedInterstitialAd);
         ShowLoading(true);
         IsLoadingClose = false;
-        StartCoroutine(ShowRewardedInterstitialAd(true));
+        startSequence(ShowRewardedInterstitialAd(true));
         return;
     }
     DebugLog("Rewarded interstitial ad failed to load: " + loadFailure(error));
     if (!googleAdmob.AdmobRewardedInterstitialIds.AdmobRewardedInterstitialFailOver) {
         IsDisPlayRewardedInterstitial = false;
-        StartCoroutine(ShowRewardedInterstitialAd(false));
+        startSequence(ShowRewardedInterstitialAd(false));
         return;
     }
     IsCallRewardedInterstitial = true;
@@ -144,12 +144,12 @@ void AdsManager::rewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterst
     IsDisPlayRewardedInterstitial = false;
     if (IsLoadingClose) return;
     if (canLoadInterstitial()) LoadInterstitialAds();
-    else StartCoroutine(ShowRewardedInterstitialAd(false));
+    else startSequence(ShowRewardedInterstitialAd(false));
 }
 
 Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
-    if (Check && rewardedInterstitialAd && rewardedInterstitialAd->CanShowAd()) {
-        co_await WaitForSecondsRealtime{1};
+    if (Check && rewardedInterstitialAd && rewardedInterstitialAd->canShow()) {
+        co_await WaitReal{1};
         if (!IsLoadingClose && rewardedInterstitialAd)
             rewardedInterstitialAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
@@ -157,7 +157,7 @@ Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
                     m->CheckRewardedInterstitialCallBack();
                 }
             });
-        co_await WaitForSecondsRealtime{1};
+        co_await WaitReal{1};
         ShowLoading(false);
         co_return;
     }
@@ -167,7 +167,7 @@ Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
     } else {
         setLoadingText("Internet Not Available...");
     }
-    co_await WaitForSecondsRealtime{2};
+    co_await WaitReal{2};
     runtime().audio().setPaused(false);
     ShowLoading(false);
 }
@@ -180,7 +180,7 @@ void AdsManager::CheckRewardedInterstitialCallBack() {
 void AdsManager::RewardedInterstitialEventHandlers(ads::RewardedInterstitialAd& ad) {
     Ref<AdsManager> self = ref<AdsManager>();
     passDiagnostics(ad, self, "Rewarded interstitial ad");
-    ad.OnAdFullScreenContentClosed += [self] {
+    ad.onClosed += [self] {
         if (AdsManager* m = self.get()) m->IsDisPlayRewardedInterstitial = false;
     };
 }

@@ -9,7 +9,7 @@ AdsSdkSystem::AdsSdkSystem(Runtime& runtime, uint32_t seed) : sdk_(seed) {
     for (const char* key : adskeys::kTestUnitIds)
         if (runtime.settings().has(key)) sdk_.network().addTestUnitId(runtime.settings().getString(key));
     // The runtime owns this system, so it outlives every call.
-    sdk_.onAppPause = [&runtime](bool paused) { runtime.notifyApplicationPause(paused); };
+    sdk_.onAppPause = [&runtime](bool paused) { runtime.notifyAppPause(paused); };
     sdk_.setOnline(runtime.system().online());
     ads::AdsSdk::setCurrent(&sdk_);
 }

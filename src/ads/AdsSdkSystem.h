@@ -9,7 +9,7 @@ namespace tp {
 class Runtime;
 
 // The simulated ads SDK as an engine system: pumped at the start of every
-// frame with the real time and the device's reachability (also while frames
+// frame with the real time and the device's network (also while frames
 // are held), it holds the game's frames while a full-screen ad is on screen
 // and hands the app its pause and resume notifications around that ad.
 // Makes its SDK the current one for as long as it lives.

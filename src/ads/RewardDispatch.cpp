@@ -81,7 +81,7 @@ const RewardPayout* RewardDispatch::find(std::span<const RewardPayout> table, st
 void RewardDispatch::dispatch(Component& trigger, std::span<const RewardPayout> table, const std::string& tag) {
     const RewardPayout* row = find(table, tag);
     if (!row) return;
-    if (row->via) trigger.Invoke(row->via, row->delay);
+    if (row->via) trigger.callLater(row->via, row->delay);
     else payOut(trigger.runtime(), *row);
 }
 

@@ -8,7 +8,7 @@ namespace tp {
 
 Ref<ShowBannerAds> ShowBannerAds::instance;
 
-void ShowBannerAds::OnEnable() {
+void ShowBannerAds::onShown() {
     instance = ref<ShowBannerAds>();
     ShowBanner();
 }
@@ -22,7 +22,7 @@ void ShowBannerAds::ShowBanner() {
     m->ShowBannerads(index < std::size(names) ? names[index] : "");
 }
 
-void ShowBannerAds::OnDisable() {
+void ShowBannerAds::onHidden() {
     if (AdsManager* m = AdsManager::Instance.get(); m && HideAds) m->HideBannerAd();
     instance.reset();
 }

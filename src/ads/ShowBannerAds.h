@@ -28,8 +28,8 @@ public:
 
     void ShowBanner();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(TypeBuilder<ShowBannerAds>& t);
 };

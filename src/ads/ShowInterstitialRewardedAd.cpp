@@ -7,9 +7,9 @@ namespace tp {
 
 Ref<ShowInterstitialRewardedAd> ShowInterstitialRewardedAd::instance;
 
-void ShowInterstitialRewardedAd::OnEnable() { instance = ref<ShowInterstitialRewardedAd>(); }
+void ShowInterstitialRewardedAd::onShown() { instance = ref<ShowInterstitialRewardedAd>(); }
 
-void ShowInterstitialRewardedAd::OnDisable() { instance.reset(); }
+void ShowInterstitialRewardedAd::onHidden() { instance.reset(); }
 
 void ShowInterstitialRewardedAd::ShowAd(std::string Type) {
     RewardType = std::move(Type);

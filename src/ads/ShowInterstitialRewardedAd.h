@@ -16,8 +16,8 @@ public:
     void ShowAd(std::string Type);
     void Get_ReWardInterstitial_User_ReWard();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(TypeBuilder<ShowInterstitialRewardedAd>& t);
 };

@@ -4,11 +4,11 @@
 
 namespace tp {
 
-void ShowMediumRectangle::OnEnable() {
+void ShowMediumRectangle::onShown() {
     if (AdsManager* m = AdsManager::Instance.get()) m->ShowMediumRectangleads();
 }
 
-void ShowMediumRectangle::OnDisable() {
+void ShowMediumRectangle::onHidden() {
     if (AdsManager* m = AdsManager::Instance.get()) m->HideMediumRectangleAd();
 }
 

@@ -9,8 +9,8 @@ class AdsManager;
 // Shows the medium rectangle while its object is shown.
 class ShowMediumRectangle : public Component {
 public:
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(TypeBuilder<ShowMediumRectangle>& t);
 

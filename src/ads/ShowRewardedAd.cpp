@@ -7,10 +7,10 @@ namespace tp {
 
 Ref<ShowRewardedAd> ShowRewardedAd::instance;
 
-void ShowRewardedAd::OnEnable() { instance = ref<ShowRewardedAd>(); }
+void ShowRewardedAd::onShown() { instance = ref<ShowRewardedAd>(); }
 
 // Hiding any trigger clears the registration, even one that was not the registered one.
-void ShowRewardedAd::OnDisable() { instance.reset(); }
+void ShowRewardedAd::onHidden() { instance.reset(); }
 
 void ShowRewardedAd::ShowAd(std::string Type) {
     RewardType = std::move(Type);

@@ -17,8 +17,8 @@ public:
     void ShowAd(std::string Type);
     void Get_RewardedAd_User_ReWard();
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(TypeBuilder<ShowRewardedAd>& t);
 

@@ -4,7 +4,7 @@
 
 namespace tp {
 
-void Show_Admob_InterstitialAd::OnEnable() {
+void Show_Admob_InterstitialAd::onShown() {
     AdsManager* m = AdsManager::Instance.get();
     if (!m) return;
     m->IsShowLoading = IsShowLoading;

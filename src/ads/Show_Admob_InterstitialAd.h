@@ -10,7 +10,7 @@ class Show_Admob_InterstitialAd : public Component {
 public:
     bool IsShowLoading = false;  // cover the screen with the overlay from the start of the load
 
-    void OnEnable() override;
+    void onShown() override;
 
     static void describe(TypeBuilder<Show_Admob_InterstitialAd>& t) {
         t.field("IsShowLoading", &Show_Admob_InterstitialAd::IsShowLoading);

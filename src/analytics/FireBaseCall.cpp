@@ -4,11 +4,11 @@
 
 namespace tp {
 
-void FireBaseCall::OnEnable() {
+void FireBaseCall::onShown() {
     if (auto* handler = FirebaseHandler::instance.get()) handler->Firebaselog(PanelOpen);
 }
 
-void FireBaseCall::OnDisable() {
+void FireBaseCall::onHidden() {
     if (auto* handler = FirebaseHandler::instance.get()) handler->Firebaselog(PanelClose);
 }
 

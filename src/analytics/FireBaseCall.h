@@ -13,8 +13,8 @@ public:
     std::string PanelOpen;
     std::string PanelClose;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(TypeBuilder<FireBaseCall>& t);
 };

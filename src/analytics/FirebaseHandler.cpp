@@ -17,14 +17,14 @@ const char* kErrorPrefix = "Analytics: Error in Analytics: ";
 // Runs on the SDK's worker thread: it may touch the SDK and the log only. The
 // SDK joins its worker before it goes away, so the pointer outlives the call.
 void onDependenciesChecked(analytics::AnalyticsSdk* sdk, const analytics::DependencyTask& task) {
-    if (task.IsFaulted()) {
-        Log::error("Could not resolve all Firebase dependencies: " + task.ExceptionMessage());
+    if (task.faulted()) {
+        Log::error("Could not resolve all Firebase dependencies: " + task.errorText());
         return;
     }
-    analytics::DependencyStatus status = task.Result();
-    if (status == analytics::DependencyStatus::Available) {
-        (void)sdk->DefaultInstance();
-        sdk->SetAnalyticsCollectionEnabled(true);
+    analytics::CheckResult status = task.result();
+    if (status == analytics::CheckResult::Available) {
+        (void)sdk->defaultApp();
+        sdk->setCollectionEnabled(true);
     } else {
         Log::error(std::string("Could not resolve all Firebase dependencies: ") + analytics::toString(status));
     }
@@ -57,7 +57,7 @@ void FirebaseHandler::send(const std::string& event, const std::string& logLine)
             Log::info(std::string(kErrorPrefix) + "no analytics SDK");
             return;
         }
-        sdk->LogEvent(event);
+        sdk->logEvent(event);
         Log::info(logLine);
     } catch (const std::exception& e) {
         Log::info(kErrorPrefix + std::string(e.what()));
@@ -66,27 +66,27 @@ void FirebaseHandler::send(const std::string& event, const std::string& logLine)
     }
 }
 
-void FirebaseHandler::Awake() {
+void FirebaseHandler::onCreate() {
     if (!instance) instance = ref<FirebaseHandler>();
 }
 
-void FirebaseHandler::Start() {
+void FirebaseHandler::onFirstFrame() {
     if (!InternetStatus()) return;
     auto* sdk = analytics::AnalyticsSdk::current();
     if (!sdk) {
         Log::warning("Analytics: no analytics SDK to start");
         return;
     }
-    sdk->CheckAndFixDependenciesAsync().ContinueWith(
+    sdk->checkDependencies().then(
         [sdk](const analytics::DependencyTask& task) { onDependenciesChecked(sdk, task); });
 }
 
 // Whichever copy goes dark, the registration goes with it.
 void FirebaseHandler::unregister() { instance.reset(); }
 
-void FirebaseHandler::OnDisable() { unregister(); }
+void FirebaseHandler::onHidden() { unregister(); }
 
-void FirebaseHandler::OnDestroy() { unregister(); }
+void FirebaseHandler::onDestroyed() { unregister(); }
 
 void FirebaseHandler::describe(TypeBuilder<FirebaseHandler>& t) {
     t.staticState("instance", &FirebaseHandler::instance)

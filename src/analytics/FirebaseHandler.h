@@ -25,10 +25,10 @@ public:
     // At least 1024 MB of memory and a reachable network, tested afresh on every call.
     bool InternetStatus() const;
 
-    void Awake() override;
-    void Start() override;
-    void OnDisable() override;
-    void OnDestroy() override;
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onHidden() override;
+    void onDestroyed() override;
 
     static void describe(TypeBuilder<FirebaseHandler>& t);
 

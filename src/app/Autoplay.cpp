@@ -20,23 +20,23 @@ using trailpark::Timer;
 
 namespace {
 
-bool shown(const GameObject* o) { return o && o->activeInHierarchy(); }
+bool shown(const Object* o) { return o && o->shownInTree(); }
 
 // A player closes a panel with its first shown, interactable button.
-bool pressFirstButton(GameObject* panel) {
+bool pressFirstButton(Object* panel) {
     if (!shown(panel)) return false;
     std::vector<Button*> buttons;
-    panel->GetComponentsInChildren(buttons, false);
+    panel->collectInTree(buttons, false);
     for (Button* b : buttons)
         if (b->pressable()) return b->click();
     return false;
 }
 
 // The button at `path` below a shown panel, when a player could press it.
-Button* buttonOn(GameObject* panel, const char* path) {
+Button* buttonOn(Object* panel, const char* path) {
     if (!shown(panel)) return nullptr;
-    GameObject* o = panel->find(path);
-    auto* b = o ? o->GetComponent<Button>() : nullptr;
+    Object* o = panel->find(path);
+    auto* b = o ? o->findComponent<Button>() : nullptr;
     return b && b->pressable() ? b : nullptr;
 }
 
@@ -46,12 +46,12 @@ Button* buttonOn(GameObject* panel, const char* path) {
 class CutsceneWatch {
 public:
     explicit CutsceneWatch(Runtime& rt) {
-        for (auto* r : rt.FindObjectsOfType<TimeLineEvents>(true)) receivers_.push_back(r->ref<Component>());
-        for (auto* r : rt.FindObjectsOfType<AnimalTimelineEvents>(true)) receivers_.push_back(r->ref<Component>());
+        for (auto* r : rt.findAll<TimeLineEvents>(true)) receivers_.push_back(r->ref<Component>());
+        for (auto* r : rt.findAll<AnimalTimelineEvents>(true)) receivers_.push_back(r->ref<Component>());
     }
     bool playing() const {
         for (auto& r : receivers_)
-            if (r && r->isActiveAndEnabled()) return true;
+            if (r && r->isShownAndEnabled()) return true;
         return false;
     }
 
@@ -81,7 +81,7 @@ void takeOffers(Runtime& rt, std::ostream& out) {
         m = Manager::Instance.get();
         if (!m || shown(m->CompleteButtons.get())) break;
         double now = rt.clock().now();
-        GameObject* gift = m->presentPanel.get();
+        Object* gift = m->presentPanel.get();
         if (giftAsked < 0) {
             if (auto* claim = buttonOn(gift, "Card/Claim")) {
                 claim->click();
@@ -148,11 +148,11 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
         }
         if (auto* decline = buttonOn(m->GameAdPanel.get(), "Card/NoThanks")) decline->click();
         if (!pilotRef)
-            if (auto* found = rt.FindObjectOfType<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
+            if (auto* found = rt.findFirst<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
         if (auto* pilot = pilotRef.get()) {
             // The player drives once the controls are there: not under a panel,
             // not while a cutscene holds the vehicle (idle time there is no jam).
-            GameObject* v = m->Player.get();
+            Object* v = m->Player.get();
             bool mayDrive = v && shown(m->controlCanvas.get()) && !shown(m->objectivePanel.get()) && !cutscenes.playing();
             if (!mayDrive) {
                 pilot->driving = false;
@@ -169,7 +169,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             r.why = "the countdown ran out";
             return r;
         }
-        if (m->failedPanel && m->failedPanel->activeInHierarchy()) {
+        if (m->failedPanel && m->failedPanel->shownInTree()) {
             r.why = "the level failed";
             return r;
         }

@@ -3,7 +3,7 @@
 #include "app/FieldPath.h"
 #include "app/ScenarioRunner.h"
 #include "platform/physics/Autopilot.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/VehicleController.h"
 
 namespace tp::app {
@@ -14,14 +14,14 @@ using Outcome = ScenarioRunner::Outcome;
 
 // The level manager's vehicle in play, read by name so the runner does not
 // depend on the level module.
-GameObject* vehicleInPlay(Runtime& rt) {
+Object* vehicleInPlay(Runtime& rt) {
     if (!TypeRegistry::instance().find("Manager")) return nullptr;
     auto f = resolveField(rt, "Manager.Player");
     if (!f.ref || !f.ref->type) return nullptr;
     return f.ref->type->object(f.ref->address);
 }
 
-GameObject* placeNamed(Runtime& rt, const std::string& target, Outcome& problem) {
+Object* placeNamed(Runtime& rt, const std::string& target, Outcome& problem) {
     if (namesType(target)) {
         auto f = resolveField(rt, target);
         if (f.malformed) {
@@ -32,16 +32,16 @@ GameObject* placeNamed(Runtime& rt, const std::string& target, Outcome& problem)
             problem = Outcome::failed(f.error);
             return nullptr;
         }
-        if (!f.ref->type) return &f.ref->component->gameObject();
+        if (!f.ref->type) return &f.ref->component->object();
         if (f.ref->type->kind == FieldKind::ObjectRef) return f.ref->type->object(f.ref->address);
         if (f.ref->type->kind == FieldKind::ComponentRef) {
             Component* c = f.ref->type->component(f.ref->address);
-            return c ? &c->gameObject() : nullptr;
+            return c ? &c->object() : nullptr;
         }
         problem = Outcome::malformed("'" + target + "' names no object");
         return nullptr;
     }
-    GameObject* o = rt.findPath(target);
+    Object* o = rt.findPath(target);
     if (!o) problem = Outcome::malformed("no object at path '" + target + "'");
     return o;
 }
@@ -52,32 +52,32 @@ void registerDrivingCommands() {
     ScenarioRunner::addCommand("autopilot", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         const std::string& a = l.args[0].text;
         if (a != "on" && a != "off") return Outcome::malformed("autopilot on|off");
-        auto* pilot = r.runtime().FindObjectOfType<Autopilot>(true);
+        auto* pilot = r.runtime().findFirst<Autopilot>(true);
         if (!pilot) return Outcome::failed("this scene has no route for the autopilot");
         if (a == "off") {
             pilot->driving = false;
             if (auto* v = pilot->vehicle.get())
-                if (auto* vc = v->GetComponent<VehicleController>()) {
+                if (auto* vc = v->findComponent<VehicleController>()) {
                     vc->throttleInput = 0;
                     vc->steerInput = 0;
                     vc->brakeInput = 1;
                 }
             return Outcome::ok();
         }
-        if (GameObject* v = vehicleInPlay(r.runtime())) pilot->vehicle = v->ref();
+        if (Object* v = vehicleInPlay(r.runtime())) pilot->vehicle = v->ref();
         pilot->driving = true;
         return Outcome::ok();
     });
     ScenarioRunner::addCommand("move-vehicle", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         Outcome problem;
-        GameObject* place = placeNamed(r.runtime(), l.args[0].text, problem);
+        Object* place = placeNamed(r.runtime(), l.args[0].text, problem);
         if (problem.status != ScenarioRunner::Status::Ok) return problem;
         if (!place) return Outcome::failed("'" + l.args[0].text + "' names no live object");
-        GameObject* v = vehicleInPlay(r.runtime());
+        Object* v = vehicleInPlay(r.runtime());
         if (!v) return Outcome::failed("no vehicle in play");
         Vec3 p = place->transform().position();
         Quat q = place->transform().rotation();
-        if (auto* body = v->GetComponent<Rigidbody>()) {
+        if (auto* body = v->findComponent<Body>()) {
             body->setVelocity(Vec3(0.0f));
             body->setAngularVelocity(Vec3(0.0f));
             body->teleport(p, q);

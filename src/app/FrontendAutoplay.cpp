@@ -17,9 +17,9 @@ namespace {
 constexpr double kScreenLimit = 60;  // seconds a screen may take to do its part
 
 Button* shownButton(Runtime& rt, const std::string& path) {
-    GameObject* o = rt.findPath(path);
-    if (!o || !o->activeInHierarchy()) return nullptr;
-    auto* b = o->GetComponent<Button>();
+    Object* o = rt.findPath(path);
+    if (!o || !o->shownInTree()) return nullptr;
+    auto* b = o->findComponent<Button>();
     return b && b->pressable() ? b : nullptr;
 }
 }  // namespace
@@ -146,10 +146,10 @@ bool FrontendAutoplay::handleLevel() {
         }
         // A gift or doubled-reward offer: the player declines or takes it with its first button.
         for (const char* panel : {"LevelManager/Canvas/Present", "LevelManager/Canvas/DoubleReward"}) {
-            GameObject* p = rt.findPath(panel);
-            if (!p || !p->activeInHierarchy()) continue;
+            Object* p = rt.findPath(panel);
+            if (!p || !p->shownInTree()) continue;
             std::vector<Button*> buttons;
-            p->GetComponentsInChildren(buttons, false);
+            p->collectInTree(buttons, false);
             for (Button* b : buttons)
                 if (b->pressable()) {
                     b->click();

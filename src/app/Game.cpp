@@ -97,7 +97,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_ = std::make_unique<Runtime>(std::move(cfg));
     trailpark::registerGameClips(*runtime_);
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
-    if (options_.offline) runtime_->system().reachability = NetworkReachability::NotReachable;
+    if (options_.offline) runtime_->system().network = NetworkLink::Offline;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
     analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir(), analyticsSettingsFromEnvironment());
     analytics::AnalyticsSdk::setCurrent(analytics_.get());

@@ -88,11 +88,11 @@ std::optional<double> parseSeconds(const Line::Word& w) {
     return std::nullopt;
 }
 
-GameObject* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
+Object* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
 
 // The object a TARGET or PATH names, for the active / inactive checks.
 struct ObjectLookup {
-    GameObject* object = nullptr;
+    Object* object = nullptr;
     Outcome problem;
 };
 
@@ -102,11 +102,11 @@ ObjectLookup targetObject(Runtime& rt, const std::string& target) {
         auto f = resolveField(rt, target);
         if (f.malformed) return {nullptr, Outcome::malformed(f.error)};
         if (!f.ref) return {nullptr, Outcome::failed(f.error)};
-        if (!f.ref->type) return {&f.ref->component->gameObject(), {}};
+        if (!f.ref->type) return {&f.ref->component->object(), {}};
         if (f.ref->type->kind == FieldKind::ObjectRef) return {f.ref->type->object(f.ref->address), {}};
         if (f.ref->type->kind == FieldKind::ComponentRef) {
             Component* c = f.ref->type->component(f.ref->address);
-            return {c ? &c->gameObject() : nullptr, {}};
+            return {c ? &c->object() : nullptr, {}};
         }
         return {nullptr, Outcome::malformed("'" + target + "' names no object")};
     }
@@ -131,8 +131,8 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
          }}},
         {"online", {1, 1, [](ScenarioRunner& r, const Line& l) {
              if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
-             r.runtime().system().reachability =
-                 l.args[0].text == "true" ? NetworkReachability::ViaLocalArea : NetworkReachability::NotReachable;
+             r.runtime().system().network =
+                 l.args[0].text == "true" ? NetworkLink::Local : NetworkLink::Offline;
              return Outcome::ok();
          }}},
         {"dt", {1, 1, [](ScenarioRunner& r, const Line& l) {
@@ -210,7 +210,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                          bad = o.problem;
                          return true;
                      }
-                     bool shown = o.object && o.object->activeInHierarchy();
+                     bool shown = o.object && o.object->shownInTree();
                      return shown == want;
                  },
                  limit);
@@ -234,22 +234,22 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"click", {1, 1, [](ScenarioRunner& r, const Line& l) {
-             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             Object* o = objectAtPath(r.runtime(), l.args[0].text);
              if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
-             if (!o->activeInHierarchy()) return Outcome::failed(l.args[0].text + " is not shown");
-             auto* b = o->GetComponent<Button>();
+             if (!o->shownInTree()) return Outcome::failed(l.args[0].text + " is not shown");
+             auto* b = o->findComponent<Button>();
              if (!b) return Outcome::failed(l.args[0].text + " has no button");
              if (!b->interactable) return Outcome::failed(l.args[0].text + " is not interactable");
              b->click();
              return Outcome::ok();
          }}},
         {"slide", {2, 2, [](ScenarioRunner& r, const Line& l) {
-             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             Object* o = objectAtPath(r.runtime(), l.args[0].text);
              if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
              auto v = parseValue(l.args[1]);
              auto n = v ? number(*v) : std::nullopt;
              if (!n) return Outcome::malformed("slide takes a number");
-             auto* s = o->GetComponent<Slider>();
+             auto* s = o->findComponent<Slider>();
              if (!s) return Outcome::failed(l.args[0].text + " has no slider");
              s->setValueAndNotify(float(*n));
              return Outcome::ok();
@@ -264,7 +264,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              if (!m) return Outcome::malformed(type->name + " has no method '" + method.substr(dot + 1) + "'");
              Value arg;
              if (l.args.size() == 2 && m->arg == ArgKind::Object) {
-                 GameObject* o = r.runtime().findPath(l.args[1].text);
+                 Object* o = r.runtime().findPath(l.args[1].text);
                  if (!o) return Outcome::malformed("no object at path '" + l.args[1].text + "'");
                  arg = o->ref();
              } else if (l.args.size() == 2) {
@@ -289,7 +289,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
          }}},
         {"pause", {1, 1, [](ScenarioRunner& r, const Line& l) {
              if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
-             r.runtime().notifyApplicationPause(l.args[0].text == "true");
+             r.runtime().notifyAppPause(l.args[0].text == "true");
              return Outcome::ok();
          }}},
         // ---- checks ----
@@ -301,7 +301,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              if (!want) return Outcome::malformed("bad value '" + l.args[1].text + "'");
              std::optional<Value> got;
              if (!f.ref->type)
-                 got = Value(f.ref->component->isActiveAndEnabled());
+                 got = Value(f.ref->component->isShownAndEnabled());
              else
                  got = f.ref->type->get(f.ref->address);
              if (!got) return Outcome::malformed(l.args[0].text + " is not a number, bool or string");
@@ -311,17 +311,17 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
          }}},
         {"expect-active", {2, 2, [](ScenarioRunner& r, const Line& l) {
              if (auto o = needBool(l.args[1]); o.status != Status::Ok) return o;
-             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             Object* o = objectAtPath(r.runtime(), l.args[0].text);
              if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
              bool want = l.args[1].text == "true";
-             if (o->activeInHierarchy() != want)
+             if (o->shownInTree() != want)
                  return Outcome::failed(l.args[0].text + (want ? " is hidden" : " is shown"));
              return Outcome::ok();
          }}},
         {"expect-text", {2, 2, [](ScenarioRunner& r, const Line& l) {
-             GameObject* o = objectAtPath(r.runtime(), l.args[0].text);
+             Object* o = objectAtPath(r.runtime(), l.args[0].text);
              if (!o) return Outcome::malformed("no object at path '" + l.args[0].text + "'");
-             auto* t = o->GetComponent<Text>();
+             auto* t = o->findComponent<Text>();
              if (!t) return Outcome::failed(l.args[0].text + " has no text label");
              if (t->text != l.args[1].text)
                  return Outcome::failed(l.args[0].text + " shows \"" + t->text + "\", expected \"" + l.args[1].text + "\"");

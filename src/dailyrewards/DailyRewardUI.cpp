@@ -10,7 +10,7 @@ namespace {
 
 void showDoubleButton(bool on) {
     if (auto* window = DailyRewardsInterface::instance.get())
-        if (auto* b = window->buttondoublereward.get()) b->gameObject().SetActive(on);
+        if (auto* b = window->buttondoublereward.get()) b->object().setShown(on);
 }
 
 }  // namespace
@@ -36,23 +36,23 @@ void DailyRewardUI::Initialize() {
 void DailyRewardUI::Refresh() {
     captureColour();
     Image* img = imageReward.get();
-    Animator* animator = GetComponent<Animator>();
-    GameObject* claimed = claimedImage.get();
+    Animator* animator = findComponent<Animator>();
+    Object* claimed = claimedImage.get();
     switch (state) {
         case DailyRewardState::UNCLAIMED_AVAILABLE:
             showDoubleButton(true);
             if (img) img->color = colorClaim;
             if (animator) animator->setEnabled(true);
-            if (claimed) claimed->SetActive(false);
+            if (claimed) claimed->setShown(false);
             break;
         case DailyRewardState::UNCLAIMED_UNAVAILABLE:
             // A day that stops being claimable loses the claim tint.
             if (img) img->color = colorUnclaimed;
-            if (claimed) claimed->SetActive(false);
+            if (claimed) claimed->setShown(false);
             break;
         case DailyRewardState::CLAIMED:
             if (img) img->color = colorUnclaimed;
-            if (claimed) claimed->SetActive(true);
+            if (claimed) claimed->setShown(true);
             if (animator) animator->setEnabled(false);
             showDoubleButton(false);
             break;

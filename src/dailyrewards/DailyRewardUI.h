@@ -2,7 +2,7 @@
 #include "dailyrewards/DailyRewardState.h"
 #include "dailyrewards/Reward.h"
 #include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
@@ -21,14 +21,14 @@ public:
     Ref<Image> imageRewardBackground;  // not read
     Ref<Image> imageReward;
     Color colorClaim{1, 0.92156863f, 0.015686275f, 1};
-    Ref<GameObject> claimedImage;
+    Ref<Object> claimedImage;
 
     Color colorUnclaimed{1, 1, 1, 1};  // the picture's own colour
     int day = 0;                        // 1-based
     Reward reward;
     DailyRewardState state = DailyRewardState::UNCLAIMED_UNAVAILABLE;
 
-    void Awake() override { captureColour(); }
+    void onCreate() override { captureColour(); }
 
     void Initialize();
     void Refresh();

@@ -34,7 +34,7 @@ void DailyRewards::InitializeTimer() {
         runtime().prefs().setInt(DEBUG_TIME, 0);
     }
     CheckRewards();
-    onInitialize.Invoke(false, "");
+    onInitialize.fire(false, "");
 }
 
 std::optional<DateTime> DailyRewards::storedClaimTime(const std::string& text) {
@@ -96,7 +96,7 @@ void DailyRewards::CheckRewards() {
 void DailyRewards::ClaimPrize() {
     if (availableReward >= 1) {
         int day = availableReward;
-        onClaimPrize.Invoke(day);
+        onClaimPrize.fire(day);
         PreferencesStore& prefs = runtime().prefs();
         prefs.setInt(LAST_REWARD, day);
         prefs.setString(LAST_REWARD_TIME, formatRoundTripLocal(now + debugTime));
@@ -109,7 +109,7 @@ void DailyRewards::ClaimPrize() {
 
 Reward DailyRewards::GetReward(int day) const {
     if (day >= 1 && size_t(day) <= rewards.size()) return rewards[size_t(day) - 1];
-    Log::warning("DailyRewards on " + gameObject().name + ": no day " + std::to_string(day) + " among its " +
+    Log::warning("DailyRewards on " + object().name + ": no day " + std::to_string(day) + " among its " +
                  std::to_string(rewards.size()) + " rewards");
     return {};
 }
@@ -125,8 +125,8 @@ void DailyRewards::Reset() {
     prefs.deleteKey(DEBUG_TIME);
 }
 
-void DailyRewards::OnApplicationPause(bool pauseStatus) {
-    DailyRewardsCore::OnApplicationPause(pauseStatus);
+void DailyRewards::onAppPause(bool pauseStatus) {
+    DailyRewardsCore::onAppPause(pauseStatus);
     CheckRewards();
 }
 

@@ -30,8 +30,8 @@ public:
     ListenerList<int> onClaimPrize;  // (day)
     TimeSpan debugTime;              // added to now everywhere
 
-    void Start() override { InitializeTimer(); }
-    void OnApplicationPause(bool pauseStatus) override;
+    void onFirstFrame() override { InitializeTimer(); }
+    void onAppPause(bool pauseStatus) override;
 
     void InitializeTimer();
     void CheckRewards();

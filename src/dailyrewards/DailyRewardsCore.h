@@ -6,7 +6,7 @@
 #include "dailyrewards/ListenerList.h"
 #include "dailyrewards/TimeSpan.h"
 #include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
@@ -31,12 +31,12 @@ public:
     // else a new object carrying a new, empty calendar. Never null.
     static T* instance(Runtime& rt) {
         if (T* t = _instance.get()) return t;
-        if (T* found = rt.FindObjectOfType<T>()) {
+        if (T* found = rt.findFirst<T>()) {
             _instance = found->template ref<T>();
             return found;
         }
-        GameObject& holder = rt.createObject(std::string(T::kCreatedObjectName));
-        T& made = holder.template AddComponent<T>();
+        Object& holder = rt.createObject(std::string(T::kCreatedObjectName));
+        T& made = holder.template attach<T>();
         _instance = made.template ref<T>();
         return &made;
     }
@@ -58,11 +58,11 @@ public:
     }
 
     // The registration step: a second calendar is neither registered nor destroyed.
-    void Awake() override {
+    void onCreate() override {
         if (!_instance) _instance = this->template ref<T>();
     }
 
-    void OnApplicationPause(bool pauseStatus) override {
+    void onAppPause(bool pauseStatus) override {
         if (!pauseStatus) RefreshTime();
     }
 

@@ -16,26 +16,26 @@ constexpr const char* kMenuTimelineField = "maintimeline";
 
 }  // namespace
 
-void DailyRewardsInterface::show(const Ref<GameObject>& object, bool on) {
+void DailyRewardsInterface::show(const Ref<Object>& object, bool on) {
     tp::show(object, on);
 }
 
 void DailyRewardsInterface::show(const Ref<Button>& button, bool on) {
-    if (auto* b = button.get()) b->gameObject().SetActive(on);
+    if (auto* b = button.get()) b->object().setShown(on);
 }
 
 void DailyRewardsInterface::showCanvas(bool on) {
-    if (auto* c = canvas.get()) c->gameObject().SetActive(on);
+    if (auto* c = canvas.get()) c->object().setShown(on);
 }
 
-void DailyRewardsInterface::Awake() {
-    gameObject().SetActive(true);
+void DailyRewardsInterface::onCreate() {
+    object().setShown(true);
     showCanvas(false);
-    if (auto* calendar = GetComponent<DailyRewards>()) dailyRewards = calendar->ref<DailyRewards>();
-    else Log::warning("DailyRewardsInterface on " + gameObject().name + ": no DailyRewards on the same object");
+    if (auto* calendar = findComponent<DailyRewards>()) dailyRewards = calendar->ref<DailyRewards>();
+    else Log::warning("DailyRewardsInterface on " + object().name + ": no DailyRewards on the same object");
 }
 
-void DailyRewardsInterface::OnEnable() {
+void DailyRewardsInterface::onShown() {
     auto* calendar = dailyRewards.get();
     if (!calendar) return;
     auto self = ref<DailyRewardsInterface>();
@@ -47,16 +47,16 @@ void DailyRewardsInterface::OnEnable() {
     });
 }
 
-void DailyRewardsInterface::OnDisable() {
+void DailyRewardsInterface::onHidden() {
     if (auto* calendar = dailyRewards.get()) {
         calendar->onClaimPrize.RemoveListener(this);
         calendar->onInitialize.RemoveListener(this);
     }
 }
 
-void DailyRewardsInterface::Start() {
+void DailyRewardsInterface::onFirstFrame() {
     instance = ref<DailyRewardsInterface>();
-    gameObject().SetActive(true);
+    object().setShown(true);
     InitializeDailyRewardsUI();
     if (panelDebug) show(panelDebug, isDebug);
     show(buttonClose, false);
@@ -80,7 +80,7 @@ void DailyRewardsInterface::wire(const Ref<Button>& button, void (DailyRewardsIn
     });
 }
 
-void DailyRewardsInterface::Update() {
+void DailyRewardsInterface::onFrame() {
     if (auto* calendar = dailyRewards.get()) calendar->TickTime();
     CheckTimeDifference();
 }
@@ -90,13 +90,13 @@ void DailyRewardsInterface::InitializeDailyRewardsUI() {
     if (!calendar) return;
     size_t days = calendar->rewards.size();
     if (Rewards.size() < days)
-        Log::warning("DailyRewardsInterface on " + gameObject().name + ": " + std::to_string(Rewards.size()) +
+        Log::warning("DailyRewardsInterface on " + object().name + ": " + std::to_string(Rewards.size()) +
                      " tiles for " + std::to_string(days) + " days; the days without a tile are not shown");
     for (size_t i = 0; i < days && i < Rewards.size(); ++i) {
-        GameObject* tileObject = Rewards[i].get();
-        DailyRewardUI* tile = tileObject ? tileObject->GetComponent<DailyRewardUI>() : nullptr;
+        Object* tileObject = Rewards[i].get();
+        DailyRewardUI* tile = tileObject ? tileObject->findComponent<DailyRewardUI>() : nullptr;
         if (!tile) {
-            Log::warning("DailyRewardsInterface on " + gameObject().name + ": Rewards[" + std::to_string(i) +
+            Log::warning("DailyRewardsInterface on " + object().name + ": Rewards[" + std::to_string(i) +
                          "] carries no DailyRewardUI");
             continue;
         }
@@ -163,11 +163,11 @@ void DailyRewardsInterface::OnInitialize(bool error, const std::string&) {
 
 void DailyRewardsInterface::OnClaimPrize(int) {
     show(panelReward, true);
-    StartCoroutine(closerewardpanel());
+    startSequence(closerewardpanel());
 }
 
 Routine DailyRewardsInterface::closerewardpanel() {
-    co_await WaitForSeconds{kRewardPanelSeconds};
+    co_await WaitScaled{kRewardPanelSeconds};
     show(panelReward, false);
     showCanvas(false);
 }
@@ -239,7 +239,7 @@ void DailyRewardsInterface::OnResetClick() {
     readyToClaim = false;
 }
 
-void DailyRewardsInterface::OnReloadSceneClick() { runtime().LoadScene(runtime().activeScene().name); }
+void DailyRewardsInterface::OnReloadSceneClick() { runtime().loadScene(runtime().activeScene().name); }
 
 // The main menu is built on top of this folder, so like the ads trigger it is
 // reached by name; without a shown main menu the step is skipped.

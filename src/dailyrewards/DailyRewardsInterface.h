@@ -8,7 +8,7 @@
 #include "platform/Canvas.h"
 #include "platform/Component.h"
 #include "platform/CutscenePlayer.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -27,15 +27,15 @@ public:
     static constexpr float kRewardPanelSeconds = 1.2f;
 
     Ref<Canvas> canvas;
-    std::vector<Ref<GameObject>> Rewards;  // tile i carries the DailyRewardUI of day i + 1
+    std::vector<Ref<Object>> Rewards;  // tile i carries the DailyRewardUI of day i + 1
     std::vector<Ref<Image>> rewardimage;   // for the main menu's claim handler
     bool isDebug = false;
-    Ref<GameObject> panelDebug;
+    Ref<Object> panelDebug;
     Ref<Button> buttonAdvanceDay;
     Ref<Button> buttonAdvanceHour;
     Ref<Button> buttonReset;
     Ref<Button> buttonReloadScene;
-    Ref<GameObject> panelReward;
+    Ref<Object> panelReward;
     Ref<Text> textReward;
     Ref<Button> buttonCloseReward;
     Ref<Image> imageReward;
@@ -44,8 +44,8 @@ public:
     Ref<Button> buttondoublereward;
     Ref<Button> buttonCloseWindow;
     Ref<Text> textTimeDue;
-    Ref<GameObject> dailyRewardsGroup;  // not read
-    Ref<GameObject> scrollRect;         // not read
+    Ref<Object> dailyRewardsGroup;  // not read
+    Ref<Object> scrollRect;         // not read
 
     bool readyToClaim = false;  // while set the countdown is not evaluated
     std::vector<Ref<DailyRewardUI>> dailyRewardsUI;
@@ -57,11 +57,11 @@ public:
 
     static inline Ref<DailyRewardsInterface> instance;
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void Start() override;
-    void Update() override;
+    void onCreate() override;
+    void onShown() override;
+    void onHidden() override;
+    void onFirstFrame() override;
+    void onFrame() override;
 
     void UpdateUI();
     void CheckTimeDifference();
@@ -88,7 +88,7 @@ private:
     void wire(const Ref<Button>& button, void (DailyRewardsInterface::*action)());
     void doubledClaim();
     void showCanvas(bool on);
-    static void show(const Ref<GameObject>& object, bool on);
+    static void show(const Ref<Object>& object, bool on);
     static void show(const Ref<Button>& button, bool on);
     // The main menu's background animation, when a main menu is shown.
     CutscenePlayer* menuTimeline();

@@ -8,7 +8,7 @@
 
 namespace tp {
 
-void IntegrationDailyRewards::OnEnable() {
+void IntegrationDailyRewards::onShown() {
     DailyRewards* calendar = DailyRewards::instance(runtime());
     calendar_ = calendar->ref<DailyRewards>();
     calendar->onClaimPrize.AddListener(this, [self = ref<IntegrationDailyRewards>()](int day) {
@@ -16,7 +16,7 @@ void IntegrationDailyRewards::OnEnable() {
     });
 }
 
-void IntegrationDailyRewards::OnDisable() {
+void IntegrationDailyRewards::onHidden() {
     if (auto* calendar = calendar_.get()) calendar->onClaimPrize.RemoveListener(this);
     calendar_.reset();
 }

@@ -11,8 +11,8 @@ class IntegrationDailyRewards : public Component {
 public:
     static constexpr const char* kRewardKey = "MY_REWARD_KEY";
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
     void OnClaimPrizeDailyRewards(int day);
 
     static void describe(TypeBuilder<IntegrationDailyRewards>& t);

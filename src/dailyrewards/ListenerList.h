@@ -33,7 +33,7 @@ public:
 
     // Walks a copy, so a callback may add or remove listeners; one removed
     // during the walk still runs this time.
-    void Invoke(Args... args) const {
+    void fire(Args... args) const {
         auto copy = entries_;
         for (auto& e : copy) e.fn(args...);
     }

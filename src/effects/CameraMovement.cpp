@@ -1,7 +1,7 @@
 #include "effects/CameraMovement.h"
 
-#include "platform/CanvasScaler.h"
-#include "platform/GameObject.h"
+#include "platform/CanvasFit.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 
 namespace trailpark {
@@ -10,16 +10,16 @@ tp::Vec3 CameraMovement::pointerInViewport() const {
     const auto& sys = runtime().system();
     if (sys.screenWidth <= 0 || sys.screenHeight <= 0) return previousPosition;
     // The pointer comes in units of the default canvas, which spans the screen.
-    float scale = tp::CanvasScaler{}.scaleFor(sys.screenWidth, sys.screenHeight);
+    float scale = tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
     return {sys.pointer.position.x * scale / float(sys.screenWidth),
             sys.pointer.position.y * scale / float(sys.screenHeight), 0.0f};
 }
 
-void CameraMovement::placeBehindTarget(tp::Transform& camera, const tp::GameObject& pivot) const {
+void CameraMovement::placeBehindTarget(tp::Transform& camera, const tp::Object& pivot) const {
     camera.setPosition(pivot.transform().position() - camera.forward() * distanceToTarget);
 }
 
-void CameraMovement::Update() {
+void CameraMovement::onFrame() {
     bool down = runtime().system().pointer.down;
     bool pressed = down && !pointerWasDown_;
     pointerWasDown_ = down;

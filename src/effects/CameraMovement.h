@@ -13,7 +13,7 @@ namespace trailpark {
 class CameraMovement : public tp::Component {
 public:
     tp::Ref<tp::Camera> cam;
-    tp::Ref<tp::GameObject> target;  // the point orbited
+    tp::Ref<tp::Object> target;  // the point orbited
     float distanceToTarget = 12;
     float maxfov = 45;  // kept for the scene data; not read
     float minfov = 60;
@@ -22,14 +22,14 @@ public:
 
     static constexpr float kDegreesPerScreenWidth = 150;
 
-    void Update() override;
+    void onFrame() override;
     void TouchPad(bool touchpadstatus) { touch = touchpadstatus; }
 
     static void describe(tp::TypeBuilder<CameraMovement>& t);
 
 private:
     tp::Vec3 pointerInViewport() const;
-    void placeBehindTarget(tp::Transform& camera, const tp::GameObject& pivot) const;
+    void placeBehindTarget(tp::Transform& camera, const tp::Object& pivot) const;
     bool pointerWasDown_ = false;
 };
 

@@ -1,18 +1,18 @@
 #include "effects/CanvasSetting.h"
 
-#include "platform/CanvasScaler.h"
-#include "platform/GameObject.h"
+#include "platform/CanvasFit.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 
 namespace trailpark {
 
-void CanvasSetting::OnEnable() {
-    auto* canvas = GetComponent<tp::Canvas>();
+void CanvasSetting::onShown() {
+    auto* canvas = findComponent<tp::Canvas>();
     _Canvas = canvas ? canvas->ref<tp::Canvas>() : tp::Ref<tp::Canvas>();
     if (!canvas) return;
-    if (auto* scaler = canvas->GetComponent<tp::CanvasScaler>()) {
+    if (auto* scaler = canvas->findComponent<tp::CanvasFit>()) {
         const auto& sys = runtime().system();
-        scaler->referenceResolution = {float(sys.screenWidth), float(sys.screenHeight)};
+        scaler->referenceSize = {float(sys.screenWidth), float(sys.screenHeight)};
     }
 }
 

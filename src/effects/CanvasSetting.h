@@ -12,7 +12,7 @@ class CanvasSetting : public tp::Component {
 public:
     tp::Ref<tp::Canvas> _Canvas;
 
-    void OnEnable() override;
+    void onShown() override;
     static void describe(tp::TypeBuilder<CanvasSetting>& t);
 };
 

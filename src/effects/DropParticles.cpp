@@ -1,18 +1,18 @@
 #include "effects/DropParticles.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace trailpark {
 
-void DropParticles::OnCollisionEnter(const tp::Collision& hit) {
+void DropParticles::onContact(const tp::Collision& hit) {
     if (hit.tag != "Box") return;
-    if (auto* effect = dropParticles.get()) effect->SetActive(true);
-    StartCoroutine(particleoff());
+    if (auto* effect = dropParticles.get()) effect->setShown(true);
+    startSequence(particleoff());
 }
 
 tp::Routine DropParticles::particleoff() {
-    co_await tp::WaitForSeconds{kShowSeconds};
-    if (auto* effect = dropParticles.get()) effect->SetActive(false);
+    co_await tp::WaitScaled{kShowSeconds};
+    if (auto* effect = dropParticles.get()) effect->setShown(false);
 }
 
 void DropParticles::describe(tp::TypeBuilder<DropParticles>& t) {

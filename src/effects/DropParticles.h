@@ -10,11 +10,11 @@ namespace trailpark {
 // A puff of dust for half a second whenever the body it sits on touches a box.
 class DropParticles : public tp::Component {
 public:
-    tp::Ref<tp::GameObject> dropParticles;
+    tp::Ref<tp::Object> dropParticles;
 
     static constexpr float kShowSeconds = 0.5f;
 
-    void OnCollisionEnter(const tp::Collision& hit) override;
+    void onContact(const tp::Collision& hit) override;
     // Hides the effect after kShowSeconds; overlapping runs are not merged,
     // so the first to end hides it.
     tp::Routine particleoff();

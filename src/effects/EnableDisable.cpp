@@ -2,12 +2,12 @@
 
 namespace trailpark {
 
-void EnableDisable::OnEnable() {
-    if (On_Enable.hasCallbacks()) On_Enable.Invoke();
+void EnableDisable::onShown() {
+    if (On_Enable.hasCallbacks()) On_Enable.fire();
 }
 
-void EnableDisable::OnDisable() {
-    if (On_Disable.hasCallbacks()) On_Disable.Invoke();
+void EnableDisable::onHidden() {
+    if (On_Disable.hasCallbacks()) On_Disable.fire();
 }
 
 void EnableDisable::describe(tp::TypeBuilder<EnableDisable>& t) {

@@ -11,8 +11,8 @@ public:
     tp::EditorEvent On_Enable;
     tp::EditorEvent On_Disable;
 
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
 
     static void describe(tp::TypeBuilder<EnableDisable>& t);
 };

@@ -4,7 +4,7 @@
 
 namespace trailpark {
 
-void FB_onEnable::OnEnable() {
+void FB_onEnable::onShown() {
     if (victory)
         if (auto* audio = AudioManager::Instance.get()) audio->PlaySFX("Victory");
     if (defeat)

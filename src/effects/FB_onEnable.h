@@ -11,7 +11,7 @@ public:
     bool victory = false;
     bool defeat = false;
 
-    void OnEnable() override;
+    void onShown() override;
     static void describe(tp::TypeBuilder<FB_onEnable>& t);
 };
 

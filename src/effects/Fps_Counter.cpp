@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/ImmediateGui.h"
 #include "platform/Runtime.h"
 
@@ -12,7 +12,7 @@ namespace trailpark {
 namespace {
 
 bool anotherCounterLives(const Fps_Counter& self) {
-    for (auto* c : self.runtime().FindObjectsOfType<Fps_Counter>(true))
+    for (auto* c : self.runtime().findAll<Fps_Counter>(true))
         if (c != &self) return true;
     return false;
 }
@@ -26,17 +26,17 @@ std::string numberText(float value) {
 
 }  // namespace
 
-void Fps_Counter::Awake() {
+void Fps_Counter::onCreate() {
     if (anotherCounterLives(*this)) {
         setEnabled(false);
-        runtime().Destroy(gameObject());
+        runtime().destroy(object());
         return;
     }
     runtime().system().targetFrameRate = kTargetFrameRate;
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().keepAcrossLoads(object());
 }
 
-void Fps_Counter::Update() {
+void Fps_Counter::onFrame() {
     const auto& time = runtime().time();
     // One step a frame: after a stall the display catches up over frames.
     if (time.time > nextActionTime) {
@@ -50,7 +50,7 @@ void Fps_Counter::Update() {
     fpstext = numberText(std::ceil(1.0f / deltaTime));
 }
 
-void Fps_Counter::OnGUI() {
+void Fps_Counter::onOverlay() {
     // Pressing it does nothing.
     runtime().gui().Button({10, 10, 300, 100}, label(fpstext2), {kFontSize, kColor});
 }

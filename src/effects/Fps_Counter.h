@@ -24,9 +24,9 @@ public:
     static constexpr float kFontSize = 40;
     static constexpr tp::Color kColor{1, 0.92156863f, 0.015686275f, 1};  // yellow
 
-    void Awake() override;
-    void Update() override;
-    void OnGUI() override;
+    void onCreate() override;
+    void onFrame() override;
+    void onOverlay() override;
 
     static std::string label(const std::string& value) { return "FPS:" + value; }
     static void describe(tp::TypeBuilder<Fps_Counter>& t);

@@ -2,17 +2,17 @@
 
 #include "level/Manager.h"
 #include "level/Player.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace trailpark {
 
 void TyreParticle::splash(tp::Collider& other, bool on) {
-    if (other.gameObject().tag != collsiontag) return;
+    if (other.object().tag != collsiontag) return;
     auto* manager = Manager::Instance.get();
     if (!manager) return;
     // A level without a vehicle yet still shows the volume's own splash.
-    auto* vehicle = manager->Player ? manager->Player->GetComponent<Player>() : nullptr;
-    const std::string& kind = gameObject().name;
+    auto* vehicle = manager->Player ? manager->Player->findComponent<Player>() : nullptr;
+    const std::string& kind = object().name;
     if (kind == "Mud") {
         if (vehicle) show(vehicle->mudParticles, on);
         show(mudSplasher, on);

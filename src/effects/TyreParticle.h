@@ -13,11 +13,11 @@ namespace trailpark {
 class TyreParticle : public tp::Component {
 public:
     std::string collsiontag;                 // tag of the tyre colliders
-    tp::Ref<tp::GameObject> waterSplasher;   // shown while in water
-    tp::Ref<tp::GameObject> mudSplasher;     // shown while in mud
+    tp::Ref<tp::Object> waterSplasher;   // shown while in water
+    tp::Ref<tp::Object> mudSplasher;     // shown while in mud
 
-    void OnTriggerEnter(tp::Collider& other) override { splash(other, true); }
-    void OnTriggerExit(tp::Collider& other) override { splash(other, false); }
+    void onTriggerEntered(tp::Collider& other) override { splash(other, true); }
+    void onTriggerLeft(tp::Collider& other) override { splash(other, false); }
 
     static void describe(tp::TypeBuilder<TyreParticle>& t);
 

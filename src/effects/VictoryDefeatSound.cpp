@@ -4,7 +4,7 @@
 
 namespace trailpark {
 
-void VictoryDefeatSound::OnEnable() {
+void VictoryDefeatSound::onShown() {
     auto* audio = AudioManager::Instance.get();
     if (!audio) return;
     if (victory) audio->PlaySFX("Victory");

@@ -10,7 +10,7 @@ public:
     bool victory = false;
     bool defeat = false;
 
-    void OnEnable() override;
+    void onShown() override;
     static void describe(tp::TypeBuilder<VictoryDefeatSound>& t);
 };
 

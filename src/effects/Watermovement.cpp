@@ -4,7 +4,7 @@
 
 namespace trailpark {
 
-void Watermovement::Update() {
+void Watermovement::onFrame() {
     // From the total time rather than summed frames, so pauses freeze it and
     // no rounding builds up.
     float t = float(runtime().time().time);

@@ -15,7 +15,7 @@ public:
     // of its own yet, so the offset is kept here for whatever draws the water.
     tp::Vec2 textureOffset{0.0f};
 
-    void Update() override;
+    void onFrame() override;
     static void describe(tp::TypeBuilder<Watermovement>& t);
 };
 

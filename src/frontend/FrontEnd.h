@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Ref.h"
 
 namespace tp {

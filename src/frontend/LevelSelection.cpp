@@ -13,7 +13,7 @@ namespace trailpark {
 
 tp::Ref<LevelSelection> LevelSelection::instance;
 
-tp::GameObject* LevelSelection::at(const std::vector<tp::Ref<tp::GameObject>>& list, int i) {
+tp::Object* LevelSelection::at(const std::vector<tp::Ref<tp::Object>>& list, int i) {
     if (i < 0 || i >= int(list.size())) return nullptr;
     return list[size_t(i)].get();
 }
@@ -33,11 +33,11 @@ int LevelSelection::unlockLevel() {
 
 void LevelSelection::setOpen(int position, bool open) {
     if (auto* level = at(levels, position))
-        if (auto* button = level->GetComponent<tp::Button>()) button->interactable = open;
-    if (auto* lock = at(locks, position)) lock->SetActive(!open);
+        if (auto* button = level->findComponent<tp::Button>()) button->interactable = open;
+    if (auto* lock = at(locks, position)) lock->setShown(!open);
 }
 
-void LevelSelection::Start() {
+void LevelSelection::onFirstFrame() {
     FrontEnd::useFrontEndInterstitial(runtime());
     for (int i = 0; i < int(levels.size()); ++i) setOpen(i, false);
     instance = ref<LevelSelection>();
@@ -46,8 +46,8 @@ void LevelSelection::Start() {
     if (auto* t = modecoinTxt.get()) t->text = coins;
     if (auto* audio = AudioManager::Instance.get()) {
         if (audio->unlockAd) {
-            if (auto* p = modePanel.get()) p->SetActive(false);
-            if (auto* p = levelPanel.get()) p->SetActive(true);
+            if (auto* p = modePanel.get()) p->setShown(false);
+            if (auto* p = levelPanel.get()) p->setShown(true);
             audio->unlockAd = false;
         }
         if (audio->gameComplete) runtime().prefs().setInt(keys::UnlockLevel, kLastGridPosition);
@@ -55,9 +55,9 @@ void LevelSelection::Start() {
     const int newest = unlockLevel();
     for (int i = 0; i <= newest && i < int(levels.size()); ++i) setOpen(i, true);
     for (auto& s : selectors) tp::show(s, false);
-    if (auto* s = at(selectors, newest)) s->SetActive(true);
+    if (auto* s = at(selectors, newest)) s->setShown(true);
     for (int i = 1; i <= newest && i <= int(completed.size()); ++i)
-        if (auto* c = at(completed, i - 1)) c->SetActive(true);
+        if (auto* c = at(completed, i - 1)) c->setShown(true);
 }
 
 void LevelSelection::UnclockByAd(int index) {
@@ -76,17 +76,17 @@ void LevelSelection::PlayLevel(int index) {
         if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = false;
     FrontEnd::playSfx("Button");
     runtime().prefs().setInt(keys::Selectlevel, index);
-    StartCoroutine(Loading("VehicleSelection"));
+    startSequence(Loading("VehicleSelection"));
 }
 
 void LevelSelection::SelectMode() {
     if (auto* analytics = tp::FirebaseHandler::instance.get()) analytics->Firebaselog("mode_btn_1");
-    StartCoroutine(Loading(""));
+    startSequence(Loading(""));
 }
 
 void LevelSelection::Back() {
     FrontEnd::playSfx("Button");
-    StartCoroutine(Loading("MainMenu"));
+    startSequence(Loading("MainMenu"));
 }
 
 void LevelSelection::AdLink() {
@@ -96,18 +96,18 @@ void LevelSelection::AdLink() {
 
 void LevelSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
 
-void LevelSelection::LoadScene(std::string str) { StartCoroutine(Loading(std::move(str))); }
+void LevelSelection::LoadScene(std::string str) { startSequence(Loading(std::move(str))); }
 
 tp::Routine LevelSelection::Loading(std::string str) {
-    if (auto* o = loading.get()) o->SetActive(true);
+    if (auto* o = loading.get()) o->setShown(true);
     if (!str.empty()) {
-        co_await tp::WaitForSeconds{loadingTime};
-        runtime().LoadScene(str);
+        co_await tp::WaitScaled{loadingTime};
+        runtime().loadScene(str);
         co_return;
     }
     FrontEnd::showInterstitialWithLoading();
-    co_await tp::WaitForSecondsRealtime{loadingTime};
-    if (auto* o = loading.get()) o->SetActive(false);
+    co_await tp::WaitReal{loadingTime};
+    if (auto* o = loading.get()) o->setShown(false);
 }
 
 void LevelSelection::describe(tp::TypeBuilder<LevelSelection>& t) {

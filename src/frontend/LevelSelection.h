@@ -22,16 +22,16 @@ class LevelSelection : public tp::Component {
 public:
     static constexpr int kLastGridPosition = 15;
 
-    std::vector<tp::Ref<tp::GameObject>> levels;  // each carries a Button
-    std::vector<tp::Ref<tp::GameObject>> locks;
-    std::vector<tp::Ref<tp::GameObject>> selectors;
-    std::vector<tp::Ref<tp::GameObject>> completed;
-    std::vector<tp::Ref<tp::GameObject>> levelAdBttons;  // not read
-    tp::Ref<tp::GameObject> modePanel;
-    tp::Ref<tp::GameObject> levelPanel;
+    std::vector<tp::Ref<tp::Object>> levels;  // each carries a Button
+    std::vector<tp::Ref<tp::Object>> locks;
+    std::vector<tp::Ref<tp::Object>> selectors;
+    std::vector<tp::Ref<tp::Object>> completed;
+    std::vector<tp::Ref<tp::Object>> levelAdBttons;  // not read
+    tp::Ref<tp::Object> modePanel;
+    tp::Ref<tp::Object> levelPanel;
     tp::Ref<tp::Text> coinTxt;
     tp::Ref<tp::Text> modecoinTxt;
-    tp::Ref<tp::GameObject> loading;
+    tp::Ref<tp::Object> loading;
     tp::Ref<tp::Slider> loadingSlider;  // not read
     float loadingTime = 0;
     int levelindex = 0;  // run time: grid position of the last ad unlock asked for
@@ -53,12 +53,12 @@ public:
     // hidden again after loadingTime real seconds.
     tp::Routine Loading(std::string str);
 
-    void Start() override;
+    void onFirstFrame() override;
 
     static void describe(tp::TypeBuilder<LevelSelection>& t);
 
 private:
-    static tp::GameObject* at(const std::vector<tp::Ref<tp::GameObject>>& list, int i);
+    static tp::Object* at(const std::vector<tp::Ref<tp::Object>>& list, int i);
     void setOpen(int position, bool open);
     int unlockLevel();
 };

@@ -7,9 +7,9 @@
 
 namespace trailpark {
 
-void LoadingCounter::OnEnable() { loadingvalue = 0; }
+void LoadingCounter::onShown() { loadingvalue = 0; }
 
-void LoadingCounter::FixedUpdate() {
+void LoadingCounter::onFixedStep() {
     if (auto* label = loadingcounter.get()) label->text = std::to_string(long(std::trunc(loadingvalue))) + "%";
     loadingvalue += incrementvalue * tp::TimeState::fixedDeltaTime;
 }

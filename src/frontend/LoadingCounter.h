@@ -14,8 +14,8 @@ public:
     float incrementvalue = 0;  // percentage points per second of physics time
     tp::Ref<tp::Text> loadingcounter;
 
-    void OnEnable() override;
-    void FixedUpdate() override;
+    void onShown() override;
+    void onFixedStep() override;
 
     static void describe(tp::TypeBuilder<LoadingCounter>& t);
 };

@@ -19,8 +19,8 @@ constexpr int kLastPrizeDay = 7;
 const tp::Color kWhite{1, 1, 1, 1};
 }  // namespace
 
-void MainMenuManager::Awake() {
-    StartCoroutine(Checkmemory());
+void MainMenuManager::onCreate() {
+    startSequence(Checkmemory());
     if (!Instance) Instance = ref<MainMenuManager>();
     auto& settings = runtime().settings();
     if (rateUslink.empty()) rateUslink = settings.getString(tp::adskeys::kRateUsLink);
@@ -36,17 +36,17 @@ tp::Routine MainMenuManager::Checkmemory() {
         q.shadows = 0;
         q.textureLimit = 2;
         q.level = 0;
-        q.particleRaycastBudget = 32;
+        q.particleRayBudget = 32;
     } else if (memory > kRichMemoryMB) {
         tp::show(MemoryProps, true);
         q.level = 3;
         q.textureLimit = 0;
-        q.particleRaycastBudget = 64;
+        q.particleRayBudget = 64;
     }
     co_return;
 }
 
-void MainMenuManager::Start() {
+void MainMenuManager::onFirstFrame() {
     runtime().audio().setPaused(false);
     tp::show(DailyReward, true);
     tp::show(Env, true);
@@ -65,7 +65,7 @@ void MainMenuManager::Start() {
     showCoins(runtime().prefs().getInt(keys::Coins));
 }
 
-void MainMenuManager::OnDisable() {
+void MainMenuManager::onHidden() {
     // _instance, not instance(): leaving the menu must not create a calendar.
     if (auto* calendar = tp::DailyRewards::_instance.get()) calendar->onClaimPrize.RemoveListener(this);
 }
@@ -82,15 +82,15 @@ void MainMenuManager::ControlCheck(bool status) {
 
 void MainMenuManager::Play() {
     ButtonClickSFX();
-    StartCoroutine(Loading());
+    startSequence(Loading());
 }
 
-void MainMenuManager::LoadScene() { StartCoroutine(Loading()); }
+void MainMenuManager::LoadScene() { startSequence(Loading()); }
 
 tp::Routine MainMenuManager::Loading() {
     tp::show(loading, true);
-    co_await tp::WaitForSeconds{loadingtime};
-    runtime().LoadScene(sceneToLoad);
+    co_await tp::WaitScaled{loadingtime};
+    runtime().loadScene(sceneToLoad);
 }
 
 void MainMenuManager::OpenSetting() {

@@ -22,17 +22,17 @@ class MainMenuManager : public tp::Component {
 public:
     static constexpr int kRichMemoryMB = 6000;
 
-    tp::Ref<tp::GameObject> Env;
-    tp::Ref<tp::GameObject> DailyReward;
-    tp::Ref<tp::GameObject> MemoryProps;
+    tp::Ref<tp::Object> Env;
+    tp::Ref<tp::Object> DailyReward;
+    tp::Ref<tp::Object> MemoryProps;
     // Left empty in the scene: taken from the settings' links at creation.
     std::string rateUslink;
     std::string privacylink;
     std::string moregameslink;
     std::string sceneToLoad;
     tp::Ref<tp::Text> coinTxt;
-    tp::Ref<tp::GameObject> loading;
-    tp::Ref<tp::GameObject> settingPanel;
+    tp::Ref<tp::Object> loading;
+    tp::Ref<tp::Object> settingPanel;
     float loadingtime = 0;
     tp::Ref<tp::Slider> loadingSlider;  // not read
     tp::Ref<tp::Slider> musicSlider;
@@ -65,9 +65,9 @@ public:
     tp::Routine Checkmemory();
     tp::Routine Loading();
 
-    void Awake() override;
-    void Start() override;
-    void OnDisable() override;
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onHidden() override;
 
     static void describe(tp::TypeBuilder<MainMenuManager>& t);
 

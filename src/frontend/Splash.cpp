@@ -13,14 +13,14 @@ namespace {
 constexpr double kSplashSeconds = 4;
 }  // namespace
 
-void Splash::Awake() {
+void Splash::onCreate() {
     std::string event;
     // Only the exact text counts: anything else asks for consent again.
     if (runtime().prefs().getString(keys::GameStarter) != "true") {
-        if (auto* panel = PrivacypolicyBg.get()) panel->SetActive(true);
+        if (auto* panel = PrivacypolicyBg.get()) panel->setShown(true);
         event = "open_first";
     } else {
-        StartCoroutine(LoadingScene(SceneName));
+        startSequence(LoadingScene(SceneName));
         event = "game_start";
     }
     if (auto* analytics = tp::FirebaseHandler::instance.get()) analytics->Firebaselog(event);
@@ -28,7 +28,7 @@ void Splash::Awake() {
 
 void Splash::LoadScene() {
     runtime().prefs().setString(keys::GameStarter, "true");
-    StartCoroutine(LoadingScene(SceneName));
+    startSequence(LoadingScene(SceneName));
 }
 
 void Splash::PrivacypolicyLink() {
@@ -42,14 +42,14 @@ void Splash::playVideo() {
 
 tp::Routine Splash::LoadingScene(std::string scen) {
     playVideo();
-    if (auto* panel = PrivacypolicyBg.get()) panel->SetActive(false);
-    co_await tp::WaitForSecondsRealtime{kSplashSeconds};
+    if (auto* panel = PrivacypolicyBg.get()) panel->setShown(false);
+    co_await tp::WaitReal{kSplashSeconds};
     FrontEnd::showInterstitialWithLoading();
-    asyn = runtime().LoadSceneAsync(scen);
-    asyn->allowSceneActivation = false;
+    asyn = runtime().loadSceneAsync(scen);
+    asyn->activateWhenReady = false;
     while (!asyn->isDone) {
         // 0.9 is where a held-back load waits for its activation.
-        if (asyn->progress >= 0.9f) asyn->allowSceneActivation = true;
+        if (asyn->progress >= 0.9f) asyn->activateWhenReady = true;
         co_await tp::NextFrame{};
     }
 }

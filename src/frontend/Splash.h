@@ -18,8 +18,8 @@ class Splash : public tp::Component {
 public:
     std::string SceneName;
     tp::Ref<tp::VideoPlayer> videoplayer;
-    tp::Ref<tp::GameObject> PrivacypolicyBg;
-    std::shared_ptr<tp::AsyncOperation> asyn;  // run time
+    tp::Ref<tp::Object> PrivacypolicyBg;
+    std::shared_ptr<tp::SceneLoadOp> asyn;  // run time
     // Our video is a short title animation: the tweens of this id restart
     // together with the video player.
     std::string titleTween;
@@ -30,7 +30,7 @@ public:
     void PrivacypolicyLink();
     tp::Routine LoadingScene(std::string scen);
 
-    void Awake() override;
+    void onCreate() override;
 
     static void describe(tp::TypeBuilder<Splash>& t);
 

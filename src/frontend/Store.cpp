@@ -17,7 +17,7 @@ const Store::Offer Store::kOffer5000{frontendkeys::kStoreOffer5000, keys::WatchC
 const Store::Offer Store::kOffer8000{frontendkeys::kStoreOffer8000, keys::WatchCount2, &Store::watchcountTxt2};
 const Store::Offer Store::kOffer12000{frontendkeys::kStoreOffer12000, keys::WatchCount3, &Store::watchcountTxt3};
 
-void Store::Start() {
+void Store::onFirstFrame() {
     instance = ref<Store>();
     showCoins(runtime().prefs().getInt(keys::Coins));
     for (const char* key : {keys::WatchCount, keys::WatchCount2, keys::WatchCount3})

@@ -34,7 +34,7 @@ public:
     void Wactch12();
     void ButtonClickSFX();
 
-    void Start() override;
+    void onFirstFrame() override;
 
     static void describe(tp::TypeBuilder<Store>& t);
 

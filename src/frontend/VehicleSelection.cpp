@@ -7,7 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -44,7 +44,7 @@ void VehicleSelection::showCoins(int coins) {
     if (auto* t = coinTxt.get()) t->text = std::to_string(coins);
 }
 
-void VehicleSelection::Awake() {
+void VehicleSelection::onCreate() {
     if (!Instance) Instance = ref<VehicleSelection>();
     tp::show(Env, true);
     tp::show(vehicless, true);
@@ -57,7 +57,7 @@ void VehicleSelection::showOwnedButtons() {
     tp::show(unlockAdbtn, false);
 }
 
-void VehicleSelection::Start() {
+void VehicleSelection::onFirstFrame() {
     runtime().audio().setPaused(false);
     FrontEnd::useFrontEndInterstitial(runtime());
     auto* audio = AudioManager::Instance.get();
@@ -132,7 +132,7 @@ void VehicleSelection::CarBtn(int index) {
 void VehicleSelection::setArrowsInteractable(bool on) {
     for (auto* arrowRef : {&leftBtn, &rightBtn})
         if (auto* o = arrowRef->get())
-            if (auto* b = o->GetComponent<tp::Button>()) b->interactable = on;
+            if (auto* b = o->findComponent<tp::Button>()) b->interactable = on;
 }
 
 void VehicleSelection::RightBtn() {
@@ -140,7 +140,7 @@ void VehicleSelection::RightBtn() {
     if (indexer >= lastIndex()) return;
     right = true;
     setArrowsInteractable(false);
-    StartCoroutine(Rightvehicleoff());
+    startSequence(Rightvehicleoff());
     tp::show(leftBtn, true);
     tp::show(unlockParticles, false);
     if (indexer == lastIndex() - 1) {
@@ -154,7 +154,7 @@ void VehicleSelection::LeftBtn() {
     if (indexer > 0) {
         left = true;
         setArrowsInteractable(false);
-        StartCoroutine(Leftvehicleoff());
+        startSequence(Leftvehicleoff());
         tp::show(rightBtn, true);
         tp::show(unlockParticles, false);
     }
@@ -164,7 +164,7 @@ void VehicleSelection::LeftBtn() {
     }
 }
 
-void VehicleSelection::FixedUpdate() {
+void VehicleSelection::onFixedStep() {
     if (!right && !left) return;
     auto* v = shown();
     auto* model = v ? v->car.get() : nullptr;
@@ -179,10 +179,10 @@ void VehicleSelection::FixedUpdate() {
     place(*model, next, model->transform().rotation());
 }
 
-void VehicleSelection::place(tp::GameObject& model, const tp::Vec3& position, const tp::Quat& rotation) {
+void VehicleSelection::place(tp::Object& model, const tp::Vec3& position, const tp::Quat& rotation) {
     // A vehicle on display is the level's own, with a body the physics world
     // holds; moving only the object would leave the body behind.
-    if (auto* body = model.GetComponent<tp::Rigidbody>())
+    if (auto* body = model.findComponent<tp::Body>())
         body->teleport(position, rotation);
     else
         model.transform().setPositionAndRotation(position, rotation);
@@ -203,33 +203,33 @@ void VehicleSelection::restVehicle(int index) {
 }
 
 tp::Routine VehicleSelection::Rightvehicleoff() {
-    co_await tp::WaitForSeconds{kSlideSeconds};
+    co_await tp::WaitScaled{kSlideSeconds};
     int from = indexer;
     CarBtn(from + 1);
     right = false;
     if (indexer != from) leaveVehicle(from);
-    co_await tp::WaitForSeconds{kSettleSeconds};
+    co_await tp::WaitScaled{kSettleSeconds};
     setArrowsInteractable(true);
 }
 
 tp::Routine VehicleSelection::Leftvehicleoff() {
-    co_await tp::WaitForSeconds{kSlideSeconds};
+    co_await tp::WaitScaled{kSlideSeconds};
     int from = indexer;
     CarBtn(from - 1);
     left = false;
     if (indexer != from) leaveVehicle(from);
-    co_await tp::WaitForSeconds{kSettleSeconds};
+    co_await tp::WaitScaled{kSettleSeconds};
     setArrowsInteractable(true);
 }
 
 tp::Routine VehicleSelection::particlesoff() {
-    co_await tp::WaitForSeconds{kParticleSeconds};
+    co_await tp::WaitScaled{kParticleSeconds};
     tp::show(unlockParticles, false);
 }
 
 void VehicleSelection::showUnlock() {
     tp::show(unlockParticles, true);
-    StartCoroutine(particlesoff());
+    startSequence(particlesoff());
 }
 
 void VehicleSelection::Buy() {
@@ -293,18 +293,18 @@ void VehicleSelection::Select() {
     // The choice is final: a slide still running, or an arrow pressed while
     // the level loads, would show the next vehicle and store it in "Car",
     // so the level would spawn a vehicle that may not be owned.
-    StopAllCoroutines();
+    stopSequences();
     right = left = false;
     setArrowsInteractable(false);
     for (auto& o : veh) tp::show(o, false);
     runtime().prefs().setInt(keys::Car, indexer);
-    StartCoroutine(Loading(runtime().prefs().getInt(keys::Selectlevel)));
+    startSequence(Loading(runtime().prefs().getInt(keys::Selectlevel)));
 }
 
 void VehicleSelection::Back() {
     FrontEnd::stopSfx();
     ButtonClickSFX();
-    StartCoroutine(Loading2("LevelSelection"));
+    startSequence(Loading2("LevelSelection"));
 }
 
 void VehicleSelection::SetVehiclePositions() {
@@ -319,9 +319,9 @@ void VehicleSelection::SetBodyPosition() {
     if (body && place) body->transform().setPositionAndRotation(place->transform().position(), place->transform().rotation());
 }
 
-void VehicleSelection::LoadScene(int str) { StartCoroutine(Loading(str)); }
+void VehicleSelection::LoadScene(int str) { startSequence(Loading(str)); }
 
-void VehicleSelection::LoadScene2(std::string str) { StartCoroutine(Loading2(std::move(str))); }
+void VehicleSelection::LoadScene2(std::string str) { startSequence(Loading2(std::move(str))); }
 
 tp::Routine VehicleSelection::Loading(int str) { return loadingThen(str, {}); }
 
@@ -330,11 +330,11 @@ tp::Routine VehicleSelection::Loading2(std::string str) { return loadingThen(-1,
 tp::Routine VehicleSelection::loadingThen(int buildIndex, std::string name) {
     tp::show(loading, true);
     FrontEnd::showInterstitialWithLoading();
-    co_await tp::WaitForSeconds{loadingTime};
+    co_await tp::WaitScaled{loadingTime};
     if (name.empty())
-        runtime().LoadScene(buildIndex);
+        runtime().loadScene(buildIndex);
     else
-        runtime().LoadScene(name);
+        runtime().loadScene(name);
 }
 
 void VehicleSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }

@@ -17,26 +17,26 @@ namespace trailpark {
 // select button stores the shown vehicle in "Car" and loads the chosen level.
 class VehicleSelection : public tp::Component {
 public:
-    tp::Ref<tp::GameObject> Env;
-    tp::Ref<tp::GameObject> vehicless;
+    tp::Ref<tp::Object> Env;
+    tp::Ref<tp::Object> vehicless;
     std::vector<Vehicles> vehicles;
-    std::vector<tp::Ref<tp::GameObject>> veh;
-    std::vector<tp::Ref<tp::GameObject>> vehpos;  // rest poses, by vehicle index
-    tp::Ref<tp::GameObject> targetPos;
-    tp::Ref<tp::GameObject> unlockAdbtn;
+    std::vector<tp::Ref<tp::Object>> veh;
+    std::vector<tp::Ref<tp::Object>> vehpos;  // rest poses, by vehicle index
+    tp::Ref<tp::Object> targetPos;
+    tp::Ref<tp::Object> unlockAdbtn;
     tp::Ref<tp::Text> coinTxt;
     tp::Ref<tp::Text> priceTxt;
     tp::Ref<tp::Slider> loadingSlider;  // not read
-    tp::Ref<tp::GameObject> loading;
+    tp::Ref<tp::Object> loading;
     float loadingTime = 0;
     float speed = 0;  // world units per physics step
-    tp::Ref<tp::GameObject> leftBtn;
-    tp::Ref<tp::GameObject> rightBtn;
-    tp::Ref<tp::GameObject> buyBtn;
-    tp::Ref<tp::GameObject> selectBtn;
-    tp::Ref<tp::GameObject> price;
-    tp::Ref<tp::GameObject> notEnoughCoinPanel;
-    tp::Ref<tp::GameObject> unlockParticles;
+    tp::Ref<tp::Object> leftBtn;
+    tp::Ref<tp::Object> rightBtn;
+    tp::Ref<tp::Object> buyBtn;
+    tp::Ref<tp::Object> selectBtn;
+    tp::Ref<tp::Object> price;
+    tp::Ref<tp::Object> notEnoughCoinPanel;
+    tp::Ref<tp::Object> unlockParticles;
     int indexer = 0;     // run time: the shown vehicle
     bool right = false;  // run time: a slide is running
     bool left = false;
@@ -71,9 +71,9 @@ public:
     // index of that level; -1 for a level that has none.
     static int arrivalVehicle(int currentLevel);
 
-    void Awake() override;
-    void Start() override;
-    void FixedUpdate() override;
+    void onCreate() override;
+    void onFirstFrame() override;
+    void onFixedStep() override;
 
     static void describe(tp::TypeBuilder<VehicleSelection>& t);
 
@@ -82,7 +82,7 @@ private:
     int lastIndex() const { return int(vehicles.size()) - 1; }
     void setArrowsInteractable(bool on);
     void restVehicle(int index);
-    static void place(tp::GameObject& model, const tp::Vec3& position, const tp::Quat& rotation);
+    static void place(tp::Object& model, const tp::Vec3& position, const tp::Quat& rotation);
     // Hides the model of the vehicle a slide left and puts it back at rest.
     void leaveVehicle(int index);
     void showOwnedButtons();

@@ -12,11 +12,11 @@ VehicleStats::Stats VehicleStats::statsFor(int t) {
 
 int VehicleStats::shownTuning() const {
     if (auto* model = vehicle.get())
-        if (auto* controller = model->GetComponentInChildren<tp::VehicleController>(true)) return controller->tuning;
+        if (auto* controller = model->findInTree<tp::VehicleController>(true)) return controller->tuning;
     return tuning;
 }
 
-void VehicleStats::OnEnable() {
+void VehicleStats::onShown() {
     Stats s = statsFor(shownTuning());
     if (auto* i = speedBar.get()) i->fillAmount = s.speed;
     if (auto* i = accelerationBar.get()) i->fillAmount = s.acceleration;

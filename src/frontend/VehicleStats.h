@@ -16,7 +16,7 @@ public:
     };
 
     int tuning = 0;
-    tp::Ref<tp::GameObject> vehicle;
+    tp::Ref<tp::Object> vehicle;
     tp::Ref<tp::Image> speedBar;
     tp::Ref<tp::Image> accelerationBar;
     tp::Ref<tp::Image> handlingBar;
@@ -25,7 +25,7 @@ public:
     static Stats statsFor(int tuning);
     int shownTuning() const;
 
-    void OnEnable() override;
+    void onShown() override;
 
     static void describe(tp::TypeBuilder<VehicleStats>& t);
 };

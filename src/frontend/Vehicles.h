@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 
@@ -14,11 +14,11 @@ struct Vehicles {
 
     int index = 0;  // not read
     std::string name;
-    tp::Ref<tp::GameObject> car;
+    tp::Ref<tp::Object> car;
     int price = 0;  // 0: free, always unlocked
-    tp::Ref<tp::GameObject> stats;
-    tp::Ref<tp::GameObject> body;
-    tp::Ref<tp::GameObject> bodypos;  // a transform
+    tp::Ref<tp::Object> stats;
+    tp::Ref<tp::Object> body;
+    tp::Ref<tp::Object> bodypos;  // a transform
     bool unlocked = false;            // run time
 
     static void describe(tp::TypeBuilder<Vehicles>& t) {

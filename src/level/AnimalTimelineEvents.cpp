@@ -3,7 +3,7 @@
 #include "level/Manager.h"
 #include "level/TimeLineEvents.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
 #include "progress/AudioManager.h"
@@ -17,17 +17,17 @@ constexpr const char* kBarsTween = "Bars";
 using Steps = TimeLineEvents;
 }  // namespace
 
-void AnimalTimelineEvents::Start() {
+void AnimalTimelineEvents::onFirstFrame() {
     runtime().setTimeScale(1);
     instance = ref<AnimalTimelineEvents>();
 }
 
-void AnimalTimelineEvents::OnEnable() {
+void AnimalTimelineEvents::onShown() {
     auto& rt = runtime();
     if (auto* audio = AudioManager::Instance.get()) audio->PlayMusic("Cutscene");
     if (auto* m = Manager::Instance.get()) {
         if (auto* skipButton = m->timelineSkipBtn.get()) {
-            skipButton->gameObject().SetActive(true);
+            skipButton->object().setShown(true);
             skipButton->onClick.AddListener([self = ref<AnimalTimelineEvents>()] {
                 if (auto* events = self.get()) events->SkipTimeline();
             });
@@ -42,10 +42,10 @@ void AnimalTimelineEvents::OnEnable() {
     tp::show(brainCamera, true);
     tp::show(cutsceneCameras, true);
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(false);
-    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
+    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.fire();
 }
 
-void AnimalTimelineEvents::OnDisable() {
+void AnimalTimelineEvents::onHidden() {
     auto& rt = runtime();
     rt.setTimeScale(1);
     tp::show(brainCamera, false);
@@ -53,7 +53,7 @@ void AnimalTimelineEvents::OnDisable() {
     Steps::playLevelMusic(rt);
     if (auto* m = Manager::Instance.get()) {
         if (auto* skipButton = m->timelineSkipBtn.get()) {
-            skipButton->gameObject().SetActive(false);
+            skipButton->object().setShown(false);
             skipButton->onClick.RemoveAllListeners();
         }
         tp::show(m->controlCanvas, true);
@@ -69,12 +69,12 @@ void AnimalTimelineEvents::OnDisable() {
     }
     tp::show(RCCcamera, true);
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(true);
-    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
+    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.fire();
 }
 
 void AnimalTimelineEvents::SkipTimeline() { Steps::skip(director.get()); }
 
-void AnimalTimelineEvents::SetPlayerPosition(tp::Ref<tp::GameObject> pos) {
+void AnimalTimelineEvents::SetPlayerPosition(tp::Ref<tp::Object> pos) {
     auto* m = Manager::Instance.get();
     auto* pose = pos.get();
     auto* vehicle = m ? m->Player.get() : nullptr;

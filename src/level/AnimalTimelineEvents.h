@@ -13,21 +13,21 @@ namespace trailpark {
 class AnimalTimelineEvents : public tp::Component {
 public:
     tp::Ref<tp::CutscenePlayer> director;
-    tp::Ref<tp::GameObject> RCCcamera;
-    tp::Ref<tp::GameObject> cutsceneCameras;  // may be empty
-    tp::Ref<tp::GameObject> brainCamera;
+    tp::Ref<tp::Object> RCCcamera;
+    tp::Ref<tp::Object> cutsceneCameras;  // may be empty
+    tp::Ref<tp::Object> brainCamera;
     bool CompleteTimeline = false;
     tp::EditorEvent On_Timeline_Start;
     tp::EditorEvent On_Timeline_End;
 
     static tp::Ref<AnimalTimelineEvents> instance;
 
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void onFirstFrame() override;
+    void onShown() override;
+    void onHidden() override;
 
     void SkipTimeline();
-    void SetPlayerPosition(tp::Ref<tp::GameObject> pos);
+    void SetPlayerPosition(tp::Ref<tp::Object> pos);
 
     static void describe(tp::TypeBuilder<AnimalTimelineEvents>& t);
 };

@@ -1,16 +1,16 @@
 #include "level/AnimalTrigger.h"
 
-#include "platform/GameObject.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/Object.h"
+#include "platform/physics/Body.h"
 
 namespace trailpark {
 
-void AnimalTrigger::OnTriggerEnter(tp::Collider& other) {
-    tp::GameObject& entering = other.gameObject();
+void AnimalTrigger::onTriggerEntered(tp::Collider& other) {
+    tp::Object& entering = other.object();
     if (entering.tag != "Player") return;
-    if (auto* body = entering.GetComponent<tp::Rigidbody>()) body->setKinematic(true);
+    if (auto* body = entering.findComponent<tp::Body>()) body->setKinematic(true);
     if (auto* cutscene = AnimalTimeline.get()) cutscene->Play();
-    gameObject().SetActive(false);
+    object().setShown(false);
 }
 
 void AnimalTrigger::describe(tp::TypeBuilder<AnimalTrigger>& t) {

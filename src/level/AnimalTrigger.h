@@ -13,7 +13,7 @@ class AnimalTrigger : public tp::Component {
 public:
     tp::Ref<tp::CutscenePlayer> AnimalTimeline;
 
-    void OnTriggerEnter(tp::Collider& other) override;
+    void onTriggerEntered(tp::Collider& other) override;
     static void describe(tp::TypeBuilder<AnimalTrigger>& t);
 };
 

@@ -9,18 +9,18 @@ namespace trailpark {
 
 tp::Ref<DoubleRewardTimer> DoubleRewardTimer::instance;
 
-void DoubleRewardTimer::Awake() { instance = ref<DoubleRewardTimer>(); }
+void DoubleRewardTimer::onCreate() { instance = ref<DoubleRewardTimer>(); }
 
-void DoubleRewardTimer::OnEnable() { tp::Log::info("RewardInitialize"); }
+void DoubleRewardTimer::onShown() { tp::Log::info("RewardInitialize"); }
 
-void DoubleRewardTimer::RewardTimer() { StartCoroutine(LevelDoubleReward()); }
+void DoubleRewardTimer::RewardTimer() { startSequence(LevelDoubleReward()); }
 
 tp::Routine DoubleRewardTimer::LevelDoubleReward() {
-    co_await tp::WaitForSeconds{3};
+    co_await tp::WaitScaled{3};
     setEnabled(true);
-    co_await tp::WaitForSeconds{1};
+    co_await tp::WaitScaled{1};
     if (auto* m = Manager::Instance.get()) m->rewardcountdowntime = 5;
-    StartCoroutine(CountDown());
+    startSequence(CountDown());
 }
 
 tp::Routine DoubleRewardTimer::CountDown() {
@@ -28,7 +28,7 @@ tp::Routine DoubleRewardTimer::CountDown() {
         auto* m = Manager::Instance.get();
         if (!m || m->rewardcountdowntime <= 0) break;
         if (auto* label = m->rewardcountdownText.get()) label->text = std::to_string(m->rewardcountdowntime);
-        co_await tp::WaitForSeconds{0.8};
+        co_await tp::WaitScaled{0.8};
         m = Manager::Instance.get();
         if (!m) break;
         m->rewardcountdowntime -= 1;

@@ -13,8 +13,8 @@ public:
     // The component created last; the level manager starts the count here.
     static tp::Ref<DoubleRewardTimer> instance;
 
-    void Awake() override;
-    void OnEnable() override;
+    void onCreate() override;
+    void onShown() override;
 
     tp::Routine LevelDoubleReward();
     tp::Routine CountDown();

@@ -1,14 +1,14 @@
 #include "level/Fueltank.h"
 
 #include "level/Manager.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Runtime.h"
 
 namespace trailpark {
 
-void Fueltank::Update() {
-    auto* gauge = GetComponent<tp::Image>();
+void Fueltank::onFrame() {
+    auto* gauge = findComponent<tp::Image>();
     if (!gauge) return;
     gauge->fillAmount -= kDrainPerSecond * runtime().time().deltaTime;
     if (!onetime && gauge->fillAmount <= 0.05f && Manager::Instance) {

@@ -15,7 +15,7 @@ public:
 
     static constexpr float kDrainPerSecond = 0.005f;
 
-    void Update() override;
+    void onFrame() override;
     static void describe(tp::TypeBuilder<Fueltank>& t);
 };
 

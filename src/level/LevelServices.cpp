@@ -1,6 +1,6 @@
 #include "level/LevelServices.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
@@ -16,7 +16,7 @@ bool fits(tp::ArgKind kind, const tp::Value& v) {
         case tp::ArgKind::Float: return std::holds_alternative<float>(v) || std::holds_alternative<int>(v);
         case tp::ArgKind::Bool: return std::holds_alternative<bool>(v);
         case tp::ArgKind::String: return std::holds_alternative<std::string>(v);
-        case tp::ArgKind::Object: return std::holds_alternative<tp::Ref<tp::GameObject>>(v);
+        case tp::ArgKind::Object: return std::holds_alternative<tp::Ref<tp::Object>>(v);
     }
     return false;
 }
@@ -41,7 +41,7 @@ tp::Component* LevelServices::find(tp::Runtime& rt, std::string_view typeName) {
     rt.forEachComponent(true, [&](tp::Component& c) {
         if (!type->isInstance(c)) return false;
         if (!any) any = &c;
-        if (c.isActiveAndEnabled()) shown = &c;
+        if (c.isShownAndEnabled()) shown = &c;
         return shown != nullptr;
     });
     if (!any) return nullptr;

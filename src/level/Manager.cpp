@@ -7,11 +7,11 @@
 #include "level/TimeLineEvents.h"
 #include "level/Player.h"
 #include "level/Timer.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/physics/Autopilot.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/VehicleController.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
@@ -72,9 +72,9 @@ const char* Manager::levelMusic(int selectlevel) {
     return isLevelIndex(selectlevel) && selectlevel % 2 == 0 ? "GamePlay" : "GamePlay2";
 }
 
-void Manager::Awake() {
+void Manager::onCreate() {
     if (auto* live = Instance.get(); live && live != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(object());
         return;
     }
     Instance = ref<Manager>();
@@ -93,10 +93,10 @@ void Manager::Checkmemory() {
     auto& q = runtime().system().quality;
     q.level = large ? 3 : 0;
     q.textureLimit = large ? 0 : 2;
-    q.particleRaycastBudget = large ? 64 : 32;
+    q.particleRayBudget = large ? 64 : 32;
 }
 
-void Manager::Start() {
+void Manager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
     auto& rt = runtime();
@@ -109,7 +109,7 @@ void Manager::Start() {
     if (auto* p = spawnPoint.get()) sp = p->transform().rotation();
     setText(collectedcoinTxt, "0");
     totalcollectedcoin = 0;
-    if (auto* t = GetComponent<Timer>()) timer = t->ref<Timer>();
+    if (auto* t = findComponent<Timer>()) timer = t->ref<Timer>();
     CheckControls();
     if (auto* audio = AudioManager::Instance.get()) {
         if (auto* music = audio->musicSource.get()) music->volume = 0.25f;
@@ -121,7 +121,7 @@ void Manager::Start() {
         setText(levelNumbertxt, std::to_string(levelnumber));
     }
     if (levelnumber >= 6) ActivePlayer();
-    if (OnLevelStart.hasCallbacks()) OnLevelStart.Invoke();
+    if (OnLevelStart.hasCallbacks()) OnLevelStart.fire();
 }
 
 // The vehicle rules: through the garage the choice stands; after a gift the
@@ -147,44 +147,44 @@ int Manager::vehicleToSpawn(AudioManager* audio) {
     return car;
 }
 
-tp::GameObject* Manager::spawnAtStart(tp::GameObject& templ) {
+tp::Object* Manager::spawnAtStart(tp::Object& templ) {
     tp::Vec3 at{0.0f};
     tp::Quat facing{1, 0, 0, 0};
     if (auto* start = playerStartingPoint.get()) {
         at = start->transform().position();
         facing = start->transform().rotation();
     }
-    return runtime().Instantiate(templ, at, facing);
+    return runtime().spawn(templ, at, facing);
 }
 
 // The engine sounds of the vehicle just spawned; without one, any in the scene.
-void Manager::takeVehicleAudio(tp::GameObject* spawned) {
-    tp::GameObject* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
+void Manager::takeVehicleAudio(tp::Object* spawned) {
+    tp::Object* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
     if (!audioObject) audioObject = runtime().findByName(tp::VehicleController::kAudioObjectName);
-    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::GameObject>();
+    rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::Object>();
 }
 
 void Manager::ActivePlayer() {
     auto* audio = AudioManager::Instance.get();
     int car = vehicleToSpawn(audio);
-    tp::GameObject* templ = size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
+    tp::Object* templ = size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
     if (!templ && !players.empty() && players[0].get()) {
-        tp::Log::warning(gameObject().name + ": Manager.players has no vehicle template " + std::to_string(car) +
+        tp::Log::warning(object().name + ": Manager.players has no vehicle template " + std::to_string(car) +
                          ": vehicle 0 is used");
         car = 0;
         templ = players[0].get();
     }
-    tp::GameObject* spawned = templ ? spawnAtStart(*templ) : nullptr;
-    if (!templ) tp::Log::error(gameObject().name + ": Manager.players holds no vehicle templates");
+    tp::Object* spawned = templ ? spawnAtStart(*templ) : nullptr;
+    if (!templ) tp::Log::error(object().name + ": Manager.players holds no vehicle templates");
     takeVehicleAudio(spawned);
     show(rccaudio, false);
     CarNumber = car;
     if (audio) audio->giftclaim = false;
 }
 
-void Manager::followVehicle(tp::GameObject& vehicle) {
+void Manager::followVehicle(tp::Object& vehicle) {
     if (auto* cam = rcccam.get()) cam->target = vehicle.ref();
-    for (auto* pilot : runtime().FindObjectsOfType<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
+    for (auto* pilot : runtime().findAll<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
 }
 
 void Manager::CheckControls() {
@@ -204,19 +204,19 @@ void Manager::AnimalVoiceOn() { setAnimalVoices(true); }
 void Manager::setAnimalVoices(bool on) {
     for (auto& animal : Animals)
         if (auto* a = animal.get())
-            if (auto* voice = a->GetComponent<tp::AudioSource>()) voice->setEnabled(on);
+            if (auto* voice = a->findComponent<tp::AudioSource>()) voice->setEnabled(on);
 }
 
 // Vehicle 5 carries a sound of its own on its root object.
 void Manager::setVehicleOwnSound(bool on) {
     if (runtime().prefs().getInt(keys::Car) != 5 && CarNumber != 5) return;
     if (auto* p = Player.get())
-        if (auto* own = p->GetComponent<tp::AudioSource>()) own->setEnabled(on);
+        if (auto* own = p->findComponent<tp::AudioSource>()) own->setEnabled(on);
 }
 
 void Manager::freezePlayer(bool kinematic) {
     if (auto* p = Player.get())
-        if (auto* body = p->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+        if (auto* body = p->findComponent<tp::Body>()) body->setKinematic(kinematic);
 }
 
 // ---- completion and failure ---------------------------------------------------
@@ -253,15 +253,15 @@ void Manager::LevelComplete() {
     totalreward = levelreward + totalcollectedcoin + bonus;
     timereward = bonus;
     setText(totalrewardTxt, std::to_string(totalreward));
-    if (OnLevelComplete.hasCallbacks()) OnLevelComplete.Invoke();
+    if (OnLevelComplete.hasCallbacks()) OnLevelComplete.fire();
     stopMusic(audio);
-    StartCoroutine(CompleteDelay());
+    startSequence(CompleteDelay());
 }
 
 tp::Routine Manager::CompleteDelay() {
     if (!afterreward) {
         show(victoryPanel, true);
-        co_await tp::WaitForSeconds{2};
+        co_await tp::WaitScaled{2};
         LevelServices::requestInterstitial(runtime());
     }
     auto stopEffects = [] {
@@ -276,12 +276,12 @@ tp::Routine Manager::CompleteDelay() {
         stopEffects();
     } else {
         show(completePanel, true);
-        StartCoroutine(CompleteButtonsDelay());
+        startSequence(CompleteButtonsDelay());
     }
 }
 
 tp::Routine Manager::CompleteButtonsDelay() {
-    co_await tp::WaitForSeconds{1.5};
+    co_await tp::WaitScaled{1.5};
     show(CompleteButtons, true);
 }
 
@@ -292,12 +292,12 @@ void Manager::LevelFailed() {
     setVehicleOwnSound(false);
     AnimalVoiceOff();
     stopMusic(audio);
-    if (OnLevelFailed.hasCallbacks()) OnLevelFailed.Invoke();
-    StartCoroutine(FailedDelay());
+    if (OnLevelFailed.hasCallbacks()) OnLevelFailed.fire();
+    startSequence(FailedDelay());
 }
 
 tp::Routine Manager::FailedDelay() {
-    co_await tp::WaitForSeconds{1};
+    co_await tp::WaitScaled{1};
     if (auto* audio = AudioManager::Instance.get()) audio->StopSFX();
 }
 
@@ -361,7 +361,7 @@ void Manager::Restart() {
     // After a completion the key already names the next level.
     if (check && prefs.getInt(keys::Selectlevel) != 0)
         prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
-    StartCoroutine(Loading(rt.activeScene().name));
+    startSequence(Loading(rt.activeScene().name));
 }
 
 void Manager::Home() {
@@ -369,7 +369,7 @@ void Manager::Home() {
     rt.setTimeScale(1);
     LevelServices::requestInterstitial(rt);
     freezePlayer(true);
-    StartCoroutine(Loading("MainMenu"));
+    startSequence(Loading("MainMenu"));
 }
 
 void Manager::Garage() {
@@ -377,7 +377,7 @@ void Manager::Garage() {
     LevelServices::requestInterstitial(rt);
     if (auto* audio = AudioManager::Instance.get()) audio->garage = true;
     rt.setTimeScale(1);
-    StartCoroutine(Loading("VehicleSelection"));
+    startSequence(Loading("VehicleSelection"));
 }
 
 // A stored level outside the level list would load a front-end scene or
@@ -394,7 +394,7 @@ void Manager::Next() {
     auto& prefs = runtime().prefs();
     auto* audio = AudioManager::Instance.get();
     if (audio && audio->unlockAd) {
-        StartCoroutine(Loading("LevelSelection"));
+        startSequence(Loading("LevelSelection"));
         return;
     }
     if (audio) audio->vehicleselectioncheck = false;
@@ -404,14 +404,14 @@ void Manager::Next() {
         if (audio) audio->gametovehicle = true;
         if (prefs.getInt(keys::Selectlevel) >= kLastLevelIndex) {
             prefs.setInt(keys::Selectlevel, kFirstLevelIndex);
-            StartCoroutine(Loading2(kFirstLevelIndex));
+            startSequence(Loading2(kFirstLevelIndex));
             if (audio) audio->gameComplete = true;
         } else {
-            StartCoroutine(Loading("VehicleSelection"));
+            startSequence(Loading("VehicleSelection"));
         }
         return;
     }
-    StartCoroutine(Loading2(levelToLoad(prefs.getInt(keys::Selectlevel))));
+    startSequence(Loading2(levelToLoad(prefs.getInt(keys::Selectlevel))));
 }
 
 void Manager::LevelSkip() { LevelServices::showRewardedInterstitial(runtime(), "skiplevel"); }
@@ -422,36 +422,36 @@ void Manager::SkipLevel() {
     advanceProgress();
     int selectlevel = rt.prefs().getInt(keys::Selectlevel);
     if (selectlevel < kLastLevelIndex) {
-        StartCoroutine(Loading2(levelToLoad(selectlevel)));
+        startSequence(Loading2(levelToLoad(selectlevel)));
         return;
     }
     if (auto* audio = AudioManager::Instance.get()) audio->gameComplete = true;
-    StartCoroutine(Loading("MainMenu"));
+    startSequence(Loading("MainMenu"));
 }
 
-void Manager::LoadScene(std::string str) { StartCoroutine(Loading(std::move(str))); }
+void Manager::LoadScene(std::string str) { startSequence(Loading(std::move(str))); }
 
-void Manager::LoadScene2(int lv) { StartCoroutine(Loading2(lv)); }
+void Manager::LoadScene2(int lv) { startSequence(Loading2(lv)); }
 
-void Manager::CarSound() { StartCoroutine(CarSoundOn()); }
+void Manager::CarSound() { startSequence(CarSoundOn()); }
 
 tp::Routine Manager::Loading(std::string str) {
     show(loading, true);
-    co_await tp::WaitForSeconds{loadingTime};
+    co_await tp::WaitScaled{loadingTime};
     if (!str.empty())
-        runtime().LoadScene(str);
+        runtime().loadScene(str);
     else
         show(loading, false);
 }
 
 tp::Routine Manager::Loading2(int lv) {
     show(loading, true);
-    co_await tp::WaitForSeconds{loadingTime};
-    runtime().LoadScene(lv);
+    co_await tp::WaitScaled{loadingTime};
+    runtime().loadScene(lv);
 }
 
 tp::Routine Manager::CarSoundOn() {
-    co_await tp::WaitForSeconds{1};
+    co_await tp::WaitScaled{1};
     show(rccaudio, true);
 }
 
@@ -464,13 +464,13 @@ void Manager::RespawnCall() {
     if (!vehicle) return;
     tp::Vec3 at = spawnPoint ? spawnPoint->transform().position() : vehicle->transform().position();
     TimeLineEvents::placeAt(*vehicle, at, sp);
-    if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, true);
-    Invoke("SpawnParticles", 1.5f);
+    if (auto* handler = vehicle->findComponent<trailpark::Player>()) show(handler->spawnParticles, true);
+    callLater("SpawnParticles", 1.5f);
 }
 
 void Manager::SpawnParticles() {
     if (auto* vehicle = Player.get())
-        if (auto* handler = vehicle->GetComponent<trailpark::Player>()) show(handler->spawnParticles, false);
+        if (auto* handler = vehicle->findComponent<trailpark::Player>()) show(handler->spawnParticles, false);
 }
 
 // ---- gifts, doubled reward, vehicle trial ---------------------------------------
@@ -501,12 +501,12 @@ void Manager::giftPaid(int car) {
     prefs.setInt(keys::vehicleOwned(car), 1);
     prefs.setInt(keys::Car, car);
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = true;
-    StartCoroutine(CompleteDelay());
+    startSequence(CompleteDelay());
 }
 
 void Manager::showCompletePanel() {
     show(completePanel, true);
-    StartCoroutine(CompleteButtonsDelay());
+    startSequence(CompleteButtonsDelay());
 }
 
 void Manager::NoThanks() {
@@ -529,7 +529,7 @@ void Manager::DoubleReward() {
     show(doublerewardPanel, false);
     // Paid through the offer's own button, nothing else would lead on from the
     // victory banner: the complete panel comes up as after a decline.
-    if (auto* panel = completePanel.get(); panel && !panel->activeSelf()) showCompletePanel();
+    if (auto* panel = completePanel.get(); panel && !panel->shownSelf()) showCompletePanel();
 }
 
 void Manager::DoubleRewardClaim() {
@@ -540,7 +540,7 @@ void Manager::DoubleRewardClaim() {
 
 void Manager::DoubleRewardGift() {
     DoubleReward();
-    StartCoroutine(CompleteDelay());
+    startSequence(CompleteDelay());
 }
 
 void Manager::NoThanksDoubleReward() {
@@ -554,16 +554,16 @@ void Manager::TryVehicle() { LevelServices::showRewarded(runtime(), "tryvehicle"
 
 void Manager::TryNewVehicle() {
     int car = vehiclenumberontrypanel;
-    tp::GameObject* templ = car >= 0 && size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
+    tp::Object* templ = car >= 0 && size_t(car) < players.size() ? players[size_t(car)].get() : nullptr;
     if (!templ) {
         // Nothing to swap in: the vehicle in play stays.
-        tp::Log::warning(gameObject().name + ": Manager.vehiclenumberontrypanel " + std::to_string(car) +
+        tp::Log::warning(object().name + ": Manager.vehiclenumberontrypanel " + std::to_string(car) +
                          " names no vehicle template; the trial is skipped");
         return;
     }
     show(Player, false);
     show(objectivePanel, false);
-    tp::GameObject* spawned = spawnAtStart(*templ);
+    tp::Object* spawned = spawnAtStart(*templ);
     if (spawned) Player = spawned->ref();
     if (auto* cam = rcccam.get()) {
         cam->distance = kCameraDistance;

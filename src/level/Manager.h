@@ -27,39 +27,39 @@ class AudioManager;
 class Manager : public tp::Component {
 public:
     // Most fields are scene data set per level; the rest are set at run time.
-    std::vector<tp::Ref<tp::GameObject>> Animals;
-    tp::Ref<tp::GameObject> playerStartingPoint;
-    tp::Ref<tp::GameObject> spawnPoint;
-    tp::Ref<tp::GameObject> Env;
-    tp::Ref<tp::GameObject> MemoryProps;
-    tp::Ref<tp::GameObject> BakedLight;
-    tp::Ref<tp::GameObject> RealtimeLight;
-    tp::Ref<tp::GameObject> rain, raintimeline, snow, snowtimeline;
-    tp::Ref<tp::GameObject> Player;                // the vehicle in play, set by the vehicle itself
-    std::vector<tp::Ref<tp::GameObject>> players;  // vehicle templates by vehicle index
+    std::vector<tp::Ref<tp::Object>> Animals;
+    tp::Ref<tp::Object> playerStartingPoint;
+    tp::Ref<tp::Object> spawnPoint;
+    tp::Ref<tp::Object> Env;
+    tp::Ref<tp::Object> MemoryProps;
+    tp::Ref<tp::Object> BakedLight;
+    tp::Ref<tp::Object> RealtimeLight;
+    tp::Ref<tp::Object> rain, raintimeline, snow, snowtimeline;
+    tp::Ref<tp::Object> Player;                // the vehicle in play, set by the vehicle itself
+    std::vector<tp::Ref<tp::Object>> players;  // vehicle templates by vehicle index
     int levelreward = 0;
     int timereward = 0;
     int totalreward = 0;
     int totalcollectedcoin = 0;
     int levelnumber = 1;
     int CarNumber = 0;
-    tp::Ref<tp::GameObject> CompleteButtons;
+    tp::Ref<tp::Object> CompleteButtons;
     tp::Ref<tp::Canvas> canvas;
-    tp::Ref<tp::GameObject> controlCanvas;
-    tp::Ref<tp::GameObject> victoryPanel, defeatPanel, completePanel, failedPanel, pausedPanel;
-    tp::Ref<tp::GameObject> timelinePanel;
-    tp::Ref<tp::GameObject> objectivePanel;
-    tp::Ref<tp::GameObject> presentPanel;
-    tp::Ref<tp::GameObject> doublerewardPanel;
-    tp::Ref<tp::GameObject> doublerewardbtn;
-    tp::Ref<tp::GameObject> cinematicBars;
-    tp::Ref<tp::GameObject> loading;
-    tp::Ref<tp::GameObject> GameAdPanel;
-    tp::Ref<tp::GameObject> RevivePanel;
-    tp::Ref<tp::GameObject> checkPoint;
+    tp::Ref<tp::Object> controlCanvas;
+    tp::Ref<tp::Object> victoryPanel, defeatPanel, completePanel, failedPanel, pausedPanel;
+    tp::Ref<tp::Object> timelinePanel;
+    tp::Ref<tp::Object> objectivePanel;
+    tp::Ref<tp::Object> presentPanel;
+    tp::Ref<tp::Object> doublerewardPanel;
+    tp::Ref<tp::Object> doublerewardbtn;
+    tp::Ref<tp::Object> cinematicBars;
+    tp::Ref<tp::Object> loading;
+    tp::Ref<tp::Object> GameAdPanel;
+    tp::Ref<tp::Object> RevivePanel;
+    tp::Ref<tp::Object> checkPoint;
     tp::Ref<tp::Image> steeringimg, arrowimg;
-    tp::Ref<tp::GameObject> steering, leftright;
-    tp::Ref<tp::GameObject> completeParticles;
+    tp::Ref<tp::Object> steering, leftright;
+    tp::Ref<tp::Object> completeParticles;
     tp::Ref<tp::Text> levelrewardTxt, timerewardTxt, collectedcoinTxt, totalrewardTxt;
     tp::Ref<tp::Text> countdownText;
     tp::Ref<tp::Text> rewardcountdownText;
@@ -78,12 +78,12 @@ public:
     bool giftclaim = false;
     bool afterreward = false;
     tp::Ref<Timer> timer;
-    tp::Ref<tp::GameObject> rccaudio;
+    tp::Ref<tp::Object> rccaudio;
     tp::Quat sp{1, 0, 0, 0};
     tp::Ref<tp::VehicleCamera> rcccam;
     tp::Ref<tp::Button> timelineSkipBtn;
     tp::Ref<tp::AudioSource> EngineStartSound;
-    tp::Ref<tp::GameObject> WaterFallAudio;
+    tp::Ref<tp::Object> WaterFallAudio;
     tp::EditorEvent OnLevelStart, OnLevelComplete, OnLevelFailed;
 
     static tp::Ref<Manager> Instance;
@@ -95,8 +95,8 @@ public:
     static constexpr float kCameraHeight = 2.4f;
 
     // Lifecycle: creation (quality), first run (level start).
-    void Awake() override;
-    void Start() override;
+    void onCreate() override;
+    void onFirstFrame() override;
 
     void Checkmemory();
     void ActivePlayer();
@@ -164,7 +164,7 @@ public:
 
     // The vehicle camera and the autopilot follow a vehicle that has just
     // been created; called by the vehicle's own Player component.
-    void followVehicle(tp::GameObject& vehicle);
+    void followVehicle(tp::Object& vehicle);
 
     // Shared with the cutscene receivers, which freeze and silence the vehicle
     // in play while they run.
@@ -177,8 +177,8 @@ public:
 
 private:
     void setAnimalVoices(bool on);
-    tp::GameObject* spawnAtStart(tp::GameObject& templ);
-    void takeVehicleAudio(tp::GameObject* spawned);
+    tp::Object* spawnAtStart(tp::Object& templ);
+    void takeVehicleAudio(tp::Object* spawned);
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
     void advanceProgress();

@@ -1,7 +1,7 @@
 #include "level/ObjectiveEnableDisable.h"
 
 #include "level/Manager.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace trailpark {
 
@@ -9,27 +9,27 @@ namespace {
 constexpr int kLastIntroLevel = 5;
 }
 
-void ObjectiveEnableDisable::Start() {
+void ObjectiveEnableDisable::onFirstFrame() {
     auto* m = Manager::Instance.get();
     if (!m || m->levelnumber > kLastIntroLevel) return;
     m->ActivePlayer();
-    if (auto* cam = m->rcccam.get()) cam->gameObject().SetActive(true);
+    if (auto* cam = m->rcccam.get()) cam->object().setShown(true);
 }
 
-void ObjectiveEnableDisable::OnEnable() {
+void ObjectiveEnableDisable::onShown() {
     auto* m = Manager::Instance.get();
     if (!m || m->levelnumber > kLastIntroLevel) return;
-    if (auto* controls = m->controlCanvas.get()) controls->SetActive(false);
+    if (auto* controls = m->controlCanvas.get()) controls->setShown(false);
 }
 
-void ObjectiveEnableDisable::OnDisable() {
+void ObjectiveEnableDisable::onHidden() {
     if (auto* intro = Timeline.get()) intro->Play();
     auto* m = Manager::Instance.get();
     if (!m || m->levelnumber <= kLastIntroLevel) return;
     if (auto* sound = m->EngineStartSound.get()) sound->Play();
     m->CarSound();
     m->AnimalVoiceOn();
-    if (auto* controls = m->controlCanvas.get()) controls->SetActive(true);
+    if (auto* controls = m->controlCanvas.get()) controls->setShown(true);
 }
 
 void ObjectiveEnableDisable::describe(tp::TypeBuilder<ObjectiveEnableDisable>& t) {

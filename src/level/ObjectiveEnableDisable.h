@@ -13,9 +13,9 @@ class ObjectiveEnableDisable : public tp::Component {
 public:
     tp::Ref<tp::CutscenePlayer> Timeline;  // the intro cutscene, may be empty
 
-    void Start() override;
-    void OnEnable() override;
-    void OnDisable() override;
+    void onFirstFrame() override;
+    void onShown() override;
+    void onHidden() override;
     static void describe(tp::TypeBuilder<ObjectiveEnableDisable>& t);
 };
 

@@ -2,7 +2,7 @@
 
 #include "level/Manager.h"
 #include "level/Player.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/physics/VehicleController.h"
 
@@ -13,20 +13,20 @@ namespace {
 // The parking point holds the first registered vehicle's engine.
 tp::VehicleController* registeredVehicle() {
     auto* vehicle = Player::Instance.get();
-    return vehicle ? vehicle->GetComponent<tp::VehicleController>() : nullptr;
+    return vehicle ? vehicle->findComponent<tp::VehicleController>() : nullptr;
 }
 
 }  // namespace
 
-void ParkingPoint::OnTriggerEnter(tp::Collider& other) {
-    if (other.gameObject().tag == "Wheel") collisionCount += 1;
+void ParkingPoint::onTriggerEntered(tp::Collider& other) {
+    if (other.object().tag == "Wheel") collisionCount += 1;
 }
 
-void ParkingPoint::OnTriggerExit(tp::Collider& other) {
-    if (other.gameObject().tag == "Wheel") collisionCount -= 1;
+void ParkingPoint::onTriggerLeft(tp::Collider& other) {
+    if (other.object().tag == "Wheel") collisionCount -= 1;
 }
 
-void ParkingPoint::Update() {
+void ParkingPoint::onFrame() {
     auto* bar = parkingporgress.get();
     if (collisionCount >= 1) {
         if (auto* engine = registeredVehicle()) engine->StopEngine();
@@ -36,9 +36,9 @@ void ParkingPoint::Update() {
         if (fill >= 1) {
             if (auto* manager = Manager::Instance.get()) {
                 if (completecheck) {
-                    if (On_Complete.hasCallbacks()) On_Complete.Invoke();
+                    if (On_Complete.hasCallbacks()) On_Complete.fire();
                 } else {
-                    if (auto* fx = manager->completeParticles.get()) fx->SetActive(true);
+                    if (auto* fx = manager->completeParticles.get()) fx->setShown(true);
                     if (auto* director = completeDirector.get()) director->Play();
                 }
             }

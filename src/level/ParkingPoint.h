@@ -23,9 +23,9 @@ public:
     tp::Ref<tp::CutscenePlayer> completeDirector;
     tp::EditorEvent On_Complete;
 
-    void OnTriggerEnter(tp::Collider& other) override;
-    void OnTriggerExit(tp::Collider& other) override;
-    void Update() override;
+    void onTriggerEntered(tp::Collider& other) override;
+    void onTriggerLeft(tp::Collider& other) override;
+    void onFrame() override;
 
     static void describe(tp::TypeBuilder<ParkingPoint>& t);
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "level/Manager.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
@@ -12,15 +12,15 @@ namespace trailpark {
 
 tp::Ref<Player> Player::Instance;
 
-void Player::Awake() {
+void Player::onCreate() {
     if (auto* m = Manager::Instance.get()) {
-        m->Player = gameObject().ref();
-        m->followVehicle(gameObject());
+        m->Player = object().ref();
+        m->followVehicle(object());
     }
     if (!Instance) Instance = ref<Player>();
 }
 
-bool Player::firstIn(tp::GameObject& volume) {
+bool Player::firstIn(tp::Object& volume) {
     std::erase_if(inside_, [](auto& e) { return e.first.expired(); });
     for (auto& [object, count] : inside_)
         if (object.lock().get() == &volume) return ++count == 1;
@@ -28,15 +28,15 @@ bool Player::firstIn(tp::GameObject& volume) {
     return true;
 }
 
-void Player::OnTriggerExit(tp::Collider& other) {
-    tp::GameObject* volume = &other.gameObject();
+void Player::onTriggerLeft(tp::Collider& other) {
+    tp::Object* volume = &other.object();
     for (auto& [object, count] : inside_)
         if (object.lock().get() == volume && count > 0) --count;
     std::erase_if(inside_, [](auto& e) { return e.first.expired() || e.second == 0; });
 }
 
-void Player::OnTriggerEnter(tp::Collider& other) {
-    tp::GameObject& item = other.gameObject();
+void Player::onTriggerEntered(tp::Collider& other) {
+    tp::Object& item = other.object();
     if (!firstIn(item)) return;
     // A pick-up already taken this frame is gone, whatever else touches it.
     if (item.destroyPending()) return;
@@ -66,34 +66,34 @@ void Player::OnTriggerEnter(tp::Collider& other) {
     }
 }
 
-void Player::pickUp(tp::GameObject& item, tp::GameObject* burstTemplate) {
+void Player::pickUp(tp::Object& item, tp::Object* burstTemplate) {
     auto& rt = runtime();
     if (burstTemplate)
-        if (auto* burst = rt.Instantiate(*burstTemplate, item.transform().position(), item.transform().rotation()))
-            rt.Destroy(*burst, 0.5f);
-    rt.Destroy(item);
+        if (auto* burst = rt.spawn(*burstTemplate, item.transform().position(), item.transform().rotation()))
+            rt.destroy(*burst, 0.5f);
+    rt.destroy(item);
 }
 
-void Player::reachCheckpoint(tp::GameObject& checkpoint) {
+void Player::reachCheckpoint(tp::Object& checkpoint) {
     if (auto* manager = Manager::Instance.get()) {
-        if (auto* notice = manager->checkPoint.get()) notice->SetActive(true);
+        if (auto* notice = manager->checkPoint.get()) notice->setShown(true);
         // Local coordinates, as the checkpoints are laid out at the scene's top level.
         tp::Vec3 local = checkpoint.transform().localPosition;
         if (auto* point = manager->spawnPoint.get()) point->transform().setPosition(local + tp::Vec3(0, 2, 0));
         manager->sp = checkpoint.transform().localRotation;
     }
-    StartCoroutine(CheckPointNotice());
-    runtime().Destroy(checkpoint);
+    startSequence(CheckPointNotice());
+    runtime().destroy(checkpoint);
 }
 
 tp::Routine Player::CheckPointNotice() {
-    co_await tp::WaitForSeconds{1};
+    co_await tp::WaitScaled{1};
     if (auto* manager = Manager::Instance.get())
-        if (auto* notice = manager->checkPoint.get()) notice->SetActive(false);
+        if (auto* notice = manager->checkPoint.get()) notice->setShown(false);
 }
 
-void Player::OnTriggerStay(tp::Collider& other) {
-    if (other.gameObject().tag != "Water" || onetime) return;
+void Player::onTriggerStayed(tp::Collider& other) {
+    if (other.object().tag != "Water" || onetime) return;
     if (auto* manager = Manager::Instance.get()) manager->LevelFailed();
     onetime = true;
 }

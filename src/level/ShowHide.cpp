@@ -1,11 +1,11 @@
 #include "level/ShowHide.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace trailpark {
 
-void ShowHide::Show() { gameObject().SetActive(true); }
+void ShowHide::Show() { object().setShown(true); }
 
-void ShowHide::Hide() { gameObject().SetActive(false); }
+void ShowHide::Hide() { object().setShown(false); }
 
 }  // namespace trailpark

@@ -5,10 +5,10 @@
 #include "level/LevelServices.h"
 #include "level/Manager.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Tween.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -22,12 +22,12 @@ constexpr const char* kBarsTween = "Bars";
 
 }  // namespace
 
-void TimeLineEvents::placeAt(tp::GameObject& object, const tp::GameObject& pose) {
+void TimeLineEvents::placeAt(tp::Object& object, const tp::Object& pose) {
     placeAt(object, pose.transform().position(), pose.transform().rotation());
 }
 
-void TimeLineEvents::placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facing) {
-    if (auto* body = object.GetComponent<tp::Rigidbody>()) {
+void TimeLineEvents::placeAt(tp::Object& object, tp::Vec3 at, tp::Quat facing) {
+    if (auto* body = object.findComponent<tp::Body>()) {
         body->setVelocity(tp::Vec3(0.0f));
         body->teleport(at, facing);
     } else {
@@ -49,18 +49,18 @@ void TimeLineEvents::skip(tp::CutscenePlayer* d) {
 
 // ---- lifecycle -------------------------------------------------------------------
 
-void TimeLineEvents::Start() {
+void TimeLineEvents::onFirstFrame() {
     runtime().setTimeScale(1);
     instance = ref<TimeLineEvents>();
 }
 
-void TimeLineEvents::OnEnable() {
+void TimeLineEvents::onShown() {
     auto& rt = runtime();
     if (auto* audio = AudioManager::Instance.get()) audio->PlayMusic("Cutscene");
     if (auto* m = Manager::Instance.get()) {
         if (After5LevelTimeline)
             if (auto* skipButton = m->timelineSkipBtn.get()) {
-                skipButton->gameObject().SetActive(true);
+                skipButton->object().setShown(true);
                 skipButton->onClick.AddListener([self = ref<TimeLineEvents>()] {
                     if (auto* events = self.get()) events->SkipTimeline();
                 });
@@ -75,10 +75,10 @@ void TimeLineEvents::OnEnable() {
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(false);
     show(RCCcamera, false);
     show(brainCamera, true);
-    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.Invoke();
+    if (On_Timeline_Start.hasCallbacks()) On_Timeline_Start.fire();
 }
 
-void TimeLineEvents::OnDisable() {
+void TimeLineEvents::onHidden() {
     auto& rt = runtime();
     rt.setTimeScale(1);
     if (!CompleteTimeline && !MidTimeline)
@@ -87,7 +87,7 @@ void TimeLineEvents::OnDisable() {
     if (auto* m = Manager::Instance.get()) {
         if (After5LevelTimeline)
             if (auto* skipButton = m->timelineSkipBtn.get()) {
-                skipButton->gameObject().SetActive(false);
+                skipButton->object().setShown(false);
                 skipButton->onClick.RemoveAllListeners();
             }
         show(cutsceneCameras, false);
@@ -110,7 +110,7 @@ void TimeLineEvents::OnDisable() {
     if (auto* m = Manager::Instance.get()) m->setVehicleOwnSound(true);
     show(RCCcamera, true);
     show(brainCamera, false);
-    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.Invoke();
+    if (On_Timeline_End.hasCallbacks()) On_Timeline_End.fire();
 }
 
 // ---- operations --------------------------------------------------------------------
@@ -120,7 +120,7 @@ void TimeLineEvents::SkipTimeline() { skip(director.get()); }
 // The ad offer is dismissed and the cutscene plays on from where it is: the
 // platform's Play starts a cutscene over, so a running or paused one resumes.
 void TimeLineEvents::Nothanks() {
-    StopAllCoroutines();
+    stopSequences();
     if (auto* m = Manager::Instance.get()) {
         m->countdowntime = 5;
         show(m->GameAdPanel, false);
@@ -146,9 +146,9 @@ void TimeLineEvents::Civilian() {
     if (!vehicle) return;
     int selectlevel = runtime().prefs().getInt(keys::Selectlevel);
     if (selectlevel == 9)
-        if (auto* civ = vehicle->find("CIV")) civ->SetActive(true);
+        if (auto* civ = vehicle->find("CIV")) civ->setShown(true);
     if (selectlevel == 13)
-        if (auto* civ = vehicle->find("CIV2")) civ->SetActive(true);
+        if (auto* civ = vehicle->find("CIV2")) civ->setShown(true);
 }
 
 void TimeLineEvents::describe(tp::TypeBuilder<TimeLineEvents>& t) {

@@ -20,10 +20,10 @@ namespace trailpark {
 class TimeLineEvents : public tp::Component {
 public:
     tp::Ref<tp::CutscenePlayer> director;
-    tp::Ref<tp::GameObject> RCCcamera;        // the vehicle camera, hidden meanwhile
-    tp::Ref<tp::GameObject> cutsceneCameras;  // may be empty
-    tp::Ref<tp::GameObject> brainCamera;
-    tp::Ref<tp::GameObject> fuelPos;  // where SetFuelPosition puts the vehicle, may be empty
+    tp::Ref<tp::Object> RCCcamera;        // the vehicle camera, hidden meanwhile
+    tp::Ref<tp::Object> cutsceneCameras;  // may be empty
+    tp::Ref<tp::Object> brainCamera;
+    tp::Ref<tp::Object> fuelPos;  // where SetFuelPosition puts the vehicle, may be empty
     bool CompleteTimeline = false;
     bool After5LevelTimeline = false;  // skippable: the intros of levels 6 and later
     bool MidTimeline = false;
@@ -33,9 +33,9 @@ public:
     // The receiver that first ran most recently.
     static tp::Ref<TimeLineEvents> instance;
 
-    void Start() override;
-    void OnEnable() override;   // the cutscene begins
-    void OnDisable() override;  // the cutscene ends, run out or skipped
+    void onFirstFrame() override;
+    void onShown() override;   // the cutscene begins
+    void onHidden() override;  // the cutscene ends, run out or skipped
 
     void SkipTimeline();
     void Nothanks();
@@ -49,8 +49,8 @@ public:
     // Ends the cutscene within its last tenth of a second, so it ends on its own.
     static void skip(tp::CutscenePlayer* director);
     // Puts an object at a pose; a body moves with its object.
-    static void placeAt(tp::GameObject& object, const tp::GameObject& pose);
-    static void placeAt(tp::GameObject& object, tp::Vec3 at, tp::Quat facing);
+    static void placeAt(tp::Object& object, const tp::Object& pose);
+    static void placeAt(tp::Object& object, tp::Vec3 at, tp::Quat facing);
 };
 
 }  // namespace trailpark

@@ -1,13 +1,13 @@
 #include "level/TimelineTrigger.h"
 
 #include "level/Manager.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace trailpark {
 
-void TimelineTrigger::OnTriggerEnter(tp::Collider& other) {
-    gameObject().SetActive(false);
-    if (other.gameObject().tag != "Player" || !Manager::Instance) return;
+void TimelineTrigger::onTriggerEntered(tp::Collider& other) {
+    object().setShown(false);
+    if (other.object().tag != "Player" || !Manager::Instance) return;
     if (auto* cutscene = landslidingdirector.get()) cutscene->Play();
 }
 

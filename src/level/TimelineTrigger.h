@@ -14,7 +14,7 @@ class TimelineTrigger : public tp::Component {
 public:
     tp::Ref<tp::CutscenePlayer> landslidingdirector;
 
-    void OnTriggerEnter(tp::Collider& other) override;
+    void onTriggerEntered(tp::Collider& other) override;
     static void describe(tp::TypeBuilder<TimelineTrigger>& t);
 };
 

@@ -7,9 +7,9 @@
 #include "level/LevelServices.h"
 #include "level/Manager.h"
 #include "level/Player.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 
 namespace trailpark {
 
@@ -20,12 +20,12 @@ namespace {
 // The first registered vehicle, which a trial vehicle does not replace.
 void freezeVehicle(bool kinematic) {
     if (auto* vehicle = Player::Instance.get())
-        if (auto* body = vehicle->GetComponent<tp::Rigidbody>()) body->setKinematic(kinematic);
+        if (auto* body = vehicle->findComponent<tp::Body>()) body->setKinematic(kinematic);
 }
 
 }  // namespace
 
-void Timer::Awake() { instance = ref<Timer>(); }
+void Timer::onCreate() { instance = ref<Timer>(); }
 
 std::string Timer::format(float seconds) {
     double t = seconds;
@@ -58,7 +58,7 @@ void Timer::DisplayTime() {
 
 void Timer::Revive() {
     if (auto* m = Manager::Instance.get()) m->countdowntime = 5;
-    StartCoroutine(CountDown());
+    startSequence(CountDown());
 }
 
 tp::Routine Timer::CountDown() {
@@ -66,7 +66,7 @@ tp::Routine Timer::CountDown() {
         show(m->defeatPanel, true);
         show(m->RevivePanel, false);
     }
-    co_await tp::WaitForSeconds{1.5};
+    co_await tp::WaitScaled{1.5};
     if (auto* m = Manager::Instance.get()) {
         show(m->defeatPanel, false);
         show(m->RevivePanel, true);
@@ -75,7 +75,7 @@ tp::Routine Timer::CountDown() {
         auto* m = Manager::Instance.get();
         if (!m || m->countdowntime <= 0) break;
         if (auto* label = m->countdownText.get()) label->text = std::to_string(m->countdowntime);
-        co_await tp::WaitForSeconds{0.6};
+        co_await tp::WaitScaled{0.6};
         m = Manager::Instance.get();
         if (!m) break;
         m->countdowntime -= 1;
@@ -87,13 +87,13 @@ void Timer::NoThanks() {
     nothanks = true;
     auto* m = Manager::Instance.get();
     if (m)
-        if (auto* countdown = m->GetComponent<Timer>()) countdown->setEnabled(false);
+        if (auto* countdown = m->findComponent<Timer>()) countdown->setEnabled(false);
     LevelServices::requestInterstitial(runtime());
     if (m) {
         show(m->RevivePanel, false);
         m->countdowntime = 5;
     }
-    StartCoroutine(NoThanksDelay());
+    startSequence(NoThanksDelay());
 }
 
 tp::Routine Timer::NoThanksDelay() {
@@ -101,7 +101,7 @@ tp::Routine Timer::NoThanksDelay() {
         show(m->failedPanel, false);
         show(m->defeatPanel, true);
     }
-    co_await tp::WaitForSeconds{3.5};
+    co_await tp::WaitScaled{3.5};
     if (auto* m = Manager::Instance.get()) {
         show(m->failedPanel, true);
         show(m->defeatPanel, false);

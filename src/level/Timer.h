@@ -19,8 +19,8 @@ public:
 
     static tp::Ref<Timer> instance;  // the one created last
 
-    void Awake() override;
-    void Update() override { DisplayTime(); }
+    void onCreate() override;
+    void onFrame() override { DisplayTime(); }
 
     void DisplayTime();
     void Revive();

@@ -4,7 +4,7 @@
 
 namespace tp {
 
-void Animator::Update() { stateTime += runtime().time().deltaTime * speed; }
+void Animator::onFrame() { stateTime += runtime().time().deltaTime * speed; }
 
 void Animator::describe(TypeBuilder<Animator>& t) {
     t.field("state", &Animator::state)

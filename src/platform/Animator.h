@@ -18,7 +18,7 @@ public:
         stateTime = 0;
     }
     void SetTrigger(std::string name) { lastTrigger = std::move(name); }
-    void Update() override;
+    void onFrame() override;
     static void describe(TypeBuilder<Animator>& t);
 };
 

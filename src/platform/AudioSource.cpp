@@ -23,13 +23,13 @@ void AudioSource::PlayOneShot(const ClipPtr& c, float volumeScale) {
     runtime().audio().play(*this, c, true, volume * volumeScale);
 }
 
-void AudioSource::OnEnable() {
-    if (playOnAwake && clip) Play();
+void AudioSource::onShown() {
+    if (playWhenShown && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::onHidden() { Stop(); }
 
-void AudioSource::Update() {
+void AudioSource::onFrame() {
     if (!isPlaying || paused_ || runtime().audio().paused()) return;
     time += runtime().time().unscaledDeltaTime * pitch;
     double len = clip ? clip->length() : 0;
@@ -48,7 +48,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("pitch", &AudioSource::pitch)
         .field("mute", &AudioSource::mute)
         .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("playWhenShown", &AudioSource::playWhenShown)
         .state("isPlaying", &AudioSource::isPlaying)
         .method("Play", &AudioSource::Play)
         .method("Stop", &AudioSource::Stop);

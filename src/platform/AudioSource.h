@@ -11,7 +11,7 @@ public:
     float pitch = 1;
     bool mute = false;
     bool loop = false;
-    bool playOnAwake = false;
+    bool playWhenShown = false;
 
     bool isPlaying = false;
     double time = 0;
@@ -22,9 +22,9 @@ public:
     void UnPause() { paused_ = false; }
     void PlayOneShot(const ClipPtr& c, float volumeScale = 1);
 
-    void OnEnable() override;
-    void OnDisable() override;
-    void Update() override;
+    void onShown() override;
+    void onHidden() override;
+    void onFrame() override;
 
     static void describe(TypeBuilder<AudioSource>& t);
 

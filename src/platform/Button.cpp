@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace tp {
 
 bool Button::click() {
     if (!pressable()) return false;
-    onClick.Invoke();
+    onClick.fire();
     return true;
 }
 

@@ -12,7 +12,7 @@ public:
     EditorEvent onClick;
 
     // Whether a player could press it now: shown and interactable.
-    bool pressable() const { return interactable && isActiveAndEnabled(); }
+    bool pressable() const { return interactable && isShownAndEnabled(); }
     // A press by the player: only when pressable.
     bool click();
 

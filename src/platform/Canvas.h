@@ -6,8 +6,8 @@ namespace tp {
 
 class Canvas : public Component {
 public:
-    int sortingOrder = 0;
-    static void describe(TypeBuilder<Canvas>& t) { t.field("sortingOrder", &Canvas::sortingOrder); }
+    int drawOrder = 0;
+    static void describe(TypeBuilder<Canvas>& t) { t.field("drawOrder", &Canvas::drawOrder); }
 };
 
 }  // namespace tp

@@ -6,12 +6,12 @@
 
 namespace tp {
 
-class GameObject;
+class Object;
 class Collider;
 
 // What a component learns about a first touch with another body.
 struct Collision {
-    Ref<GameObject> other;
+    Ref<Object> other;
     Collider* collider = nullptr;  // valid only during the call
     std::string tag;
     Vec3 point{0.0f};

@@ -1,6 +1,6 @@
 #include "platform/Component.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
@@ -13,17 +13,17 @@ void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (object_) object_->runtime_->markDirty();
-    if (!object_ || !object_->inWorld_ || !object_->activeInHierarchy_ || destroyed_) return;
+    if (!object_ || !object_->inWorld_ || !object_->shownInTree_ || destroyed_) return;
     if (on) {
         object_->runtime_->awakeAndEnable(*this);
     } else if (enabledCalled_) {
         enabledCalled_ = false;
-        OnDisable();
+        onHidden();
     }
 }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && awoken_ && !destroyed_ && object_ && object_->activeInHierarchy_;
+bool Component::isShownAndEnabled() const {
+    return enabled_ && awoken_ && !destroyed_ && object_ && object_->shownInTree_;
 }
 
 Transform& Component::transform() const { return object_->transform(); }
@@ -36,24 +36,24 @@ std::string_view Component::typeName() const {
     return t ? std::string_view(t->name) : std::string_view("?");
 }
 
-RoutineId Component::StartCoroutine(Routine routine) { return runtime().startRoutine(*this, std::move(routine)); }
-void Component::StopCoroutine(RoutineId id) { runtime().stopRoutine(id); }
-void Component::StopAllCoroutines() { runtime().stopRoutines(*this); }
-int Component::runningCoroutines() const { return runtime().routineCount(*this); }
+RoutineId Component::startSequence(Routine routine) { return runtime().startRoutine(*this, std::move(routine)); }
+void Component::stopSequence(RoutineId id) { runtime().stopRoutine(id); }
+void Component::stopSequences() { runtime().stopRoutines(*this); }
+int Component::runningSequences() const { return runtime().routineCount(*this); }
 
-void Component::Invoke(std::function<void()> fn, float delay) { runtime().invoke(*this, std::move(fn), delay); }
+void Component::callLater(std::function<void()> fn, float delay) { runtime().invoke(*this, std::move(fn), delay); }
 
-void Component::Invoke(std::string_view method, float delay) {
+void Component::callLater(std::string_view method, float delay) {
     auto* t = typeInfo();
     const MethodInfo* m = t ? t->method(method) : nullptr;
     if (!m) {
-        Log::error(std::string("Invoke: no method ") + std::string(method) + " on " + std::string(typeName()));
+        Log::error(std::string("callLater: no method ") + std::string(method) + " on " + std::string(typeName()));
         return;
     }
     auto call = m->call;
     runtime().invoke(*this, [this, call] { call(*this, Value{}); }, delay);
 }
 
-void Component::CancelInvoke() { runtime().cancelInvokes(*this); }
+void Component::cancelCallsLater() { runtime().cancelCallsLater(*this); }
 
 }  // namespace tp

@@ -10,7 +10,7 @@
 
 namespace tp {
 
-class GameObject;
+class Object;
 class Transform;
 class Runtime;
 class Collider;
@@ -23,21 +23,21 @@ class Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component();
 
-    // Lifecycle, named after the engine the game was designed for.
-    virtual void Awake() {}                    // created
-    virtual void OnEnable() {}                 // shown
-    virtual void Start() {}                    // first run, before the first Update
-    virtual void Update() {}                   // every frame
-    virtual void FixedUpdate() {}              // every physics step
-    virtual void LateUpdate() {}               // every frame, after timed sequences
-    virtual void OnTriggerEnter(Collider&) {}
-    virtual void OnTriggerStay(Collider&) {}
-    virtual void OnTriggerExit(Collider&) {}
-    virtual void OnCollisionEnter(const Collision&) {}
-    virtual void OnDisable() {}                // hidden
-    virtual void OnDestroy() {}
-    virtual void OnApplicationPause(bool /*paused*/) {}
-    virtual void OnGUI() {}                    // immediate-mode overlay pass
+    // Lifecycle, in the order Runtime.h gives.
+    virtual void onCreate() {}                    // created
+    virtual void onShown() {}                 // shown
+    virtual void onFirstFrame() {}                    // first run, before the first onFrame
+    virtual void onFrame() {}                   // every frame
+    virtual void onFixedStep() {}              // every physics step
+    virtual void onLateFrame() {}               // every frame, after timed sequences
+    virtual void onTriggerEntered(Collider&) {}
+    virtual void onTriggerStayed(Collider&) {}
+    virtual void onTriggerLeft(Collider&) {}
+    virtual void onContact(const Collision&) {}
+    virtual void onHidden() {}                // hidden
+    virtual void onDestroyed() {}
+    virtual void onAppPause(bool /*paused*/) {}
+    virtual void onOverlay() {}                    // immediate-mode overlay pass
 
     // Checked after scene data is read; a message fails the load.
     virtual std::optional<std::string> validate() const { return std::nullopt; }
@@ -45,30 +45,30 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     // Enabled, awake and on an object shown in the hierarchy.
-    bool isActiveAndEnabled() const;
+    bool isShownAndEnabled() const;
 
-    GameObject& gameObject() const { return *object_; }
+    Object& object() const { return *object_; }
     Transform& transform() const;
     Runtime& runtime() const;
     const TypeInfo* typeInfo() const;
     std::string_view typeName() const;
 
     template <class T>
-    T* GetComponent() const;
+    T* findComponent() const;
 
     // Timed sequences: run at once up to the first wait, then resumed by the
     // engine. Owned by this component; all stop when it is destroyed or its
     // object is hidden.
-    RoutineId StartCoroutine(Routine routine);
-    void StopCoroutine(RoutineId id);
-    void StopAllCoroutines();
-    int runningCoroutines() const;
+    RoutineId startSequence(Routine routine);
+    void stopSequence(RoutineId id);
+    void stopSequences();
+    int runningSequences() const;
 
     // Delayed calls in scaled time; dropped when the component is destroyed.
-    void Invoke(std::function<void()> fn, float delay);
+    void callLater(std::function<void()> fn, float delay);
     // By method name, through the type registry.
-    void Invoke(std::string_view method, float delay);
-    void CancelInvoke();
+    void callLater(std::string_view method, float delay);
+    void cancelCallsLater();
 
     template <class T>
     Ref<T> ref() {
@@ -76,16 +76,16 @@ public:
     }
 
 private:
-    friend class GameObject;
+    friend class Object;
     friend class Runtime;
     friend class SceneLoader;
-    GameObject* object_ = nullptr;
+    Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
-    bool enabledCalled_ = false;  // OnEnable delivered without a matching OnDisable
-    bool objectActive_ = false;   // mirror of the object's activeInHierarchy
+    bool enabledCalled_ = false;  // onShown delivered without a matching onHidden
+    bool objectActive_ = false;   // mirror of the object's shownInTree
 };
 
 }  // namespace tp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 
 namespace tp {
@@ -18,21 +18,21 @@ void CutscenePlayer::Stop() {
     bool was = playing;
     playing = false;
     for (auto& t : activationTracks)
-        if (auto* o = t.target.get()) o->SetActive(false);
-    if (was) stopped.Invoke();
+        if (auto* o = t.target.get()) o->setShown(false);
+    if (was) stopped.fire();
 }
 
-void CutscenePlayer::OnEnable() {
-    if (playOnAwake && !playing) Play();
+void CutscenePlayer::onShown() {
+    if (playWhenShown && !playing) Play();
 }
 
-void CutscenePlayer::Update() {
+void CutscenePlayer::onFrame() {
     if (!playing) return;
     time += runtime().time().deltaTime * speed;
     for (auto& s : signals)
         if (!s.fired && time >= s.time) {
             s.fired = true;
-            s.onSignal.Invoke();
+            s.onSignal.fire();
             if (!playing) return;
         }
     if (time >= duration) {
@@ -49,7 +49,7 @@ void CutscenePlayer::applyTracks() {
         if (!o) continue;
         float end = t.end > 0 ? t.end : duration;
         bool on = time >= t.start && time < end;
-        if (o->activeSelf() != on) o->SetActive(on);
+        if (o->shownSelf() != on) o->setShown(on);
     }
     auto* rig = cameraRig.get();
     if (!rig || cameraKeys.empty()) return;
@@ -71,7 +71,7 @@ void CutscenePlayer::applyTracks() {
 
 void CutscenePlayer::describe(TypeBuilder<CutscenePlayer>& t) {
     t.field("duration", &CutscenePlayer::duration)
-        .field("playOnAwake", &CutscenePlayer::playOnAwake)
+        .field("playWhenShown", &CutscenePlayer::playWhenShown)
         .field("speed", &CutscenePlayer::speed)
         .field("activationTracks", &CutscenePlayer::activationTracks)
         .field("cameraRig", &CutscenePlayer::cameraRig)

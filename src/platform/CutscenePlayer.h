@@ -9,7 +9,7 @@
 namespace tp {
 
 struct ActivationTrack {
-    Ref<GameObject> target;
+    Ref<Object> target;
     float start = 0;
     float end = 0;  // 0: until the end of the cutscene
     static void describe(TypeBuilder<ActivationTrack>& t) {
@@ -44,10 +44,10 @@ struct CutsceneSignal {
 class CutscenePlayer : public Component {
 public:
     float duration = 8;
-    bool playOnAwake = false;
+    bool playWhenShown = false;
     float speed = 1;
     std::vector<ActivationTrack> activationTracks;
-    Ref<GameObject> cameraRig;
+    Ref<Object> cameraRig;
     std::vector<CameraKey> cameraKeys;
     std::vector<CutsceneSignal> signals;
     EditorEvent stopped;
@@ -59,8 +59,8 @@ public:
     void Stop();
     void Pause() { playing = false; }
 
-    void OnEnable() override;
-    void Update() override;
+    void onShown() override;
+    void onFrame() override;
     static void describe(TypeBuilder<CutscenePlayer>& t);
 
 private:

@@ -16,15 +16,15 @@ void EditorEvent::AddListener(std::function<void()> fn) {
 
 void EditorEvent::AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
 
-void EditorEvent::Invoke(const Value& value) const {
+void EditorEvent::fire(const Value& value) const {
     auto calls = persistent;
     auto listeners = listeners_;
     for (auto& call : calls) {
-        GameObject* target = call.target.get();
+        Object* target = call.target.get();
         if (!target) continue;  // its object was destroyed
         auto* type = TypeRegistry::instance().find(call.component);
         if (!type) continue;
-        Component* c = target->getComponentByType(*type);
+        Component* c = target->findComponentOfType(*type);
         if (!c) continue;
         const MethodInfo* m = type->method(call.method);
         if (!m) continue;
@@ -87,8 +87,8 @@ struct EventType : FieldType {
                 if (m->arg == ArgKind::Object)
                     ctx.addFixup(
                         c["arg"].get<std::string>(),
-                        [ev, i](GameObject* o) {
-                            ev->persistent[i].argument = o ? o->ref() : Ref<GameObject>();
+                        [ev, i](Object* o) {
+                            ev->persistent[i].argument = o ? o->ref() : Ref<Object>();
                             return true;
                         },
                         "an object");
@@ -98,9 +98,9 @@ struct EventType : FieldType {
             std::string typeName = call.component;
             ctx.addFixup(
                 c["target"].get<std::string>(),
-                [ev, i, type](GameObject* o) {
-                    if (o && !o->getComponentByType(*type)) return false;
-                    ev->persistent[i].target = o ? o->ref() : Ref<GameObject>();
+                [ev, i, type](Object* o) {
+                    if (o && !o->findComponentOfType(*type)) return false;
+                    ev->persistent[i].target = o ? o->ref() : Ref<Object>();
                     return true;
                 },
                 "an object with a " + typeName);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 #include "platform/Value.h"
@@ -16,7 +16,7 @@ namespace tp {
 class EditorEvent {
 public:
     struct PersistentCall {
-        Ref<GameObject> target;
+        Ref<Object> target;
         std::string component;
         std::string method;
         Value argument;  // monostate: the method takes the invoker's value, or none
@@ -27,7 +27,7 @@ public:
     void AddListener(std::function<void()> fn);
     void AddListener(Listener fn);
     void RemoveAllListeners() { listeners_.clear(); }
-    void Invoke(const Value& value = {}) const;
+    void fire(const Value& value = {}) const;
     bool hasCallbacks() const { return !persistent.empty() || !listeners_.empty(); }
     size_t listenerCount() const { return listeners_.size(); }
 

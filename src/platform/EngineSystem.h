@@ -13,7 +13,7 @@ public:
     virtual void pumpEvents(Runtime&) {}
     // True while the game's frames must stop (a full-screen ad covers the app).
     virtual bool holdsFrames() const { return false; }
-    // One fixed physics step of dt scaled seconds, after every FixedUpdate.
+    // One fixed physics step of dt scaled seconds, after every onFixedStep.
     virtual void fixedStep(Runtime&, double /*dt*/) {}
     // Before the active scene's objects are destroyed by a scene load.
     virtual void sceneUnloading(Runtime&) {}

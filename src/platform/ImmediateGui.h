@@ -17,7 +17,7 @@ struct GuiStyle {
     Color color{1, 1, 1, 1};
 };
 
-// The immediate-mode overlay: components draw in OnGUI; the client renders
+// The immediate-mode overlay: components draw in onOverlay; the client renders
 // the items after the frame and feeds clicks back for the next pass.
 class ImmediateGui {
 public:

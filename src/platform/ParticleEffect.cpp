@@ -12,11 +12,11 @@ void ParticleEffect::Play() {
 
 void ParticleEffect::Stop() { isPlaying = false; }
 
-void ParticleEffect::OnEnable() {
-    if (playOnAwake) Play();
+void ParticleEffect::onShown() {
+    if (playWhenShown) Play();
 }
 
-void ParticleEffect::Update() {
+void ParticleEffect::onFrame() {
     if (!isPlaying) return;
     time += runtime().time().deltaTime;
     if (!loop && time >= duration) isPlaying = false;
@@ -29,7 +29,7 @@ void ParticleEffect::describe(TypeBuilder<ParticleEffect>& t) {
         .field("duration", &ParticleEffect::duration)
         .field("radius", &ParticleEffect::radius)
         .field("loop", &ParticleEffect::loop)
-        .field("playOnAwake", &ParticleEffect::playOnAwake)
+        .field("playWhenShown", &ParticleEffect::playWhenShown)
         .state("isPlaying", &ParticleEffect::isPlaying)
         .state("plays", &ParticleEffect::plays)
         .method("Play", &ParticleEffect::Play)

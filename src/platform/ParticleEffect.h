@@ -15,7 +15,7 @@ public:
     float duration = 1.5f;
     float radius = 1;
     bool loop = false;
-    bool playOnAwake = true;
+    bool playWhenShown = true;
 
     bool isPlaying = false;
     float time = 0;
@@ -23,9 +23,9 @@ public:
 
     void Play();
     void Stop();
-    void OnEnable() override;
-    void OnDisable() override { isPlaying = false; }
-    void Update() override;
+    void onShown() override;
+    void onHidden() override { isPlaying = false; }
+    void onFrame() override;
     static void describe(TypeBuilder<ParticleEffect>& t);
 };
 

@@ -5,7 +5,7 @@
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
+#include "platform/CanvasFit.h"
 #include "platform/Collider.h"
 #include "platform/Shape.h"
 #include "platform/CutscenePlayer.h"
@@ -28,7 +28,7 @@ void registerPlatformTypes() {
     r.add<Button>("Button");
     r.add<Slider>("Slider");
     r.add<Canvas>("Canvas");
-    r.add<CanvasScaler>("CanvasScaler");
+    r.add<CanvasFit>("CanvasFit");
     r.add<Tween>("Tween");
     r.add<CutscenePlayer>("CutscenePlayer");
     r.add<VideoPlayer>("VideoPlayer");

@@ -13,14 +13,14 @@ void Routine::promise_type::unhandled_exception() {
     std::abort();
 }
 
-void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
+void WaitScaled::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Scaled;
     p.wakeAt = p.runtime->time().time + seconds;
     p.frameAfter = p.runtime->time().frameCount;
 }
 
-void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const noexcept {
+void WaitReal::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Realtime;
     p.wakeAt = p.runtime->time().realTime + seconds;

@@ -8,7 +8,7 @@ class Runtime;
 using RoutineId = uint64_t;
 
 // A timed sequence: a C++20 coroutine the engine resumes. Write it as a
-// member function returning Routine and start it with StartCoroutine.
+// member function returning Routine and start it with startSequence.
 class Routine {
 public:
     enum class WaitKind { None, NextFrame, Scaled, Realtime };
@@ -54,16 +54,16 @@ private:
     Handle handle_;
 };
 
-// co_await WaitForSeconds{2}: scaled time; frozen while the time scale is 0.
-struct WaitForSeconds {
+// co_await WaitScaled{2}: scaled time; frozen while the time scale is 0.
+struct WaitScaled {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
 
-// co_await WaitForSecondsRealtime{4}: real time; runs on under time scale 0.
-struct WaitForSecondsRealtime {
+// co_await WaitReal{4}: real time; runs on under time scale 0.
+struct WaitReal {
     double seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const noexcept;

@@ -20,7 +20,7 @@ Runtime::Runtime(Config config)
       dataDir_(config_.dataDir),
       loader_(*this) {
     active_.name = "";
-    persistent_.name = "DontDestroyOnLoad";
+    persistent_.name = "Persistent";
     loader_.setAssetsDir(config_.assetsDir);
     if (std::filesystem::exists(config_.assetsDir / "settings.json"))
         if (auto err = settings_.load(config_.assetsDir / "settings.json")) Log::error(*err);
@@ -98,15 +98,15 @@ std::vector<Component*>& Runtime::liveComponents() {
         fixedUpdaters_.clear();
         lateUpdaters_.clear();
         guiUsers_.clear();
-        forEachObject([&](GameObject& o) {
+        forEachObject([&](Object& o) {
             for (auto& c : o.components_) {
                 if (c->destroyed_) continue;
                 live_.push_back(c.get());
                 const TypeInfo* t = c->typeInfo();
-                if (!t || t->hasUpdate) updaters_.push_back(c.get());
-                if (!t || t->hasFixedUpdate) fixedUpdaters_.push_back(c.get());
-                if (!t || t->hasLateUpdate) lateUpdaters_.push_back(c.get());
-                if (!t || t->hasOnGUI) guiUsers_.push_back(c.get());
+                if (!t || t->hasOnFrame) updaters_.push_back(c.get());
+                if (!t || t->hasOnFixedStep) fixedUpdaters_.push_back(c.get());
+                if (!t || t->hasOnLateFrame) lateUpdaters_.push_back(c.get());
+                if (!t || t->hasOnOverlay) guiUsers_.push_back(c.get());
             }
         });
         liveDirty_ = false;
@@ -142,12 +142,12 @@ void Runtime::runStarts() {
         if (!c || c->destroyed_ || c->started_) continue;
         // An object already on its way out (a duplicate singleton) never first runs.
         if (c->object_->destroyPending_) continue;
-        if (!c->isActiveAndEnabled()) {
+        if (!c->isShownAndEnabled()) {
             pendingStart_.push_back(w);  // first runs when shown
             continue;
         }
         c->started_ = true;
-        c->Start();
+        c->onFirstFrame();
     }
 }
 
@@ -158,18 +158,18 @@ void Runtime::runFixedSteps() {
         fixedAccumulator_ -= TimeState::fixedDeltaTime;
         ++steps;
         time_.inFixedStep = true;
-        callEach(&Runtime::fixedUpdaters, [](Component* c) { c->FixedUpdate(); });
+        callEach(&Runtime::fixedUpdaters, [](Component* c) { c->onFixedStep(); });
         for (auto& s : systems_) s->fixedStep(*this, TimeState::fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
 
 void Runtime::runUpdates() {
-    callEach(&Runtime::updaters, [](Component* c) { c->Update(); });
+    callEach(&Runtime::updaters, [](Component* c) { c->onFrame(); });
 }
 
 void Runtime::runLateUpdates() {
-    callEach(&Runtime::lateUpdaters, [](Component* c) { c->LateUpdate(); });
+    callEach(&Runtime::lateUpdaters, [](Component* c) { c->onLateFrame(); });
 }
 
 void Runtime::runRoutines() {
@@ -227,7 +227,7 @@ void Runtime::runInvokes() {
 
 void Runtime::runOverlay() {
     gui_.beginPass();
-    callEach(&Runtime::guiUsers, [](Component* c) { c->OnGUI(); });
+    callEach(&Runtime::guiUsers, [](Component* c) { c->onOverlay(); });
     gui_.endPass();
 }
 
@@ -236,10 +236,10 @@ void Runtime::runDestroys() {
         auto it = std::stable_partition(delayedDestroys_.begin(), delayedDestroys_.end(),
                                         [&](const DelayedDestroy& d) { return d.due > time_.time + 1e-9; });
         for (auto d = it; d != delayedDestroys_.end(); ++d)
-            if (auto o = d->object.lock()) Destroy(*o);
+            if (auto o = d->object.lock()) destroy(*o);
         delayedDestroys_.erase(it, delayedDestroys_.end());
     }
-    // Destroying may queue more destroys (OnDestroy handlers); drain them all.
+    // Destroying may queue more destroys (onDestroyed handlers); drain them all.
     while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
         auto objects = std::move(destroyQueue_);
         destroyQueue_.clear();
@@ -263,7 +263,7 @@ void Runtime::runSceneLoads() {
     }
     if (!asyncLoads_.empty()) {
         auto& a = asyncLoads_.front();
-        if (a.op->progress >= 0.9f && a.op->allowSceneActivation) {
+        if (a.op->progress >= 0.9f && a.op->activateWhenReady) {
             AsyncLoad load = std::move(a);
             asyncLoads_.pop_front();
             if (auto err = activate(*load.parsed)) Log::error(*err);
@@ -275,16 +275,16 @@ void Runtime::runSceneLoads() {
 
 // ---- scenes ---------------------------------------------------------------
 
-void Runtime::LoadScene(std::string_view name) { pendingLoad_ = std::string(name); }
+void Runtime::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }
 
-void Runtime::LoadScene(int buildIndex) { pendingLoad_ = std::to_string(buildIndex); }
+void Runtime::loadScene(int buildIndex) { pendingLoad_ = std::to_string(buildIndex); }
 
-std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(int buildIndex) {
-    return LoadSceneAsync(std::to_string(buildIndex));
+std::shared_ptr<SceneLoadOp> Runtime::loadSceneAsync(int buildIndex) {
+    return loadSceneAsync(std::to_string(buildIndex));
 }
 
-std::shared_ptr<AsyncOperation> Runtime::LoadSceneAsync(std::string_view nameOrIndex) {
-    auto op = std::make_shared<AsyncOperation>();
+std::shared_ptr<SceneLoadOp> Runtime::loadSceneAsync(std::string_view nameOrIndex) {
+    auto op = std::make_shared<SceneLoadOp>();
     auto name = loader_.resolveSceneName(nameOrIndex);
     AsyncLoad load{name.value_or(std::string(nameOrIndex)), op, nullptr};
     if (name) {
@@ -337,14 +337,14 @@ void Runtime::commitScene(SceneLoader::Staged staged) {
     markDirty();
 }
 
-void Runtime::enterWorld(GameObject& root) {
-    std::function<void(GameObject&)> mark = [&](GameObject& o) {
+void Runtime::enterWorld(Object& root) {
+    std::function<void(Object&)> mark = [&](Object& o) {
         o.inWorld_ = true;
         for (auto& c : o.children_) mark(*c);
     };
     mark(root);
-    bool parentActive = root.parent_ ? root.parent_->activeInHierarchy_ : true;
-    if (parentActive && root.activeSelf_) activateSubtree(root);
+    bool parentActive = root.parent_ ? root.parent_->shownInTree_ : true;
+    if (parentActive && root.shownSelf_) activateSubtree(root);
     else root.refreshActive(parentActive);
 }
 
@@ -354,66 +354,66 @@ void Runtime::awakeAndEnable(Component& c) {
     if (c.destroyed_) return;
     if (!c.awoken_) {
         c.awoken_ = true;
-        c.Awake();
+        c.onCreate();
         if (!c.started_) pendingStart_.push_back(c.weak_from_this());
     }
-    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->activeInHierarchy_) {
+    if (c.enabled_ && !c.enabledCalled_ && !c.destroyed_ && c.object_->shownInTree_) {
         c.enabledCalled_ = true;
-        c.OnEnable();
+        c.onShown();
     }
 }
 
-void Runtime::activateSubtree(GameObject& obj) {
+void Runtime::activateSubtree(Object& obj) {
     // Children are visited in order; a handler that hides something mid-way is
     // respected because each step re-reads the flags.
-    bool parentActive = obj.parent_ ? obj.parent_->activeInHierarchy_ : true;
-    if (!parentActive || !obj.activeSelf_ || obj.activeInHierarchy_) return;
-    obj.setHierarchyActive(true);
+    bool parentActive = obj.parent_ ? obj.parent_->shownInTree_ : true;
+    if (!parentActive || !obj.shownSelf_ || obj.shownInTree_) return;
+    obj.setShownInTree(true);
     auto comps = obj.components_;
     for (auto& c : comps) {
-        if (!obj.activeInHierarchy_) return;
+        if (!obj.shownInTree_) return;
         awakeAndEnable(*c);
     }
     auto kids = obj.children_;
     for (auto& k : kids)
-        if (obj.activeInHierarchy_ && k->activeSelf_) activateSubtree(*k);
-        else k->setHierarchyActive(false);
+        if (obj.shownInTree_ && k->shownSelf_) activateSubtree(*k);
+        else k->setShownInTree(false);
     markDirty();
 }
 
-void Runtime::deactivateSubtree(GameObject& obj) {
-    if (!obj.activeInHierarchy_) return;
+void Runtime::deactivateSubtree(Object& obj) {
+    if (!obj.shownInTree_) return;
     auto kids = obj.children_;
-    obj.setHierarchyActive(false);
+    obj.setShownInTree(false);
     auto comps = obj.components_;
     for (auto& c : comps) {
         stopRoutines(*c);
         if (c->enabledCalled_ && !c->destroyed_) {
             c->enabledCalled_ = false;
-            c->OnDisable();
+            c->onHidden();
         }
     }
     for (auto& k : kids) {
         // A child keeps its own flag; only its place in the hierarchy goes dark.
-        bool was = k->activeInHierarchy_;
+        bool was = k->shownInTree_;
         if (was) {
-            k->setHierarchyActive(true);
+            k->setShownInTree(true);
             deactivateSubtree(*k);
         }
     }
     markDirty();
 }
 
-void Runtime::destroyNow(GameObject& obj) {
-    std::shared_ptr<GameObject> keep = obj.shared_from_this();
-    if (obj.activeInHierarchy_) deactivateSubtree(obj);
-    std::function<void(GameObject&)> destroyAll = [&](GameObject& o) {
+void Runtime::destroyNow(Object& obj) {
+    std::shared_ptr<Object> keep = obj.shared_from_this();
+    if (obj.shownInTree_) deactivateSubtree(obj);
+    std::function<void(Object&)> destroyAll = [&](Object& o) {
         for (auto& k : std::vector(o.children_)) destroyAll(*k);
         for (auto& c : std::vector(o.components_)) {
             if (c->destroyed_) continue;
             stopRoutines(*c);
-            cancelInvokes(*c);
-            if (c->awoken_) c->OnDestroy();
+            cancelCallsLater(*c);
+            if (c->awoken_) c->onDestroyed();
             c->destroyed_ = true;
         }
         o.inWorld_ = false;
@@ -427,12 +427,12 @@ void Runtime::destroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     auto keep = c.shared_from_this();
     stopRoutines(c);
-    cancelInvokes(c);
+    cancelCallsLater(c);
     if (c.enabledCalled_) {
         c.enabledCalled_ = false;
-        c.OnDisable();
+        c.onHidden();
     }
-    if (c.awoken_) c.OnDestroy();
+    if (c.awoken_) c.onDestroyed();
     c.destroyed_ = true;
     auto& list = c.object_->components_;
     list.erase(std::remove(list.begin(), list.end(), keep), list.end());
@@ -441,34 +441,34 @@ void Runtime::destroyComponentNow(Component& c) {
 
 // ---- objects ----------------------------------------------------------------
 
-GameObject& Runtime::createObject(std::string name, GameObject* parent) {
-    auto obj = std::make_shared<GameObject>(this, std::move(name));
+Object& Runtime::createObject(std::string name, Object* parent) {
+    auto obj = std::make_shared<Object>(this, std::move(name));
     if (parent) {
         obj->parent_ = parent;
         parent->children_.push_back(obj);
         obj->inWorld_ = parent->inWorld_;
-        obj->setHierarchyActive(parent->activeInHierarchy_ && obj->inWorld_);
+        obj->setShownInTree(parent->shownInTree_ && obj->inWorld_);
     } else {
         obj->scene_ = &active_;
         active_.roots.push_back(obj);
         obj->inWorld_ = true;
-        obj->setHierarchyActive(true);
+        obj->setShownInTree(true);
     }
     markDirty();
     return *obj;
 }
 
-GameObject* Runtime::Instantiate(GameObject& original, GameObject* parent) {
-    return Instantiate(original, original.transform().localPosition, original.transform().localRotation, parent);
+Object* Runtime::spawn(Object& original, Object* parent) {
+    return spawn(original, original.transform().localPosition, original.transform().localRotation, parent);
 }
 
-GameObject* Runtime::Instantiate(GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent) {
+Object* Runtime::spawn(Object& original, const Vec3& position, const Quat& rotation, Object* parent) {
     auto made = loader_.copy(original);
     if (auto* err = std::get_if<std::string>(&made)) {
-        Log::error("Instantiate " + original.name + ": " + *err);
+        Log::error("spawn " + original.name + ": " + *err);
         return nullptr;
     }
-    auto obj = std::get<std::shared_ptr<GameObject>>(made);
+    auto obj = std::get<std::shared_ptr<Object>>(made);
     obj->isTemplate = false;
     if (parent) {
         obj->parent_ = parent;
@@ -484,7 +484,7 @@ GameObject* Runtime::Instantiate(GameObject& original, const Vec3& position, con
     return obj.get();
 }
 
-void Runtime::Destroy(GameObject& object, float delay) {
+void Runtime::destroy(Object& object, float delay) {
     if (delay > 0) {
         delayedDestroys_.push_back({object.weak_from_this(), time_.time + delay});
         return;
@@ -494,10 +494,10 @@ void Runtime::Destroy(GameObject& object, float delay) {
     destroyQueue_.push_back(object.weak_from_this());
 }
 
-void Runtime::Destroy(Component& component) { componentDestroyQueue_.push_back(component.weak_from_this()); }
+void Runtime::destroy(Component& component) { componentDestroyQueue_.push_back(component.weak_from_this()); }
 
-void Runtime::DontDestroyOnLoad(GameObject& object) {
-    GameObject* root = object.root();
+void Runtime::keepAcrossLoads(Object& object) {
+    Object* root = object.root();
     if (root->scene_ == &persistent_) return;
     auto self = root->shared_from_this();
     root->detach();
@@ -508,8 +508,8 @@ void Runtime::DontDestroyOnLoad(GameObject& object) {
 
 // ---- lookup -----------------------------------------------------------------
 
-void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
-    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+void Runtime::forEachObject(const std::function<void(Object&)>& fn) const {
+    std::function<void(Object&)> walk = [&](Object& o) {
         if (o.destroyPending_ && !o.inWorld_) return;
         fn(o);
         for (auto& c : o.children_) walk(*c);
@@ -519,9 +519,9 @@ void Runtime::forEachObject(const std::function<void(GameObject&)>& fn) const {
 }
 
 void Runtime::forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const {
-    std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    std::function<bool(Object&)> walk = [&](Object& o) {
         if (!o.inWorld_) return false;
-        if (includeInactive || o.activeInHierarchy_) {
+        if (includeInactive || o.shownInTree_) {
             for (auto& c : o.components_)
                 if (!c->destroyed_ && (includeInactive || c->enabled_))
                     if (fn(*c)) return true;
@@ -536,7 +536,7 @@ void Runtime::forEachComponent(bool includeInactive, const std::function<bool(Co
         if (walk(*r)) return;
 }
 
-GameObject* Runtime::findPath(std::string_view path) const {
+Object* Runtime::findPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (const Scene* s : {&active_, &persistent_})
@@ -548,36 +548,37 @@ GameObject* Runtime::findPath(std::string_view path) const {
     return nullptr;
 }
 
-GameObject* Runtime::findByName(std::string_view name) const {
-    GameObject* found = nullptr;
-    forEachObject([&](GameObject& o) {
-        if (!found && o.activeInHierarchy_ && o.name == name) found = &o;
+Object* Runtime::findByName(std::string_view name) const {
+    Object* found = nullptr;
+    forEachObject([&](Object& o) {
+        if (!found && o.shownInTree_ && o.name == name) found = &o;
     });
     return found;
 }
 
 uint64_t Runtime::objectCount() const {
     uint64_t n = 0;
-    forEachObject([&](GameObject&) { ++n; });
+    forEachObject([&](Object&) { ++n; });
     return n;
 }
 
-void Runtime::notifyApplicationPause(bool paused) {
+void Runtime::notifyAppPause(bool paused) {
     std::vector<Component*> snapshot = liveComponents();
     for (Component* c : snapshot)
-        if (c->awoken_ && !c->destroyed_) c->OnApplicationPause(paused);
+        if (c->awoken_ && !c->destroyed_) c->onAppPause(paused);
 }
 
 // ---- timed sequences and delayed calls --------------------------------------
 
 RoutineId Runtime::startRoutine(Component& owner, Routine routine) {
-    if (!routine || owner.destroyed_ || !owner.object_->activeInHierarchy_) return 0;
+    if (!routine || owner.destroyed_ || !owner.object_->shownInTree_) return 0;
     Routine::Handle h = routine.release();
     h.promise().runtime = this;
     h.promise().frameAfter = time_.frameCount;
     RoutineId id = nextRoutine_++;
     routines_.push_back({id, &owner, h, false});
-    // Runs at once up to its first wait, as the design's engine does.
+    // Runs at once up to its first wait: when the start returns, the first
+    // step of the sequence has been done.
     ++resumeDepth_;
     h.resume();
     --resumeDepth_;
@@ -624,7 +625,7 @@ void Runtime::invoke(Component& owner, std::function<void()> fn, float delay) {
     invokes_.push_back({owner.weak_from_this(), &owner, std::move(fn), time_.time + std::max(0.0f, delay)});
 }
 
-void Runtime::cancelInvokes(const Component& owner) {
+void Runtime::cancelCallsLater(const Component& owner) {
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [&](auto& e) { return e.ownerRaw == &owner; }),
                    invokes_.end());
 }

@@ -11,7 +11,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/EngineSystem.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/ImmediateGui.h"
 #include "platform/PreferencesStore.h"
 #include "platform/Routine.h"
@@ -34,9 +34,9 @@ struct TimeState {
     bool inFixedStep = false;
 };
 
-struct AsyncOperation {
+struct SceneLoadOp {
     float progress = 0;
-    bool allowSceneActivation = true;
+    bool activateWhenReady = true;
     bool isDone = false;
 };
 
@@ -58,28 +58,28 @@ public:
     Runtime(const Runtime&) = delete;
 
     // One frame, in this order: input (done by the runner) -> pending SDK
-    // events -> Start of new components -> fixed steps (FixedUpdate, physics,
-    // trigger and contact calls) -> Update -> timed sequences -> delayed calls
-    // -> LateUpdate -> overlay pass -> deferred destroys -> pending scene load.
+    // events -> onFirstFrame of new components -> fixed steps (onFixedStep, physics,
+    // trigger and contact calls) -> onFrame -> timed sequences -> delayed calls
+    // -> onLateFrame -> overlay pass -> deferred destroys -> pending scene load.
     void frame();
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }
 
     // Objects
-    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    Object& createObject(std::string name, Object* parent = nullptr);
     // A copy of a template (prefab) or loaded object, created and shown at once.
-    GameObject* Instantiate(GameObject& original, const Vec3& position, const Quat& rotation, GameObject* parent = nullptr);
-    GameObject* Instantiate(GameObject& original, GameObject* parent = nullptr);
-    void Destroy(GameObject& object, float delay = 0);
-    void Destroy(Component& component);
-    void DontDestroyOnLoad(GameObject& object);
+    Object* spawn(Object& original, const Vec3& position, const Quat& rotation, Object* parent = nullptr);
+    Object* spawn(Object& original, Object* parent = nullptr);
+    void destroy(Object& object, float delay = 0);
+    void destroy(Component& component);
+    void keepAcrossLoads(Object& object);
 
     // Scenes: loads take effect at the end of the frame.
-    void LoadScene(std::string_view name);
-    void LoadScene(int buildIndex);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    void loadScene(std::string_view name);
+    void loadScene(int buildIndex);
+    std::shared_ptr<SceneLoadOp> loadSceneAsync(std::string_view name);
+    std::shared_ptr<SceneLoadOp> loadSceneAsync(int buildIndex);
     // Immediately; on error nothing of the new scene stays and the old one is kept.
     std::optional<std::string> loadSceneNow(std::string_view nameOrIndex);
     // Replaces the active scene with one already built (tests, tools).
@@ -96,7 +96,7 @@ public:
 
     // Lookup: the active scene first, then the objects that survive loads.
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    T* findFirst(bool includeInactive = false) const {
         T* found = nullptr;
         forEachComponent(includeInactive, [&](Component& c) {
             if (!found) found = dynamic_cast<T*>(&c);
@@ -105,7 +105,7 @@ public:
         return found;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         forEachComponent(includeInactive, [&](Component& c) {
             if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
@@ -115,9 +115,9 @@ public:
     }
     // Visits live components in scene order; stop by returning true.
     void forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const;
-    void forEachObject(const std::function<void(GameObject&)>& fn) const;
-    GameObject* findPath(std::string_view path) const;
-    GameObject* findByName(std::string_view name) const;
+    void forEachObject(const std::function<void(Object&)>& fn) const;
+    Object* findPath(std::string_view path) const;
+    Object* findByName(std::string_view name) const;
 
     // Time
     TimeState& time() { return time_; }
@@ -147,7 +147,7 @@ public:
     bool framesHeld() const;
 
     // App pause and resume notifications (focus loss, a full-screen ad).
-    void notifyApplicationPause(bool paused);
+    void notifyAppPause(bool paused);
 
     // Timed sequences and delayed calls (used through Component).
     RoutineId startRoutine(Component& owner, Routine routine);
@@ -156,7 +156,7 @@ public:
     int routineCount(const Component& owner) const;
     int routineCount() const;
     void invoke(Component& owner, std::function<void()> fn, float delay);
-    void cancelInvokes(const Component& owner);
+    void cancelCallsLater(const Component& owner);
 
     uint64_t objectCount() const;
     // Grows whenever objects or components come or go, are shown or hidden,
@@ -164,7 +164,7 @@ public:
     uint64_t structureVersion() const { return structureVersion_; }
 
 private:
-    friend class GameObject;
+    friend class Object;
     friend class Component;
     friend class SceneLoader;
 
@@ -181,7 +181,7 @@ private:
         double due;
     };
     struct DelayedDestroy {
-        std::weak_ptr<GameObject> object;
+        std::weak_ptr<Object> object;
         double due;
     };
 
@@ -198,11 +198,11 @@ private:
     void compactRoutines();
 
     // Lifecycle plumbing
-    void enterWorld(GameObject& root);
-    void activateSubtree(GameObject& obj);
-    void deactivateSubtree(GameObject& obj);
+    void enterWorld(Object& root);
+    void activateSubtree(Object& obj);
+    void deactivateSubtree(Object& obj);
     void awakeAndEnable(Component& c);
-    void destroyNow(GameObject& obj);
+    void destroyNow(Object& obj);
     void destroyComponentNow(Component& c);
     void unloadActive();
     void commitScene(SceneLoader::Staged staged);
@@ -249,14 +249,14 @@ private:
     RoutineId nextRoutine_ = 1;
     int resumeDepth_ = 0;
     std::vector<InvokeEntry> invokes_;
-    std::vector<std::weak_ptr<GameObject>> destroyQueue_;
+    std::vector<std::weak_ptr<Object>> destroyQueue_;
     std::vector<std::weak_ptr<Component>> componentDestroyQueue_;
     std::vector<DelayedDestroy> delayedDestroys_;
 
     std::optional<std::string> pendingLoad_;
     struct AsyncLoad {
         std::string name;
-        std::shared_ptr<AsyncOperation> op;
+        std::shared_ptr<SceneLoadOp> op;
         std::shared_ptr<SceneLoader::Parsed> parsed;
     };
     std::deque<AsyncLoad> asyncLoads_;

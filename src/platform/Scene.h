@@ -5,12 +5,12 @@
 
 namespace tp {
 
-class GameObject;
+class Object;
 
 struct Scene {
     std::string name;
     int buildIndex = -1;
-    std::vector<std::shared_ptr<GameObject>> roots;
+    std::vector<std::shared_ptr<Object>> roots;
 };
 
 }  // namespace tp

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
 
@@ -26,11 +26,11 @@ std::string LoadContext::pointer() const {
     return p.empty() ? "/" : p;
 }
 
-void LoadContext::addFixup(const std::string& path, std::function<bool(GameObject*)> assign, std::string expected) {
+void LoadContext::addFixup(const std::string& path, std::function<bool(Object*)> assign, std::string expected) {
     fixups_.push_back({relative, path, std::move(assign), pointer(), std::move(expected)});
 }
 
-static GameObject* findInRoots(const std::vector<std::shared_ptr<GameObject>>& roots, std::string_view path) {
+static Object* findInRoots(const std::vector<std::shared_ptr<Object>>& roots, std::string_view path) {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (auto& r : roots) {
@@ -41,9 +41,9 @@ static GameObject* findInRoots(const std::vector<std::shared_ptr<GameObject>>& r
     return nullptr;
 }
 
-bool LoadContext::resolveFixups(const std::vector<std::shared_ptr<GameObject>>& roots) {
+bool LoadContext::resolveFixups(const std::vector<std::shared_ptr<Object>>& roots) {
     for (auto& f : fixups_) {
-        GameObject* target = f.relative ? (base ? base->find(f.path) : nullptr) : findInRoots(roots, f.path);
+        Object* target = f.relative ? (base ? base->find(f.path) : nullptr) : findInRoots(roots, f.path);
         if (!target) {
             if (error.empty()) error = file + ": " + f.where + ": no object at path '" + f.path + "'";
             return false;
@@ -193,7 +193,7 @@ std::variant<SceneLoader::Staged, std::string> SceneLoader::build(const Parsed& 
     const json& objects = doc["objects"];
     for (size_t i = 0; i < objects.size(); ++i) {
         LoadContext::Scope si(ctx, std::to_string(i));
-        std::shared_ptr<GameObject> obj;
+        std::shared_ptr<Object> obj;
         if (!buildObject(objects[i], ctx, parsed.doc, obj)) return ctx.error;
         staged.roots.push_back(obj);
     }
@@ -201,7 +201,7 @@ std::variant<SceneLoader::Staged, std::string> SceneLoader::build(const Parsed& 
     return staged;
 }
 
-static bool readPose(const json& def, LoadContext& ctx, GameObject& obj) {
+static bool readPose(const json& def, LoadContext& ctx, Object& obj) {
     if (def.contains("position")) {
         LoadContext::Scope s(ctx, "position");
         if (!fieldTypeOf<Vec3>()->load(&obj.transform().localPosition, def["position"], ctx)) return false;
@@ -218,7 +218,7 @@ static bool readPose(const json& def, LoadContext& ctx, GameObject& obj) {
         LoadContext::Scope s(ctx, "active");
         bool a = true;
         if (!fieldTypeOf<bool>()->load(&a, def["active"], ctx)) return false;
-        obj.SetActive(a);
+        obj.setShown(a);
     }
     if (def.contains("tag")) {
         LoadContext::Scope s(ctx, "tag");
@@ -232,7 +232,7 @@ static bool readPose(const json& def, LoadContext& ctx, GameObject& obj) {
 }
 
 bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr<const json> doc,
-                              std::shared_ptr<GameObject>& out) {
+                              std::shared_ptr<Object>& out) {
     if (!def.is_object()) return ctx.fail("expected an object definition");
     if (def.contains("prefab")) return buildPrefabInstance(def, ctx, out);
     static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "comment"};
@@ -244,7 +244,7 @@ bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr
             return ctx.fail("unknown key '" + k + "'");
         }
     }
-    auto obj = std::make_shared<GameObject>(&runtime_, "GameObject");
+    auto obj = std::make_shared<Object>(&runtime_, "Object");
     if (!readPose(def, ctx, *obj)) return false;
     auto src = std::make_shared<ObjectSource>();
     src->doc = doc;
@@ -261,7 +261,7 @@ bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr
         if (!kids.is_array()) return ctx.fail("expected an array of objects");
         for (size_t i = 0; i < kids.size(); ++i) {
             LoadContext::Scope si(ctx, std::to_string(i));
-            std::shared_ptr<GameObject> child;
+            std::shared_ptr<Object> child;
             if (!buildObject(kids[i], ctx, doc, child)) return false;
             child->parent_ = obj.get();
             obj->children_.push_back(child);
@@ -271,7 +271,7 @@ bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr
     return true;
 }
 
-bool SceneLoader::loadComponents(const json& list, LoadContext& ctx, GameObject& obj) {
+bool SceneLoader::loadComponents(const json& list, LoadContext& ctx, Object& obj) {
     if (!list.is_array()) return ctx.fail("expected an array of components");
     for (size_t i = 0; i < list.size(); ++i) {
         LoadContext::Scope si(ctx, std::to_string(i));
@@ -325,7 +325,7 @@ std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std:
     return doc;
 }
 
-bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::shared_ptr<GameObject>& out) {
+bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::shared_ptr<Object>& out) {
     LoadContext::Scope sp(ctx, "prefab");
     if (!def["prefab"].is_string()) return ctx.fail("expected a prefab name");
     std::string name = def["prefab"].get<std::string>();
@@ -337,7 +337,7 @@ bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::sh
     auto file = (assetsDir_ / "prefabs" / (name + ".json")).string();
     LoadContext sub(runtime_, *this, file);
     sub.relative = true;
-    std::shared_ptr<GameObject> root;
+    std::shared_ptr<Object> root;
     prefabStack_.push_back(name);
     bool ok;
     {
@@ -378,7 +378,7 @@ bool SceneLoader::buildPrefabInstance(const json& def, LoadContext& ctx, std::sh
 }
 
 // "set": [{"path": "Panel/Title", "component": "Text", "field": "text", "value": "Level 3"}]
-bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, GameObject& root) {
+bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, Object& root) {
     if (!list.is_array()) return ctx.fail("expected a list of {\"path\", \"component\", \"field\", \"value\"}");
     for (size_t i = 0; i < list.size(); ++i) {
         LoadContext::Scope si(ctx, std::to_string(i));
@@ -392,11 +392,11 @@ bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, GameObject&
             }
         }
         std::string path = o.value("path", "");
-        GameObject* target = root.find(path);
+        Object* target = root.find(path);
         if (!target) return ctx.fail("no object at path '" + path + "' in the prefab");
         const TypeInfo* info = TypeRegistry::instance().find(o["component"].get<std::string>());
         if (!info) return ctx.fail("unknown component type '" + o["component"].get<std::string>() + "'");
-        Component* c = target->getComponentByType(*info);
+        Component* c = target->findComponentOfType(*info);
         if (!c) return ctx.fail("'" + path + "' has no " + info->name);
         std::string field = o["field"].get<std::string>();
         LoadContext::Scope sv(ctx, "value");
@@ -412,17 +412,17 @@ bool SceneLoader::applyOverrides(const json& list, LoadContext& ctx, GameObject&
     return true;
 }
 
-static void markTemplate(GameObject& o) {
+static void markTemplate(Object& o) {
     o.isTemplate = true;
     for (auto& c : o.children()) markTemplate(*c);
 }
 
-GameObject* SceneLoader::prefabTemplate(const std::string& name, std::string* error) {
+Object* SceneLoader::prefabTemplate(const std::string& name, std::string* error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second.get();
     json def = {{"prefab", name}};
     LoadContext ctx(runtime_, *this, "prefab:" + name);
-    std::shared_ptr<GameObject> root;
+    std::shared_ptr<Object> root;
     if (!buildPrefabInstance(def, ctx, root)) {
         if (error) *error = ctx.error;
         return nullptr;
@@ -432,17 +432,17 @@ GameObject* SceneLoader::prefabTemplate(const std::string& name, std::string* er
     return root.get();
 }
 
-std::variant<std::shared_ptr<GameObject>, std::string> SceneLoader::copy(const GameObject& original) {
+std::variant<std::shared_ptr<Object>, std::string> SceneLoader::copy(const Object& original) {
     if (!original.source) return std::string("the object was not made from scene data, so it cannot be copied");
     const ObjectSource& src = *original.source;
     LoadContext ctx(runtime_, *this, src.file);
-    std::shared_ptr<GameObject> obj;
+    std::shared_ptr<Object> obj;
     if (!src.prefab.empty()) {
         json def = {{"prefab", src.prefab}};
         if (!buildPrefabInstance(def, ctx, obj)) return ctx.error;
         obj->name = original.name;
         obj->tag = original.tag;
-        if (!original.activeSelf()) obj->SetActive(false);
+        if (!original.shownSelf()) obj->setShown(false);
         return obj;
     }
     // A loaded scene object: its paths are scene paths, resolved in the active scene.

@@ -13,7 +13,7 @@
 namespace tp {
 
 class Runtime;
-class GameObject;
+class Object;
 class SceneLoader;
 
 // Where an object came from, so copies can be built again from scene data.
@@ -48,17 +48,17 @@ public:
     struct Fixup {
         bool relative;  // inside a prefab: resolved from its root
         std::string path;
-        std::function<bool(GameObject*)> assign;
+        std::function<bool(Object*)> assign;
         std::string where;
         std::string expected;
     };
-    void addFixup(const std::string& path, std::function<bool(GameObject*)> assign, std::string expected);
-    bool resolveFixups(const std::vector<std::shared_ptr<GameObject>>& roots);
+    void addFixup(const std::string& path, std::function<bool(Object*)> assign, std::string expected);
+    bool resolveFixups(const std::vector<std::shared_ptr<Object>>& roots);
 
     // Set for a prefab's file: its paths start at the prefab's root.
     bool relative = false;
-    GameObject* base = nullptr;
-    std::vector<std::shared_ptr<GameObject>>* sceneRoots = nullptr;
+    Object* base = nullptr;
+    std::vector<std::shared_ptr<Object>>* sceneRoots = nullptr;
 
 private:
     std::vector<std::string> path_;
@@ -94,29 +94,29 @@ public:
     struct Staged {
         std::string name;
         int buildIndex = -1;
-        std::vector<std::shared_ptr<GameObject>> roots;
+        std::vector<std::shared_ptr<Object>> roots;
     };
     std::variant<Staged, std::string> build(const Parsed& parsed);
 
     // The template object of a prefab (never shown; copies are spawned from it).
-    GameObject* prefabTemplate(const std::string& name, std::string* error = nullptr);
-    std::variant<std::shared_ptr<GameObject>, std::string> copy(const GameObject& original);
+    Object* prefabTemplate(const std::string& name, std::string* error = nullptr);
+    std::variant<std::shared_ptr<Object>, std::string> copy(const Object& original);
 
     // Used by the field loaders.
     bool buildObject(const nlohmann::json& def, LoadContext& ctx, std::shared_ptr<const nlohmann::json> doc,
-                     std::shared_ptr<GameObject>& out);
+                     std::shared_ptr<Object>& out);
 
 private:
     std::shared_ptr<const nlohmann::json> prefabDoc(const std::string& name, std::string* error);
-    bool buildPrefabInstance(const nlohmann::json& def, LoadContext& ctx, std::shared_ptr<GameObject>& out);
-    bool loadComponents(const nlohmann::json& def, LoadContext& ctx, GameObject& obj);
-    bool applyOverrides(const nlohmann::json& list, LoadContext& ctx, GameObject& root);
+    bool buildPrefabInstance(const nlohmann::json& def, LoadContext& ctx, std::shared_ptr<Object>& out);
+    bool loadComponents(const nlohmann::json& def, LoadContext& ctx, Object& obj);
+    bool applyOverrides(const nlohmann::json& list, LoadContext& ctx, Object& root);
 
     Runtime& runtime_;
     std::filesystem::path assetsDir_;
     std::vector<std::string> buildScenes_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabDocs_;
-    std::map<std::string, std::shared_ptr<GameObject>> templates_;
+    std::map<std::string, std::shared_ptr<Object>> templates_;
     std::vector<std::string> prefabStack_;  // against prefabs that include themselves
 };
 

@@ -6,7 +6,7 @@ namespace tp {
 
 void Slider::setValueAndNotify(float v) {
     value = std::clamp(v, minValue, maxValue);
-    onValueChanged.Invoke(Value(value));
+    onValueChanged.fire(Value(value));
 }
 
 void Slider::describe(TypeBuilder<Slider>& t) {

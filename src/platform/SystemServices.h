@@ -6,13 +6,13 @@
 
 namespace tp {
 
-enum class NetworkReachability { NotReachable, ViaCarrierData, ViaLocalArea };
+enum class NetworkLink { Offline, Mobile, Local };
 
 struct QualitySettings {
     int level = 3;
     int textureLimit = 0;  // 0 full resolution, 1 half, 2 quarter
     int shadows = 2;       // 0 off, 1 hard, 2 soft
-    int particleRaycastBudget = 64;
+    int particleRayBudget = 64;
 };
 
 struct PointerState {
@@ -29,8 +29,8 @@ public:
     int systemMemoryMB() const { return memoryOverrideMB_ > 0 ? memoryOverrideMB_ : detectedMemoryMB_; }
     void overrideMemoryMB(int mb) { memoryOverrideMB_ = mb; }
 
-    NetworkReachability reachability = NetworkReachability::ViaLocalArea;
-    bool online() const { return reachability != NetworkReachability::NotReachable; }
+    NetworkLink network = NetworkLink::Local;
+    bool online() const { return network != NetworkLink::Offline; }
 
     QualitySettings quality;
     int screenWidth = 1280;

@@ -1,6 +1,6 @@
 #include "platform/Transform.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace tp {
 

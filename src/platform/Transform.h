@@ -3,13 +3,13 @@
 
 namespace tp {
 
-class GameObject;
+class Object;
 
 // Local pose relative to the parent; world pose is derived on demand so a
 // moved parent never leaves stale children behind.
 class Transform {
 public:
-    explicit Transform(GameObject& owner) : owner_(owner) {}
+    explicit Transform(Object& owner) : owner_(owner) {}
 
     Vec3 localPosition{0.0f};
     Quat localRotation{1, 0, 0, 0};
@@ -29,10 +29,10 @@ public:
     Vec3 transformPoint(const Vec3& local) const;
     Vec3 inverseTransformPoint(const Vec3& world) const;
 
-    GameObject& gameObject() const { return owner_; }
+    Object& object() const { return owner_; }
 
 private:
-    GameObject& owner_;
+    Object& owner_;
 };
 
 }  // namespace tp

@@ -1,6 +1,6 @@
 #include "platform/Tween.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Runtime.h"
 
@@ -19,20 +19,20 @@ void Tween::PlayBackwards() {
 }
 
 void Tween::RestartAll(Runtime& rt, const std::string& id) {
-    for (auto* t : rt.FindObjectsOfType<Tween>(true))
+    for (auto* t : rt.findAll<Tween>(true))
         if (t->id == id) t->Restart();
 }
 
 void Tween::PlayBackwardsAll(Runtime& rt, const std::string& id) {
-    for (auto* t : rt.FindObjectsOfType<Tween>(true))
+    for (auto* t : rt.findAll<Tween>(true))
         if (t->id == id) t->PlayBackwards();
 }
 
-void Tween::Start() {
+void Tween::onFirstFrame() {
     if (autoPlay) Restart();
 }
 
-void Tween::Update() {
+void Tween::onFrame() {
     if (!playing) return;
     float dt = runtime().time().deltaTime;
     elapsed += backwards ? -dt : dt;
@@ -49,13 +49,13 @@ void Tween::Update() {
 void Tween::apply() {
     float e = easeInOut(progress());
     Vec3 v = from + (to - from) * e;
-    auto& tr = gameObject().transform();
+    auto& tr = object().transform();
     switch (kind) {
         case TweenKind::Move: tr.localPosition = v; break;
         case TweenKind::Scale: tr.localScale = v; break;
         case TweenKind::Rotate: tr.localRotation = eulerDegrees(v.x, v.y, v.z); break;
         case TweenKind::Fade:
-            if (auto* img = GetComponent<Image>()) img->color.a = v.x;
+            if (auto* img = findComponent<Image>()) img->color.a = v.x;
             break;
     }
 }

@@ -33,8 +33,8 @@ public:
     static void RestartAll(Runtime& rt, const std::string& id);
     static void PlayBackwardsAll(Runtime& rt, const std::string& id);
 
-    void Start() override;
-    void Update() override;
+    void onFirstFrame() override;
+    void onFrame() override;
     static void describe(TypeBuilder<Tween>& t);
 
 private:

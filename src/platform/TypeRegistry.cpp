@@ -70,7 +70,7 @@ std::string toString(const Value& v) {
         }
         std::string operator()(bool b) const { return b ? "true" : "false"; }
         std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
-        std::string operator()(const Ref<GameObject>& o) const { return o ? "an object" : "no object"; }
+        std::string operator()(const Ref<Object>& o) const { return o ? "an object" : "no object"; }
     };
     return std::visit(V{}, v);
 }
@@ -199,15 +199,15 @@ struct ColorType : FieldType {
 struct ObjectRefType : FieldType {
     ObjectRefType() : FieldType(FieldKind::ObjectRef, "object reference") {}
     bool load(void* f, const json& j, LoadContext& ctx) const override {
-        auto* field = static_cast<Ref<GameObject>*>(f);
-        return detail::loadObjectRef(j, ctx, [field](GameObject* o) {
-            *field = o ? o->ref() : Ref<GameObject>();
+        auto* field = static_cast<Ref<Object>*>(f);
+        return detail::loadObjectRef(j, ctx, [field](Object* o) {
+            *field = o ? o->ref() : Ref<Object>();
         });
     }
-    GameObject* object(const void* f) const override { return static_cast<const Ref<GameObject>*>(f)->get(); }
+    Object* object(const void* f) const override { return static_cast<const Ref<Object>*>(f)->get(); }
     std::optional<Value> get(const void* f) const override {
         auto* o = object(f);
-        return Value(o != nullptr && o->activeInHierarchy());
+        return Value(o != nullptr && o->shownInTree());
     }
 };
 
@@ -221,7 +221,7 @@ const FieldType* FieldTypeOf<Vec2>::get() { static Vec2Type t; return &t; }
 const FieldType* FieldTypeOf<Vec3>::get() { static Vec3Type t; return &t; }
 const FieldType* FieldTypeOf<Quat>::get() { static QuatType t; return &t; }
 const FieldType* FieldTypeOf<Color>::get() { static ColorType t; return &t; }
-const FieldType* FieldTypeOf<Ref<GameObject>>::get() { static ObjectRefType t; return &t; }
+const FieldType* FieldTypeOf<Ref<Object>>::get() { static ObjectRefType t; return &t; }
 
 namespace detail {
 
@@ -261,30 +261,30 @@ bool loadRecord(const json& j, LoadContext& ctx, const TypeInfo& info, void* rec
     return true;
 }
 
-bool loadObjectRef(const json& j, LoadContext& ctx, std::function<void(GameObject*)> assign) {
+bool loadObjectRef(const json& j, LoadContext& ctx, std::function<void(Object*)> assign) {
     if (j.is_null()) return assign(nullptr), true;
     if (!j.is_string()) return ctx.fail("expected an object path or \"prefab:NAME\"");
     std::string s = j.get<std::string>();
     if (s.empty()) return assign(nullptr), true;
     if (s.rfind("prefab:", 0) == 0) {
         std::string err;
-        GameObject* t = ctx.loader.prefabTemplate(s.substr(7), &err);
+        Object* t = ctx.loader.prefabTemplate(s.substr(7), &err);
         if (!t) return ctx.fail(err);
         assign(t);
         return true;
     }
-    ctx.addFixup(s, [assign](GameObject* o) { return assign(o), true; }, "an object");
+    ctx.addFixup(s, [assign](Object* o) { return assign(o), true; }, "an object");
     return true;
 }
 
-bool loadComponentRef(const json& j, LoadContext& ctx, const std::string& typeName, std::function<bool(GameObject*)> assign) {
+bool loadComponentRef(const json& j, LoadContext& ctx, const std::string& typeName, std::function<bool(Object*)> assign) {
     if (j.is_null()) return assign(nullptr);
     if (!j.is_string()) return ctx.fail("expected an object path");
     std::string s = j.get<std::string>();
     if (s.empty()) return assign(nullptr);
     if (s.rfind("prefab:", 0) == 0) {
         std::string err;
-        GameObject* t = ctx.loader.prefabTemplate(s.substr(7), &err);
+        Object* t = ctx.loader.prefabTemplate(s.substr(7), &err);
         if (!t) return ctx.fail(err);
         if (!assign(t)) return ctx.fail("prefab '" + s.substr(7) + "' has no component of the field's type");
         return true;
@@ -321,7 +321,7 @@ std::optional<Value> componentView(Component* c) {
         if (auto* f = info->field("text"); f && f->type->kind == FieldKind::String)
             return f->type->get(f->address(info->self(*c)));
     }
-    return Value(c->isActiveAndEnabled());
+    return Value(c->isShownAndEnabled());
 }
 
 }  // namespace detail

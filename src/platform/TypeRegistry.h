@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Component.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
 #include "platform/Value.h"
@@ -43,7 +43,7 @@ public:
     virtual size_t size(const void*) const { return 0; }
     virtual void* at(void*, size_t) const { return nullptr; }
     virtual Component* component(const void*) const { return nullptr; }
-    virtual GameObject* object(const void*) const { return nullptr; }
+    virtual Object* object(const void*) const { return nullptr; }
 };
 
 struct FieldInfo {
@@ -70,7 +70,7 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Which per-frame calls the type overrides; the frame loop skips the rest.
-    bool hasUpdate = true, hasFixedUpdate = true, hasLateUpdate = true, hasOnGUI = true;
+    bool hasOnFrame = true, hasOnFixedStep = true, hasOnLateFrame = true, hasOnOverlay = true;
 
     const FieldInfo* field(std::string_view n) const;
     const MethodInfo* method(std::string_view n) const;
@@ -111,9 +111,9 @@ bool loadInt(const nlohmann::json&, LoadContext&, int&);
 bool loadArray(const nlohmann::json&, LoadContext&, const FieldType* element, const std::function<void(size_t)>& resize,
                const std::function<void*(size_t)>& at);
 bool loadRecord(const nlohmann::json&, LoadContext&, const TypeInfo& info, void* record);
-bool loadObjectRef(const nlohmann::json&, LoadContext&, std::function<void(GameObject*)> assign);
+bool loadObjectRef(const nlohmann::json&, LoadContext&, std::function<void(Object*)> assign);
 bool loadComponentRef(const nlohmann::json&, LoadContext&, const std::string& typeName,
-                      std::function<bool(GameObject*)> assign);
+                      std::function<bool(Object*)> assign);
 bool loadEnum(const nlohmann::json&, LoadContext&, std::span<const char* const> names, int& out);
 std::optional<Value> componentView(Component* c);
 }  // namespace detail
@@ -135,7 +135,7 @@ template <> struct FieldTypeOf<Vec2> { static const FieldType* get(); };
 template <> struct FieldTypeOf<Vec3> { static const FieldType* get(); };
 template <> struct FieldTypeOf<Quat> { static const FieldType* get(); };
 template <> struct FieldTypeOf<Color> { static const FieldType* get(); };
-template <> struct FieldTypeOf<Ref<GameObject>> { static const FieldType* get(); };
+template <> struct FieldTypeOf<Ref<Object>> { static const FieldType* get(); };
 
 template <class E>
     requires std::is_enum_v<E>
@@ -170,12 +170,12 @@ struct FieldTypeOf<Ref<C>> {
         Type() : FieldType(FieldKind::ComponentRef, "component reference") {}
         bool load(void* f, const nlohmann::json& j, LoadContext& ctx) const override {
             auto* field = static_cast<Ref<C>*>(f);
-            return detail::loadComponentRef(j, ctx, typeid(C).name(), [field](GameObject* o) {
+            return detail::loadComponentRef(j, ctx, typeid(C).name(), [field](Object* o) {
                 if (!o) {
                     *field = Ref<C>();
                     return true;
                 }
-                C* c = o->GetComponent<C>();
+                C* c = o->findComponent<C>();
                 if (!c) return false;
                 *field = Ref<C>(std::static_pointer_cast<C>(c->shared_from_this()));
                 return true;
@@ -249,7 +249,7 @@ public:
         info_.fields.back().authored = false;
         return *this;
     }
-    // A static field (the design's Instance), shown as a run-time field.
+    // A static field (a component's Instance), shown as a run-time field.
     template <class M>
     TypeBuilder& staticState(std::string name, M* member) {
         info_.fields.push_back({std::move(name), fieldTypeOf<M>(), [member](void*) -> void* { return member; }, false});
@@ -262,7 +262,7 @@ public:
     }
     TypeBuilder& method(std::string name, Routine (T::*fn)()) {
         info_.methods.push_back({std::move(name), ArgKind::None,
-                                 [fn](Component& c, const Value&) { c.StartCoroutine((as(c).*fn)()); }});
+                                 [fn](Component& c, const Value&) { c.startSequence((as(c).*fn)()); }});
         return *this;
     }
     TypeBuilder& method(std::string name, void (T::*fn)(int)) {
@@ -273,7 +273,7 @@ public:
     }
     TypeBuilder& method(std::string name, Routine (T::*fn)(int)) {
         info_.methods.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const Value& v) {
-                                     c.StartCoroutine((as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0));
+                                     c.startSequence((as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0));
                                  }});
         return *this;
     }
@@ -300,22 +300,22 @@ public:
     }
     TypeBuilder& method(std::string name, Routine (T::*fn)(std::string)) {
         info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
-                                     c.StartCoroutine(
+                                     c.startSequence(
                                          (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""));
                                  }});
         return *this;
     }
-    // Takes an object (a transform in the design): a path in scene data.
-    TypeBuilder& method(std::string name, void (T::*fn)(Ref<GameObject>)) {
+    // Takes an object: a path in scene data.
+    TypeBuilder& method(std::string name, void (T::*fn)(Ref<Object>)) {
         info_.methods.push_back({std::move(name), ArgKind::Object, [fn](Component& c, const Value& v) {
-                                     auto* r = std::get_if<Ref<GameObject>>(&v);
-                                     (as(c).*fn)(r ? *r : Ref<GameObject>());
+                                     auto* r = std::get_if<Ref<Object>>(&v);
+                                     (as(c).*fn)(r ? *r : Ref<Object>());
                                  }});
         return *this;
     }
     TypeBuilder& method(std::string name, Routine (T::*fn)(bool)) {
         info_.methods.push_back({std::move(name), ArgKind::Bool, [fn](Component& c, const Value& v) {
-                                     c.StartCoroutine((as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v)));
+                                     c.startSequence((as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v)));
                                  }});
         return *this;
     }
@@ -357,10 +357,10 @@ TypeInfo& TypeRegistry::add(std::string name) {
     info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     info.self = [](Component& c) -> void* { return static_cast<T*>(&c); };
     // A type that does not override a call names Component's own member.
-    info.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
-    info.hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
-    info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
-    info.hasOnGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+    info.hasOnFrame = !std::is_same_v<decltype(&T::onFrame), void (Component::*)()>;
+    info.hasOnFixedStep = !std::is_same_v<decltype(&T::onFixedStep), void (Component::*)()>;
+    info.hasOnLateFrame = !std::is_same_v<decltype(&T::onLateFrame), void (Component::*)()>;
+    info.hasOnOverlay = !std::is_same_v<decltype(&T::onOverlay), void (Component::*)()>;
     TypeBuilder<T> b(info);
     T::describe(b);
     return info;

@@ -11,11 +11,11 @@ void VideoPlayer::Play() {
 
 void VideoPlayer::Stop() { isPlaying = false; }
 
-void VideoPlayer::OnEnable() {
-    if (playOnAwake) Play();
+void VideoPlayer::onShown() {
+    if (playWhenShown) Play();
 }
 
-void VideoPlayer::Update() {
+void VideoPlayer::onFrame() {
     if (!isPlaying) return;
     time += runtime().time().unscaledDeltaTime;
     if (time >= length) {
@@ -25,16 +25,16 @@ void VideoPlayer::Update() {
             time = length;
             isPlaying = false;
         }
-        loopPointReached.Invoke();
+        reachedEnd.fire();
     }
 }
 
 void VideoPlayer::describe(TypeBuilder<VideoPlayer>& t) {
     t.field("clipName", &VideoPlayer::clipName)
         .field("length", &VideoPlayer::length)
-        .field("playOnAwake", &VideoPlayer::playOnAwake)
+        .field("playWhenShown", &VideoPlayer::playWhenShown)
         .field("loop", &VideoPlayer::loop)
-        .field("loopPointReached", &VideoPlayer::loopPointReached)
+        .field("reachedEnd", &VideoPlayer::reachedEnd)
         .state("time", &VideoPlayer::time)
         .state("isPlaying", &VideoPlayer::isPlaying)
         .method("Play", &VideoPlayer::Play)

@@ -6,22 +6,22 @@
 namespace tp {
 
 // A video as the client shows it: a named clip of a given length, played in
-// real time. loopPointReached is raised at its end.
+// real time. reachedEnd is raised at its end.
 class VideoPlayer : public Component {
 public:
     std::string clipName;
     float length = 3;
-    bool playOnAwake = true;
+    bool playWhenShown = true;
     bool loop = false;
-    EditorEvent loopPointReached;
+    EditorEvent reachedEnd;
 
     float time = 0;
     bool isPlaying = false;
 
     void Play();
     void Stop();
-    void OnEnable() override;
-    void Update() override;
+    void onShown() override;
+    void onFrame() override;
     static void describe(TypeBuilder<VideoPlayer>& t);
 };
 

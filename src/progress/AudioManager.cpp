@@ -1,6 +1,6 @@
 #include "progress/AudioManager.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
@@ -8,17 +8,17 @@ namespace trailpark {
 
 tp::Ref<AudioManager> AudioManager::Instance;
 
-void AudioManager::Awake() {
+void AudioManager::onCreate() {
     // The first one wins, so its tables, sources and flags stay in force.
     if (auto* live = Instance.get(); live && live != this) {
-        runtime().Destroy(gameObject());
+        runtime().destroy(object());
         return;
     }
     Instance = ref<AudioManager>();
-    runtime().DontDestroyOnLoad(gameObject());
+    runtime().keepAcrossLoads(object());
 }
 
-void AudioManager::Start() {
+void AudioManager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
     runtime().system().sleepTimeout = tp::SystemServices::kNeverSleep;

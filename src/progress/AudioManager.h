@@ -34,8 +34,8 @@ public:
 
     static tp::Ref<AudioManager> Instance;
 
-    void Awake() override;
-    void Start() override;
+    void onCreate() override;
+    void onFirstFrame() override;
 
     // Restarts the clip even when it is the one already playing.
     void PlayMusic(std::string name);

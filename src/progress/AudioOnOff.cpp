@@ -4,8 +4,8 @@
 
 namespace trailpark {
 
-void AudioOnOff::OnEnable() { runtime().audio().setPaused(true); }
+void AudioOnOff::onShown() { runtime().audio().setPaused(true); }
 
-void AudioOnOff::OnDisable() { runtime().audio().setPaused(false); }
+void AudioOnOff::onHidden() { runtime().audio().setPaused(false); }
 
 }  // namespace trailpark

@@ -7,8 +7,8 @@ namespace trailpark {
 // Silences every sound, music included, while its object is shown.
 class AudioOnOff : public tp::Component {
 public:
-    void OnEnable() override;
-    void OnDisable() override;
+    void onShown() override;
+    void onHidden() override;
     static void describe(tp::TypeBuilder<AudioOnOff>&) {}
 };
 

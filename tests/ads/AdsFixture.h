@@ -104,8 +104,8 @@ protected:
         return true;
     }
 
-    bool overlayShown() { return mgr().AdsLoading && mgr().AdsLoading->activeInHierarchy(); }
-    bool skipShown() { return mgr().SkipButton && mgr().SkipButton->activeInHierarchy(); }
+    bool overlayShown() { return mgr().AdsLoading && mgr().AdsLoading->shownInTree(); }
+    bool skipShown() { return mgr().SkipButton && mgr().SkipButton->shownInTree(); }
     std::string overlayText() { return mgr().LoadingText ? mgr().LoadingText->text : "(no label)"; }
     float fill() { return mgr().LoadingFillBar ? mgr().LoadingFillBar->fillAmount : -1; }
     std::optional<AdFormat> onScreen() { return sdk().currentFormat(); }

@@ -15,20 +15,20 @@ struct PlacementCase {
 };
 
 const PlacementCase kPlacements[] = {
-    {"TopSmartBanner", SizeType::SmartBanner, AdPosition::Top},
-    {"BottomSmartBanner", SizeType::SmartBanner, AdPosition::Bottom},
+    {"TopSmartBanner", SizeType::Stretched, AdPosition::Top},
+    {"BottomSmartBanner", SizeType::Stretched, AdPosition::Bottom},
     {"TopCenter", SizeType::Standard, AdPosition::Top},
     {"TopRight", SizeType::Standard, AdPosition::TopRight},
     {"TopLeft", SizeType::Standard, AdPosition::TopLeft},
     {"BottomCenter", SizeType::Standard, AdPosition::Bottom},
     {"BottomRight", SizeType::Standard, AdPosition::BottomRight},
     {"BottomLeft", SizeType::Standard, AdPosition::BottomLeft},
-    {"AdaptiveTop", SizeType::AnchoredAdaptive, AdPosition::Top},
-    {"AdaptiveTopLeft", SizeType::AnchoredAdaptive, AdPosition::TopLeft},
-    {"AdaptiveTopRight", SizeType::AnchoredAdaptive, AdPosition::TopRight},
-    {"AdaptiveBottom", SizeType::AnchoredAdaptive, AdPosition::Bottom},
-    {"AdaptiveBottomLeft", SizeType::AnchoredAdaptive, AdPosition::BottomLeft},
-    {"AdaptiveBottomRight", SizeType::AnchoredAdaptive, AdPosition::BottomRight},
+    {"AdaptiveTop", SizeType::Adaptive, AdPosition::Top},
+    {"AdaptiveTopLeft", SizeType::Adaptive, AdPosition::TopLeft},
+    {"AdaptiveTopRight", SizeType::Adaptive, AdPosition::TopRight},
+    {"AdaptiveBottom", SizeType::Adaptive, AdPosition::Bottom},
+    {"AdaptiveBottomLeft", SizeType::Adaptive, AdPosition::BottomLeft},
+    {"AdaptiveBottomRight", SizeType::Adaptive, AdPosition::BottomRight},
 };
 
 TEST_F(AdsTest, EachBannerPositionNameSelectsItsSizeAndAnchor) {
@@ -37,7 +37,7 @@ TEST_F(AdsTest, EachBannerPositionNameSelectsItsSizeAndAnchor) {
         SCOPED_TRACE(c.name);
         m.ShowBannerads(c.name);
         ASSERT_TRUE(m.bannerView);
-        EXPECT_EQ(m.bannerView->GetAdSize().type, c.size);
+        EXPECT_EQ(m.bannerView->size().type, c.size);
         EXPECT_EQ(m.bannerView->position(), c.position);
         EXPECT_EQ(m.bannerView->adUnitId(), rt->settings().getString("ads.bannerId"));
     }
@@ -57,30 +57,30 @@ TEST_F(AdsTest, BannerComponentsAskWhenShownAndHideOnlyWithHideAds) {
     AdsManager& m = start(R"(
         { "name": "MenuBanner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "BottomCenter", "HideAds": true } ] },
         { "name": "ShopBanner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "AdaptiveTop" } ] })");
-    GameObject* menu = rt->findPath("MenuBanner");
-    GameObject* shop = rt->findPath("ShopBanner");
-    menu->SetActive(true);
+    Object* menu = rt->findPath("MenuBanner");
+    Object* shop = rt->findPath("ShopBanner");
+    menu->setShown(true);
     run(1.1);
     auto first = m.bannerView;
     ASSERT_TRUE(first && first->isOnScreen());
-    EXPECT_EQ(ShowBannerAds::instance.get(), menu->GetComponent<ShowBannerAds>());
+    EXPECT_EQ(ShowBannerAds::instance.get(), menu->findComponent<ShowBannerAds>());
 
-    shop->SetActive(true);
+    shop->setShown(true);
     EXPECT_TRUE(first->isDestroyed()) << "the second request replaces the first banner";
     run(1.1);
     EXPECT_EQ(m.bannerView->position(), AdPosition::Top);
 
-    shop->SetActive(false);
+    shop->setShown(false);
     EXPECT_TRUE(m.bannerView->isOnScreen()) << "HideAds off: the banner stays";
     EXPECT_FALSE(ShowBannerAds::instance);
-    menu->SetActive(false);
+    menu->setShown(false);
     EXPECT_FALSE(m.bannerView->isOnScreen());
 }
 
 TEST_F(AdsTest, WithBannersSwitchedOffABannerComponentNeverAsks) {
     start(R"({ "name": "Banner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "TopCenter" } ] })",
           [](AdsManager& m) { m.googleAdmob.AdmobBannerIds.IsShowBanner = false; });
-    rt->findPath("Banner")->SetActive(true);
+    rt->findPath("Banner")->setShown(true);
     run(2);
     EXPECT_EQ(requests(AdFormat::Banner), 0);
 }
@@ -94,7 +94,7 @@ protected:
                          m.googleAdmob.AdmobMediumRectangleIds.MediumRectanglePosition = position;
                      });
     }
-    GameObject& shop() { return *rt->findPath("Shop"); }
+    Object& shop() { return *rt->findPath("Shop"); }
 };
 
 TEST_F(MediumRectangleTest, LoadedHiddenAheadShownWithItsScreenAndReloadedAfterEachHiding) {
@@ -104,16 +104,16 @@ TEST_F(MediumRectangleTest, LoadedHiddenAheadShownWithItsScreenAndReloadedAfterE
     auto first = m.bannerViewMediumRectangle;
     EXPECT_TRUE(m.IsLoadMediumRectangle);
     EXPECT_FALSE(first->isOnScreen());
-    EXPECT_EQ(first->GetAdSize(), ads::AdSize::MediumRectangle());
+    EXPECT_EQ(first->size(), ads::AdSize::MediumRectangle());
     EXPECT_EQ(first->position(), AdPosition::BottomLeft);
 
-    shop().SetActive(true);
+    shop().setShown(true);
     EXPECT_TRUE(first->isOnScreen());
     EXPECT_TRUE(m.IsDisPlayMediumRectangle);
     m.ShowMediumRectangleads();
     EXPECT_EQ(sdk().count(Kind::Show, AdFormat::MediumRectangle), 1) << "a second show does nothing while it is up";
 
-    shop().SetActive(false);
+    shop().setShown(false);
     EXPECT_FALSE(m.IsDisPlayMediumRectangle);
     EXPECT_TRUE(first->isDestroyed());
     auto fresh = m.bannerViewMediumRectangle;
@@ -122,7 +122,7 @@ TEST_F(MediumRectangleTest, LoadedHiddenAheadShownWithItsScreenAndReloadedAfterE
     EXPECT_TRUE(fresh->isLoading());
 
     // Loaded once is enough: the fresh view shows before its own load is back.
-    shop().SetActive(true);
+    shop().setShown(true);
     EXPECT_FALSE(fresh->isHidden());
     run(1.1);
     EXPECT_TRUE(fresh->isOnScreen());
@@ -138,14 +138,14 @@ TEST_F(MediumRectangleTest, APositionOutsideTheEnumIsAnchoredAtTheCenter) {
 }
 
 TEST_F(MediumRectangleTest, OfflineAtFirstRunTheFirstOneIsRequestedAtTheFirstHiding) {
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     AdsManager& m = startWithMrec();
     run(3);
     EXPECT_EQ(requests(AdFormat::MediumRectangle), 0);
-    rt->system().reachability = NetworkReachability::ViaLocalArea;
-    shop().SetActive(true);
+    rt->system().network = NetworkLink::Local;
+    shop().setShown(true);
     EXPECT_FALSE(m.IsDisPlayMediumRectangle) << "none has loaded yet";
-    shop().SetActive(false);
+    shop().setShown(false);
     EXPECT_EQ(requests(AdFormat::MediumRectangle), 1);
 }
 

@@ -71,7 +71,7 @@ TEST_F(AdsTest, ARequestWhileAnInterstitialFlowIsUnderWayIsIgnored) {
 
 TEST_F(AdsTest, OfflineAnInterstitialRequestLeavesNoTrace) {
     AdsManager& m = start();
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     m.IsShowLoading = true;
     m.ShowInterstitialAd();
     run(3);
@@ -113,7 +113,7 @@ TEST_F(AdsTest, APanelMarkedForInterstitialsAsksWheneverItIsShownWithItsOwnOverl
     AdsManager& m = start(R"(
         { "name": "Pause", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd", "IsShowLoading": true } ] },
         { "name": "Gift", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd" } ] })");
-    rt->findPath("Pause")->SetActive(true);
+    rt->findPath("Pause")->setShown(true);
     EXPECT_EQ(requests(AdFormat::Interstitial), 1);
     EXPECT_TRUE(overlayShown());
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
@@ -121,7 +121,7 @@ TEST_F(AdsTest, APanelMarkedForInterstitialsAsksWheneverItIsShownWithItsOwnOverl
     frame();
     EXPECT_FALSE(overlayShown());
 
-    rt->findPath("Gift")->SetActive(true);
+    rt->findPath("Gift")->setShown(true);
     EXPECT_EQ(requests(AdFormat::Interstitial), 2);
     EXPECT_FALSE(m.IsShowLoading);
     EXPECT_FALSE(overlayShown()) << "this panel asks without the overlay";
@@ -140,14 +140,14 @@ protected:
 
 TEST_F(AppOpenTest, TheFirstNotificationNeverShowsOneAndALaterResumeDoes) {
     AdsManager& m = startWithAppOpen();
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(false);
     frame();
     EXPECT_FALSE(onScreen());
     EXPECT_TRUE(m.FirstEnter);
 
-    rt->notifyApplicationPause(true);
+    rt->notifyAppPause(true);
     EXPECT_FALSE(onScreen()) << "a pause shows nothing";
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(false);
     EXPECT_EQ(onScreen(), AdFormat::AppOpen);
     EXPECT_TRUE(m.isShowingAppOpenAd);
 
@@ -160,8 +160,8 @@ TEST_F(AppOpenTest, TheFirstNotificationNeverShowsOneAndALaterResumeDoes) {
 
 TEST_F(AppOpenTest, WithTheSwitchOffThePauseHandlerDoesNothingAtAll) {
     AdsManager& m = start();
-    rt->notifyApplicationPause(true);
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(true);
+    rt->notifyAppPause(false);
     EXPECT_FALSE(m.FirstEnter);
     EXPECT_EQ(requests(AdFormat::AppOpen), 0);
 }
@@ -170,14 +170,14 @@ class ResumeDuringAFlow : public AppOpenTest, public ::testing::WithParamInterfa
 
 TEST_P(ResumeDuringAFlow, ShowsNoAppOpenAd) {
     AdsManager& m = startWithAppOpen();
-    rt->notifyApplicationPause(true);
+    rt->notifyAppPause(true);
     const AdFormat f = GetParam();
     network(f).latency = 10;
     if (f == AdFormat::Interstitial) m.ShowInterstitialAd();
     else if (f == AdFormat::Rewarded) m.ShowAdmobRewardedAd();
     else m.ShowRewardedInterstitialAd();
     frame();
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(false);
     EXPECT_FALSE(onScreen());
     EXPECT_TRUE(m.appOpenAd) << "kept for a later return";
 }
@@ -199,16 +199,16 @@ class NoAppOpenAfterAnAd : public AppOpenTest, public ::testing::WithParamInterf
 TEST_P(NoAppOpenAfterAnAd, NoAppOpenAdFollowsAnotherFullScreenAd) {
     AdsManager* m = nullptr;
     if (GetParam().offlineAtFirstRun) {
-        rt->system().reachability = NetworkReachability::NotReachable;
+        rt->system().network = NetworkLink::Offline;
         m = &start(kTriggers, [](AdsManager& mm) { mm.googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = true; });
-        rt->system().reachability = NetworkReachability::ViaLocalArea;
+        rt->system().network = NetworkLink::Local;
         frame();
         call(*m, "RequestAndLoadAppOpenAd");
         ASSERT_TRUE(runUntil([&] { return bool(m->appOpenAd); }, 3));
     } else {
         m = &startWithAppOpen();
     }
-    rt->notifyApplicationPause(false);  // the first notification
+    rt->notifyAppPause(false);  // the first notification
     ASSERT_TRUE(m->FirstEnter);
 
     for (const char* kind : {"interstitial", "rewarded", "rewarded_interstitial", "app_open"}) {
@@ -219,20 +219,20 @@ TEST_P(NoAppOpenAfterAnAd, NoAppOpenAdFollowsAnotherFullScreenAd) {
         else if (k == "rewarded") ShowRewardedAd::instance->ShowAd("freecoin");
         else if (k == "rewarded_interstitial") ShowInterstitialRewardedAd::instance->ShowAd("revive");
         else {
-            rt->notifyApplicationPause(true);
-            rt->notifyApplicationPause(false);
+            rt->notifyAppPause(true);
+            rt->notifyAppPause(false);
         }
         ASSERT_TRUE(runUntil([&] { return onScreen() == f; }, 5));
         sdk().dismiss();
         frames(2);
         EXPECT_FALSE(onScreen());
-        ASSERT_TRUE(runUntil([&] { return m->appOpenAd && m->appOpenAd->CanShowAd() && !m->IsDisPlayRewarded &&
+        ASSERT_TRUE(runUntil([&] { return m->appOpenAd && m->appOpenAd->canShow() && !m->IsDisPlayRewarded &&
                                           !m->IsDisPlayInterstital && !m->IsDisPlayRewardedInterstitial; },
                              5));
     }
     // ...while a plain return to the app later still gets one.
-    rt->notifyApplicationPause(true);
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(true);
+    rt->notifyAppPause(false);
     EXPECT_EQ(onScreen(), AdFormat::AppOpen);
 }
 
@@ -247,9 +247,9 @@ TEST_F(AppOpenTest, ALoadErrorForgetsTheHeldAdAndIsNotRetried) {
     run(2);
     EXPECT_FALSE(m.appOpenAd);
     EXPECT_EQ(requests(AdFormat::AppOpen), 2);
-    rt->notifyApplicationPause(false);
-    rt->notifyApplicationPause(true);
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(false);
+    rt->notifyAppPause(true);
+    rt->notifyAppPause(false);
     run(2);
     EXPECT_FALSE(onScreen());
     EXPECT_EQ(requests(AdFormat::AppOpen), 2);

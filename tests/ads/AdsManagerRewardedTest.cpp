@@ -73,7 +73,7 @@ TEST_F(RewardedTest, ClosingEarlyPaysNothing) {
 
 TEST_F(RewardedTest, OfflineTheRequestSaysSoForTwoSecondsAndLoadsNothing) {
     AdsManager& m = startWithTriggers();
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     rewarded().ShowAd("freecoin");
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), "Internet Not Available...");
@@ -175,14 +175,14 @@ TEST_F(RewardedTest, WhenBothPayoutsWaitTheRewardedInterstitialWinsAndOneImpress
     EXPECT_FALSE(m.IsCallRewardedInterstitial);
 }
 
-// The design's fallback would leave the overlay up with nothing to close it
+// A plain fallback would leave the overlay up with nothing to close it
 // when no interstitial load can start (offline, or no unit id).
 TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessage) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).latency = 3;
     rewarded().ShowAd("freecoin");
     run(1);
-    rt->system().reachability = NetworkReachability::NotReachable;  // fails the load under way
+    rt->system().network = NetworkLink::Offline;  // fails the load under way
     frame();
     EXPECT_TRUE(m.IsCallRewarded);
     EXPECT_EQ(overlayText(), "Internet Not Available...");
@@ -190,7 +190,7 @@ TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessa
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(m.IsCallRewarded) << "the payout still waits for an impression";
 
-    rt->system().reachability = NetworkReachability::ViaLocalArea;
+    rt->system().network = NetworkLink::Local;
     m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID.clear();
     network(AdFormat::RewardedInterstitial).fill = 0;
     rewardedInterstitial().ShowAd("skiplevel");
@@ -239,7 +239,7 @@ TEST_P(RewardedInterstitialAudio, NotAvailableReleasesTheAudioPause) {
     AdsManager& m = startWithTriggers([&](AdsManager& mm) { noFallback(mm); });
     network(AdFormat::RewardedInterstitial).fill = 0;
     rt->audio().setPaused(true);
-    if (!c.online) rt->system().reachability = NetworkReachability::NotReachable;
+    if (!c.online) rt->system().network = NetworkLink::Offline;
     rewardedInterstitial().ShowAd("revive");
     ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayRewardedInterstitial; }, 3));
     frame();

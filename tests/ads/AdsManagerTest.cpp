@@ -9,7 +9,7 @@ namespace {
 
 int objectsNamed(Runtime& rt, const std::string& name) {
     int n = 0;
-    rt.forEachObject([&](GameObject& o) { n += o.name == name && !o.isTemplate; });
+    rt.forEachObject([&](Object& o) { n += o.name == name && !o.isTemplate; });
     return n;
 }
 
@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Ads, MemoryBoundary, ::testing::Values(MemoryCase{1023,
                          [](const auto& info) { return std::to_string(info.param.mb) + "MB"; });
 
 TEST_F(AdsTest, OfflineAtFirstRunTheSdkStaysUninitialisedButLaterRequestsGoOut) {
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     start("", [](AdsManager& m) {
         m.googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = true;
         m.googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds = true;
     });
     EXPECT_EQ(rt->system().sleepTimeout, SystemServices::kNeverSleep);
-    rt->system().reachability = NetworkReachability::ViaCarrierData;
+    rt->system().network = NetworkLink::Mobile;
     run(4);
     EXPECT_EQ(sdk().count(Kind::Initialize), 0);
     EXPECT_FALSE(Log::contains("Adapter: "));
@@ -90,7 +90,7 @@ TEST_F(AdsTest, ASecondCopyDestroysItselfAndLeavesOneManagerAndOneOverlay) {
     AdsManager& first = start();
     loadText(R"({ "objects": [ { "prefab": "ads/AdsManager", "name": "AdsManager" } ] })");
     frames(2);
-    EXPECT_EQ(rt->FindObjectsOfType<AdsManager>(true).size(), 1u);
+    EXPECT_EQ(rt->findAll<AdsManager>(true).size(), 1u);
     EXPECT_EQ(AdsManager::Instance.get(), &first);
     EXPECT_EQ(objectsNamed(*rt, "AdsLoading"), 1);
     EXPECT_EQ(sdk().count(Kind::Initialize), 1) << "the copy must not start the SDK again";
@@ -103,7 +103,7 @@ TEST_F(AdsTest, TheOverlayIsBuiltFromThePrefabHiddenAndSurvivesSceneLoads) {
     EXPECT_EQ(m.SkipButton->name, "Skip");
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(m.AdsLoading->persistent());
-    EXPECT_TRUE(m.gameObject().persistent());
+    EXPECT_TRUE(m.object().persistent());
     loadText(R"({ "objects": [ { "name": "Other" } ] })");
     frame();
     EXPECT_TRUE(mgr().AdsLoading);
@@ -112,7 +112,7 @@ TEST_F(AdsTest, TheOverlayIsBuiltFromThePrefabHiddenAndSurvivesSceneLoads) {
 
 TEST_F(AdsTest, HidingTheManagerClearsInstance) {
     AdsManager& m = start();
-    m.gameObject().SetActive(false);
+    m.object().setShown(false);
     EXPECT_FALSE(AdsManager::Instance);
 }
 
@@ -210,11 +210,11 @@ TEST_F(AdsTest, LinksOpenTheConfiguredPagesAndOnlyWhileOnline) {
     EXPECT_EQ(rt->system().openedLinks,
               (std::vector<std::string>{s.getString("links.rateUs"), s.getString("links.moreGames"),
                                         s.getString("links.privacy")}));
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     m.RateUs();
     EXPECT_EQ(rt->system().openedLinks.size(), 3u);
 
-    m.OpenAdInspector();
+    m.openInspector();
     EXPECT_TRUE(Log::contains("Opening ad Inspector."));
     EXPECT_EQ(sdk().count(Kind::Inspector), 1);
     m.ExitGame();
@@ -231,7 +231,7 @@ TEST_F(AdsTest, TheGamesSettingsFillTheIdsAndTheSceneKeepsWhatItSets) {
     EXPECT_EQ(m.googleAdmob.AdmobBannerIds.AdmobBannerID, s.getString("ads.bannerId"));
     EXPECT_EQ(m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID, s.getString("ads.interstitialId"));
     EXPECT_EQ(m.TestRewardedID, s.getString("ads.test.rewardedId"));
-    EXPECT_EQ(m.TestMediumRectangleID, m.TestBannerID);
+    EXPECT_EQ(m.TestMediumRectangleID, s.getString("ads.test.mediumRectangleId"));
     EXPECT_EQ(m.Links.PrivacyLink, s.getString("links.privacy"));
     EXPECT_FALSE(m.googleAdmob.AdmobRewardedIds.AdmobRewardedID.empty());
     for (const char* key : {adskeys::kIsTestAds, adskeys::kAppOpenId, adskeys::kMediumRectangleId,

@@ -54,7 +54,7 @@ TEST_P(AdsScenario, Holds) {
     options.persistentStore = false;
     app::Game game(options);
     RewardDispatch::setPayer([&game](Runtime& rt, const RewardPayout& row) {
-        auto* recorder = game.runtime().FindObjectOfType<PayoutRecorder>(true);
+        auto* recorder = game.runtime().findFirst<PayoutRecorder>(true);
         if (!recorder) return RewardDispatch::pay(rt, row);
         ++recorder->count;
         recorder->last = std::string(row.screen) + "." + row.method;

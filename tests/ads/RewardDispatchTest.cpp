@@ -143,7 +143,7 @@ TEST_F(DispatchTest, ATriggerHiddenWhileItsAdShowsLosesThePayout) {
     startWithTriggers();
     trigger().ShowAd("freecoin");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Rewarded; }, 5));
-    rt->findPath("Triggers")->SetActive(false);
+    rt->findPath("Triggers")->setShown(false);
     EXPECT_FALSE(ShowRewardedAd::instance);
     run(5.1);
     EXPECT_FALSE(onScreen());
@@ -153,13 +153,13 @@ TEST_F(DispatchTest, ATriggerHiddenWhileItsAdShowsLosesThePayout) {
 TEST_F(DispatchTest, TheLastTriggerShownIsRegisteredAndHidingAnyClearsIt) {
     start(R"({ "name": "A", "components": [ { "type": "ShowRewardedAd" } ] },
              { "name": "B", "components": [ { "type": "ShowRewardedAd" } ] })");
-    GameObject* a = rt->findPath("A");
-    GameObject* b = rt->findPath("B");
-    EXPECT_EQ(ShowRewardedAd::instance.get(), b->GetComponent<ShowRewardedAd>());
-    a->SetActive(false);
+    Object* a = rt->findPath("A");
+    Object* b = rt->findPath("B");
+    EXPECT_EQ(ShowRewardedAd::instance.get(), b->findComponent<ShowRewardedAd>());
+    a->setShown(false);
     EXPECT_FALSE(ShowRewardedAd::instance);
-    a->SetActive(true);
-    EXPECT_EQ(ShowRewardedAd::instance.get(), a->GetComponent<ShowRewardedAd>());
+    a->setShown(true);
+    EXPECT_EQ(ShowRewardedAd::instance.get(), a->findComponent<ShowRewardedAd>());
 }
 
 TEST_F(DispatchTest, WithNoManagerTheTagIsKeptAndNothingIsAsked) {
@@ -213,7 +213,7 @@ protected:
     }
     template <class T>
     T& spawn(const char* name) {
-        return rt->createObject(name).AddComponent<T>();
+        return rt->createObject(name).attach<T>();
     }
     static bool pay(Runtime& rt, const char* screen, const char* method = "Pay") {
         return RewardDispatch::pay(rt, RewardPayout{"tag", screen, method});
@@ -225,7 +225,7 @@ TEST_F(PayTest, TheFirstLiveScreenPaysEvenWhenHidden) {
     EXPECT_FALSE(pay(*rt, "NoSuchScreenType"));
     auto& first = spawn<PlainScreen>("First");
     auto& second = spawn<PlainScreen>("Second");
-    first.gameObject().SetActive(false);
+    first.object().setShown(false);
     EXPECT_TRUE(pay(*rt, "AdsTestPlainScreen"));
     EXPECT_EQ(first.payouts, 1);
     EXPECT_EQ(second.payouts, 0);
@@ -240,7 +240,7 @@ TEST_F(PayTest, AScreenWithAStaticInstancePaysThroughItOnly) {
     EXPECT_TRUE(pay(*rt, "AdsTestSingletonScreen"));
     EXPECT_EQ(a.payouts, 0);
     EXPECT_EQ(b.payouts, 1);
-    rt->Destroy(b.gameObject());
+    rt->destroy(b.object());
     frame();
     EXPECT_FALSE(pay(*rt, "AdsTestSingletonScreen")) << "the singleton is tested when the payout runs";
 }

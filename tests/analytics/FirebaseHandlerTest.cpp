@@ -13,7 +13,7 @@
 using namespace tp;
 using tp::analytics::AnalyticsSdk;
 using tp::analytics::AnalyticsSdkSettings;
-using tp::analytics::DependencyStatus;
+using tp::analytics::CheckResult;
 
 namespace {
 
@@ -52,12 +52,12 @@ protected:
 
     void device(int memoryMB, bool online) {
         rt->system().overrideMemoryMB(memoryMB);
-        rt->system().reachability = online ? NetworkReachability::ViaCarrierData : NetworkReachability::NotReachable;
+        rt->system().network = online ? NetworkLink::Mobile : NetworkLink::Offline;
     }
 
     // A handler on its own object, created now and first run on the next frame.
     FirebaseHandler& addHandler(const std::string& name = "Analytics") {
-        return rt->createObject(name).AddComponent<FirebaseHandler>();
+        return rt->createObject(name).attach<FirebaseHandler>();
     }
 
     // Runs the first frame and lets the dependency check's continuation finish.
@@ -74,21 +74,21 @@ protected:
 TEST_F(FirebaseHandlerTest, NetworkTestNeeds1024MegabytesAndAReachableNetwork) {
     struct Case {
         int memoryMB;
-        NetworkReachability reach;
+        NetworkLink reach;
         bool expected;
     };
     const Case cases[] = {
-        {1023, NetworkReachability::ViaLocalArea, false},
-        {1024, NetworkReachability::ViaLocalArea, true},
-        {1024, NetworkReachability::ViaCarrierData, true},
-        {1024, NetworkReachability::NotReachable, false},
-        {512, NetworkReachability::NotReachable, false},
+        {1023, NetworkLink::Local, false},
+        {1024, NetworkLink::Local, true},
+        {1024, NetworkLink::Mobile, true},
+        {1024, NetworkLink::Offline, false},
+        {512, NetworkLink::Offline, false},
     };
     auto& handler = addHandler();
     for (const Case& c : cases) {
         rt->system().overrideMemoryMB(c.memoryMB);
-        rt->system().reachability = c.reach;
-        EXPECT_EQ(handler.InternetStatus(), c.expected) << c.memoryMB << " MB, reachability " << int(c.reach);
+        rt->system().network = c.reach;
+        EXPECT_EQ(handler.InternetStatus(), c.expected) << c.memoryMB << " MB, network " << int(c.reach);
     }
 }
 
@@ -139,13 +139,13 @@ TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {
     auto& handler = addHandler();
     startUp();
     Log::clear();
-    rt->system().reachability = NetworkReachability::NotReachable;
+    rt->system().network = NetworkLink::Offline;
     handler.Firebaselog("game_start");
     handler.Firebaselog("Classic", 2, "complete");
     EXPECT_TRUE(sdk->handed().empty());
     EXPECT_TRUE(Log::lines().empty()) << logTexts().front();
     // Dropped, not queued: coming back online sends only what is logged afterwards.
-    rt->system().reachability = NetworkReachability::ViaLocalArea;
+    rt->system().network = NetworkLink::Local;
     handler.Firebaselog("mode_btn_1");
     ASSERT_EQ(sdk->handed().size(), 1u);
     EXPECT_EQ(sdk->handed()[0].name, "mode_btn_1");
@@ -186,7 +186,7 @@ TEST_F(FirebaseHandlerTest, WithoutAnSdkNothingIsReportedAsSent) {
 
 TEST_F(FirebaseHandlerTest, FailedDependencyCheckLogsTheStatusAndLeavesCollectionOff) {
     AnalyticsSdkSettings s;
-    s.checkStatus = DependencyStatus::UnavailableMissing;
+    s.checkStatus = CheckResult::UnavailableMissing;
     sdk->setSettings(s);
     auto& handler = addHandler();
     startUp();
@@ -215,21 +215,21 @@ TEST_F(FirebaseHandlerTest, SecondHandlerStaysUnregisteredAndHidingItEmptiesTheI
     EXPECT_EQ(FirebaseHandler::instance.get(), &first);
     startUp();
     EXPECT_EQ(FirebaseHandler::instance.get(), &first);
-    second.gameObject().SetActive(false);
+    second.object().setShown(false);
     EXPECT_FALSE(FirebaseHandler::instance);
     // Senders skip their events from now on.
     auto& panel = rt->createObject("Panel");
-    panel.SetActive(false);
-    auto& call = panel.AddComponent<FireBaseCall>();
+    panel.setShown(false);
+    auto& call = panel.attach<FireBaseCall>();
     call.PanelOpen = "shop_open";
-    panel.SetActive(true);
+    panel.setShown(true);
     EXPECT_TRUE(sdk->handed().empty());
 }
 
 TEST_F(FirebaseHandlerTest, DestroyedHandlerReadsEmpty) {
     auto& handler = addHandler();
     startUp();
-    rt->Destroy(handler.gameObject());
+    rt->destroy(handler.object());
     rt->frame();
     EXPECT_FALSE(FirebaseHandler::instance);
 }
@@ -238,13 +238,13 @@ TEST_F(FirebaseHandlerTest, PanelLogsItsOpenAndCloseEvents) {
     addHandler();
     startUp();
     auto& panel = rt->createObject("Shop");
-    panel.SetActive(false);
-    auto& call = panel.AddComponent<FireBaseCall>();
+    panel.setShown(false);
+    auto& call = panel.attach<FireBaseCall>();
     call.PanelOpen = "shop_open";
     call.PanelClose = "shop_close";
-    panel.SetActive(true);
-    panel.SetActive(false);
-    panel.SetActive(true);
+    panel.setShown(true);
+    panel.setShown(false);
+    panel.setShown(true);
     std::vector<std::string> names;
     for (auto& e : sdk->handed()) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"shop_open", "shop_close", "shop_open"}));

@@ -31,10 +31,10 @@ TEST(LevelScenes, EachLevelIsACompleteCourse) {
         EXPECT_GT(length, previousLength - 40) << "levels get longer";
         previousLength = length;
         int coins = 0;
-        for (auto* trail : rt.FindObjectsOfType<tp::RoadTrail>(true)) coins += trail->spawned;
+        for (auto* trail : rt.findAll<tp::RoadTrail>(true)) coins += trail->spawned;
         EXPECT_GE(coins, 15);
         int checkpoints = 0, presents = 0;
-        rt.forEachObject([&](tp::GameObject& g) {
+        rt.forEachObject([&](tp::Object& g) {
             checkpoints += g.tag == "Checkpoint";
             presents += g.tag == "Present";
         });

@@ -48,7 +48,7 @@ TEST(AdPresenterRules, BannersSitAtTheirAnchorsInDensityPixels) {
         glm::vec2 min, max;
     } cases[] = {
         {ads::AdPosition::Bottom, ads::AdSize::Banner(), {320, 620}, {960, 720}},
-        {ads::AdPosition::Top, ads::AdSize::SmartBanner(), {0, 0}, {1280, 100}},
+        {ads::AdPosition::Top, ads::AdSize::Stretched(), {0, 0}, {1280, 100}},
         {ads::AdPosition::TopRight, ads::AdSize::Banner(), {640, 0}, {1280, 100}},
         {ads::AdPosition::Center, ads::AdSize::MediumRectangle(), {340, 110}, {940, 610}},
     };

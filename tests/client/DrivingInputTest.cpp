@@ -6,7 +6,7 @@
 #include "app/client/PauseKey.h"
 #include "app/client/VehicleInput.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/VehicleController.h"
 
@@ -68,9 +68,9 @@ protected:
           { "name": "Other", "components": [ { "type": "VehicleController" } ] },
           { "name": "Route", "components": [ { "type": "Autopilot" } ] } ] })"),
                   std::nullopt);
-        rt->findPath("Route")->GetComponent<Autopilot>()->vehicle = rt->findPath("Car")->ref();
+        rt->findPath("Route")->findComponent<Autopilot>()->vehicle = rt->findPath("Car")->ref();
     }
-    VehicleController& car() { return *rt->findPath("Car")->GetComponent<VehicleController>(); }
+    VehicleController& car() { return *rt->findPath("Car")->findComponent<VehicleController>(); }
     VehicleInput input;
 };
 
@@ -86,7 +86,7 @@ TEST_F(VehicleInputTest, ControlsGoToTheFirstLiveVehicleAndLetGoOnce) {
 }
 
 TEST_F(VehicleInputTest, TheAutopilotKeepsTheWheelWhileItDrives) {
-    rt->findPath("Route")->GetComponent<Autopilot>()->driving = true;
+    rt->findPath("Route")->findComponent<Autopilot>()->driving = true;
     EXPECT_EQ(input.apply(*rt, {1, 1, 1}), nullptr);
     EXPECT_EQ(car().throttleInput, 0);
 }
@@ -116,17 +116,17 @@ TEST_F(PauseKeyTest, PressesTheShownButtonWiredToPauseElseOneCalledPause) {
       { "name": "Wired", "components": [ { "type": "Button", "label": "II",
           "onClick": [ { "target": "Manager", "component": "PauseTarget", "method": "Pause" } ] } ] } ] } ] })"),
               std::nullopt);
-    auto* wired = rt->findPath("Canvas/Wired")->GetComponent<Button>();
+    auto* wired = rt->findPath("Canvas/Wired")->findComponent<Button>();
     EXPECT_EQ(PauseKey::findPauseButton(*rt), wired);
     EXPECT_TRUE(PauseKey::press(*rt));
-    EXPECT_EQ(rt->findPath("Manager")->GetComponent<PauseTarget>()->pauses, 1);
+    EXPECT_EQ(rt->findPath("Manager")->findComponent<PauseTarget>()->pauses, 1);
     wired->interactable = false;
-    EXPECT_EQ(PauseKey::findPauseButton(*rt), rt->findPath("Canvas/Menu")->GetComponent<Button>());
+    EXPECT_EQ(PauseKey::findPauseButton(*rt), rt->findPath("Canvas/Menu")->findComponent<Button>());
     int presses = 0;
-    rt->findPath("Canvas/Menu")->GetComponent<Button>()->onClick.AddListener([&] { ++presses; });
+    rt->findPath("Canvas/Menu")->findComponent<Button>()->onClick.AddListener([&] { ++presses; });
     EXPECT_TRUE(PauseKey::press(*rt));
     EXPECT_EQ(presses, 1);
-    rt->findPath("Canvas/Menu")->SetActive(false);
+    rt->findPath("Canvas/Menu")->setShown(false);
     EXPECT_FALSE(PauseKey::press(*rt));
 }
 

@@ -1,7 +1,7 @@
 #include "ClientTestSupport.h"
 
 #include "app/client/ParticleSystem.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 
 namespace tp::client {
@@ -13,7 +13,7 @@ class ParticleSystemTest : public ClientRuntimeTest {
 protected:
     ParticleEffect& effect(const std::string& kind, float rate, bool loop) {
         auto& o = rt->createObject(kind);
-        auto& e = o.AddComponent<ParticleEffect>();
+        auto& e = o.attach<ParticleEffect>();
         e.effect = kind;
         e.rate = rate;
         e.loop = loop;
@@ -70,7 +70,7 @@ TEST_F(ParticleSystemTest, AnEffectIsCappedAndItsParticlesOutliveIt) {
     e.Play();
     step(e, 0.05f, 10);
     EXPECT_EQ(world.particles().size(), ParticleSystem::kMaxPerEffect);
-    rt->Destroy(e.gameObject());
+    rt->destroy(e.object());
     rt->frame();
     world.update({}, 0.05f);
     EXPECT_FALSE(world.particles().empty());

@@ -120,7 +120,7 @@ TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
 // An overlay button that asks for yellow text, as the frame counter does.
 class YellowCounter : public Component {
 public:
-    void OnGUI() override { runtime().gui().Button({40, 40, 420, 120}, "FPS 88", {40, Color{1, 0.92f, 0.016f, 1}}); }
+    void onOverlay() override { runtime().gui().Button({40, 40, 420, 120}, "FPS 88", {40, Color{1, 0.92f, 0.016f, 1}}); }
 };
 
 TEST_F(RenderTest, OverlayTextTakesTheColourItsItemAsksFor) {
@@ -131,7 +131,7 @@ TEST_F(RenderTest, OverlayTextTakesTheColourItsItemAsksFor) {
         return n;
     };
     Picture plain = show("Menu", 2);
-    game->runtime().createObject("Counter").AddComponent<YellowCounter>();
+    game->runtime().createObject("Counter").attach<YellowCounter>();
     game->runtime().runFrames(2);
     Picture counted = draw();
     EXPECT_GT(countYellow(counted), countYellow(plain) + 150);

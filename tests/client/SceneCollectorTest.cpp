@@ -4,7 +4,7 @@
 
 #include "app/client/MeshData.h"
 #include "app/client/SceneCollector.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Shape.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/VehicleController.h"
@@ -53,9 +53,9 @@ TEST_F(SceneCollectorTest, TheShownCameraWithTheHighestPriorityIsTheView) {
     EXPECT_TRUE(v.camera.fromScene);
     EXPECT_EQ(v.camera.position, glm::vec3(4, 5, 6));
     EXPECT_EQ(v.camera.fieldOfView, 70);
-    rt->findPath("High")->SetActive(false);
+    rt->findPath("High")->setShown(false);
     EXPECT_EQ(collect().camera.position, glm::vec3(1, 2, 3));
-    rt->findPath("Low")->SetActive(false);
+    rt->findPath("Low")->setShown(false);
     EXPECT_FALSE(collect().camera.fromScene);
 }
 
@@ -119,7 +119,7 @@ TEST_F(SceneCollectorTest, SpinTurnsTheShapeWithScaledTime) {
 TEST_F(SceneCollectorTest, AVehicleHasABodyAndFourWheelsThatSteer) {
     ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Car", "components": [ { "type": "VehicleController", "model": "jeep" } ] } ] })"),
               std::nullopt);
-    auto* vc = rt->findPath("Car")->GetComponent<VehicleController>();
+    auto* vc = rt->findPath("Car")->findComponent<VehicleController>();
     vc->wheelSteerDegrees = Vec3(30, 30, 0);
     SceneView v = collect();
     size_t bodyParts = 0;

@@ -4,7 +4,7 @@
 
 #include "app/client/SdlMixerAudio.h"
 #include "platform/AudioSource.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace tp::client {
 namespace {
@@ -38,7 +38,7 @@ protected:
         rt->audio().registerClip(tone("Engine", 0.5f));
         rt->audio().registerClip(tone("Coin", 0.2f));
         auto& o = rt->createObject("Car");
-        source = &o.AddComponent<AudioSource>();
+        source = &o.attach<AudioSource>();
         source->clip = rt->audio().findClip("Engine");
         source->loop = true;
         source->volume = 0.5f;
@@ -100,7 +100,7 @@ TEST_F(SdlMixerAudioTest, TheGlobalPauseHoldsEverySoundAndNewOnes) {
 TEST_F(SdlMixerAudioTest, ADestroyedSourceFallsSilent) {
     source->Play();
     int ch = mixer->channelOf(*source);
-    rt->Destroy(source->gameObject());
+    rt->destroy(source->object());
     rt->frame();
     mixer->update();
     EXPECT_FALSE(mixer->channelPlaying(ch));

@@ -2,7 +2,7 @@
 
 #include "app/client/UiInput.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Slider.h"
 
 namespace tp::client {
@@ -14,7 +14,7 @@ using test::ClientRuntimeTest;
 class OverlayProbe : public Component {
 public:
     int presses = 0;
-    void OnGUI() override {
+    void onOverlay() override {
         if (runtime().gui().Button({0, 450, 200, 100}, "Skip")) ++presses;
     }
 };
@@ -36,8 +36,8 @@ protected:
             button(name).onClick.AddListener([this, name] { clicks.push_back(name); });
         slider().onValueChanged.AddListener([this](const Value& v) { values.push_back(std::get<float>(v)); });
     }
-    Button& button(const std::string& name) { return *rt->findPath("Canvas/" + name)->GetComponent<Button>(); }
-    Slider& slider() { return *rt->findPath("Canvas/Volume")->GetComponent<Slider>(); }
+    Button& button(const std::string& name) { return *rt->findPath("Canvas/" + name)->findComponent<Button>(); }
+    Slider& slider() { return *rt->findPath("Canvas/Volume")->findComponent<Slider>(); }
     // Canvas units from the bottom-left to pixels from the top-left (1000 x 600, one unit a pixel).
     static glm::vec2 at(float x, float y) { return {x, 600 - y}; }
     void tap(int id, glm::vec2 down, glm::vec2 up) {
@@ -62,7 +62,7 @@ TEST_F(UiInputTest, AButtonFiresWhenReleasedOverTheButtonItWentDownOn) {
 TEST_F(UiInputTest, AButtonHiddenWhileHeldDoesNotFire) {
     input.down(*rt, 3, at(100, 100), 1000, 600);
     EXPECT_EQ(input.look().pressed, &button("Play"));
-    rt->findPath("Canvas/Play")->SetActive(false);
+    rt->findPath("Canvas/Play")->setShown(false);
     input.up(*rt, 3, at(100, 100), 1000, 600);
     EXPECT_TRUE(clicks.empty());
 }
@@ -92,7 +92,7 @@ TEST_F(UiInputTest, ASliderFollowsThePointerFromThePress) {
 }
 
 TEST_F(UiInputTest, OverlayButtonsArePressedForTheNextPassAndAreOnTop) {
-    auto& probe = rt->findPath("Canvas")->AddComponent<OverlayProbe>();
+    auto& probe = rt->findPath("Canvas")->attach<OverlayProbe>();
     rt->frame();  // the pass that puts the overlay button up
     // Overlay rects are screen pixels from the top-left: the button covers Play.
     tap(UiInput::kMouse, {150, 500}, {150, 500});

@@ -2,7 +2,7 @@
 
 #include "app/client/UiLayout.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 
 namespace tp::client {
@@ -13,7 +13,7 @@ using test::ClientRuntimeTest;
 class UiLayoutTest : public ClientRuntimeTest {
 protected:
     const UiLayout::Node* node(const std::string& path, UiLayout::Part part) {
-        GameObject* o = rt->findPath(path);
+        Object* o = rt->findPath(path);
         for (const auto& n : layout.nodes())
             if (n.object == o && n.part == part) return &n;
         return nullptr;
@@ -30,7 +30,7 @@ class UiScaling : public UiLayoutTest, public ::testing::WithParamInterface<Scre
 // A corner widget keeps its place and its share of the screen at any size:
 // the canvas scaler blends width and height matching half and half.
 TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
-    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler" } ],
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ],
       "children": [ { "name": "Pause", "components": [ { "type": "Button", "anchor": [1, 1], "pos": [-100, -50], "size": [200, 100] } ] } ] } ] })"),
               std::nullopt);
     auto [w, h] = GetParam();
@@ -73,7 +73,7 @@ TEST_F(UiLayoutTest, ChildrenArePlacedInTheirParentsRectWithObjectOffsetsAndScal
 }
 
 const char* kStack = R"({ "objects": [
-  { "name": "Top", "components": [ { "type": "Canvas", "sortingOrder": 5 } ],
+  { "name": "Top", "components": [ { "type": "Canvas", "drawOrder": 5 } ],
     "children": [ { "name": "Cover", "components": [ { "type": "Image", "size": [100, 100], "color": [0, 0, 0, 0.5] } ] },
                   { "name": "Clear", "components": [ { "type": "Image", "pos": [300, 0], "size": [100, 100], "color": [0, 0, 0, 0] } ] },
                   { "name": "Caption", "components": [ { "type": "Text", "pos": [-300, 0], "size": [100, 100], "text": "hi" } ] } ] },

@@ -3,7 +3,7 @@
 #include "app/client/OffscreenCapture.h"
 #include "app/client/PngFile.h"
 #include "app/client/VideoPresenter.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/VideoPlayer.h"
 
 namespace tp::client {
@@ -18,12 +18,12 @@ class VideoPresenterTest : public ClientRuntimeTest {
 protected:
     VideoPlayer& loadSplash() {
         EXPECT_EQ(loadText(R"({ "objects": [
-          { "name": "SplashVideo", "components": [ { "type": "VideoPlayer", "clipName": "splash", "length": 4, "playOnAwake": false } ] },
-          { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasScaler" } ], "children": [
+          { "name": "SplashVideo", "components": [ { "type": "VideoPlayer", "clipName": "splash", "length": 4, "playWhenShown": false } ] },
+          { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ], "children": [
             { "name": "Background", "components": [ { "type": "Image", "color": "#0b132bff", "rounded": false, "size": [1920, 1080] } ] } ] }
         ] })"),
                   std::nullopt);
-        return *rt->findPath("SplashVideo")->GetComponent<VideoPlayer>();
+        return *rt->findPath("SplashVideo")->findComponent<VideoPlayer>();
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(VideoPresenterTest, AClipShowsFromItsFirstPlayHoldsItsLastFrameAndGoesWit
     shown = VideoPresenter::collect(*rt);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FLOAT_EQ(shown[0].progress, 1.0f);
-    rt->findPath("SplashVideo")->SetActive(false);
+    rt->findPath("SplashVideo")->setShown(false);
     EXPECT_TRUE(VideoPresenter::collect(*rt).empty());
 }
 

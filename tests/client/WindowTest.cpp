@@ -6,7 +6,7 @@
 #include "app/client/UiLayout.h"
 #include "app/client/WindowedClient.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 #include "platform/physics/VehicleController.h"
 
@@ -20,7 +20,7 @@ using test::TempDir;
 class PauseProbe : public Component {
 public:
     std::vector<bool> seen;
-    void OnApplicationPause(bool paused) override { seen.push_back(paused); }
+    void onAppPause(bool paused) override { seen.push_back(paused); }
 };
 
 // The game in a real SDL window: offscreen in the normal run, on X11 under
@@ -96,7 +96,7 @@ protected:
         e.window.event = event;
         push(e);
     }
-    int plays(const std::string& path) { return game->runtime().findPath(path)->GetComponent<ParticleEffect>()->plays; }
+    int plays(const std::string& path) { return game->runtime().findPath(path)->findComponent<ParticleEffect>()->plays; }
 
     TempDir data;
     std::unique_ptr<app::Game> game;
@@ -153,7 +153,7 @@ TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
 
 TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
     load("Showroom");
-    auto* jeep = game->runtime().findPath("Jeep")->GetComponent<VehicleController>();
+    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
     key(SDL_KEYDOWN, SDL_SCANCODE_UP);
     key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     steps(1);
@@ -187,7 +187,7 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
     ASSERT_NE(made.client, nullptr) << made.error;
     client = std::move(made.client);
     load("Showroom");
-    auto* jeep = game->runtime().findPath("Jeep")->GetComponent<VehicleController>();
+    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384), 0) << SDL_GetError();
     SDL_JoystickUpdate();
     steps(2);
@@ -201,7 +201,7 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
 
 TEST_F(WindowTest, FocusChangesSendThePauseNotificationsOnce) {
     load("Menu");
-    auto& probe = game->runtime().findPath("Canvas")->AddComponent<PauseProbe>();
+    auto& probe = game->runtime().findPath("Canvas")->attach<PauseProbe>();
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     steps(1);

@@ -59,7 +59,7 @@ protected:
 
     // A calendar of `days` coin days on its own object, first run already.
     tp::DailyRewards& addCalendar(int days = 7, const std::string& name = "Calendar") {
-        auto& calendar = rt->createObject(name).AddComponent<tp::DailyRewards>();
+        auto& calendar = rt->createObject(name).attach<tp::DailyRewards>();
         for (int d = 1; d <= days; ++d) calendar.rewards.push_back({"Coins", d * 100, "day" + std::to_string(d)});
         rt->frame();
         return calendar;

@@ -47,23 +47,23 @@ protected:
         ASSERT_NE(window(), nullptr);
     }
 
-    GameObject* at(const std::string& path) const { return rt->findPath("DailyRewardsWindow/" + path); }
+    Object* at(const std::string& path) const { return rt->findPath("DailyRewardsWindow/" + path); }
     bool shown(const std::string& path) const {
-        GameObject* o = at(path);
+        Object* o = at(path);
         EXPECT_NE(o, nullptr) << path;
-        return o && o->activeInHierarchy();
+        return o && o->shownInTree();
     }
     std::string text(const std::string& path) const {
-        auto* t = at(path) ? at(path)->GetComponent<Text>() : nullptr;
+        auto* t = at(path) ? at(path)->findComponent<Text>() : nullptr;
         return t ? t->text : "<no text at " + path + ">";
     }
     std::string status() const { return text("Canvas/Window/Status"); }
     void click(const std::string& path) {
-        auto* b = at(path) ? at(path)->GetComponent<Button>() : nullptr;
+        auto* b = at(path) ? at(path)->findComponent<Button>() : nullptr;
         ASSERT_NE(b, nullptr) << path;
         ASSERT_TRUE(b->click()) << path << " is not shown";
     }
-    DailyRewardUI& tile(int day) const { return *at("Canvas/Window/Day" + std::to_string(day))->GetComponent<DailyRewardUI>(); }
+    DailyRewardUI& tile(int day) const { return *at("Canvas/Window/Day" + std::to_string(day))->findComponent<DailyRewardUI>(); }
     DailyRewardsInterface* window() const { return DailyRewardsInterface::instance.get(); }
     DailyRewards& calendar() const { return *window()->dailyRewards.get(); }
 
@@ -74,15 +74,15 @@ protected:
     // Sets the local clock and tells the app it is back in front.
     void comeBackAt(DateTime t) {
         dateTime->set(time_point_cast<system_clock::duration>(t.instant()));
-        rt->notifyApplicationPause(true);
-        rt->notifyApplicationPause(false);
+        rt->notifyAppPause(true);
+        rt->notifyAppPause(false);
     }
 
     // A component of the registered type of that name, on a new object.
     Component& addByName(const std::string& object, const std::string& type) {
         auto made = TypeRegistry::instance().find(type)->create();
         Component& c = *made;
-        rt->createObject(object).addComponent(std::move(made));
+        rt->createObject(object).attachComponent(std::move(made));
         return c;
     }
     static std::optional<Value> stateOf(Component& c, const std::string& field) {
@@ -113,8 +113,8 @@ TEST_F(DailyRewardsInterfaceTest, FirstStartShowsDayOneClaimable) {
     EXPECT_EQ(text("Canvas/Window/Day7/Label"), "Day 7");
     EXPECT_EQ(tile(3).imageReward->sprite, "day3");
     EXPECT_EQ(tile(1).imageReward->color, tile(1).colorClaim);
-    EXPECT_TRUE(tile(1).GetComponent<Animator>()->enabled());
-    EXPECT_FALSE(tile(2).GetComponent<Animator>()->enabled());
+    EXPECT_TRUE(tile(1).findComponent<Animator>()->enabled());
+    EXPECT_FALSE(tile(2).findComponent<Animator>()->enabled());
 }
 
 TEST_F(DailyRewardsInterfaceTest, ClaimShowsTheRewardPanelThenClosesTheWindow) {
@@ -127,7 +127,7 @@ TEST_F(DailyRewardsInterfaceTest, ClaimShowsTheRewardPanelThenClosesTheWindow) {
     EXPECT_FALSE(shown("Canvas/Window/Double"));
     EXPECT_EQ(tile(1).state, DailyRewardState::CLAIMED);
     EXPECT_TRUE(shown("Canvas/Window/Day1/Claimed"));
-    EXPECT_FALSE(tile(1).GetComponent<Animator>()->enabled());
+    EXPECT_FALSE(tile(1).findComponent<Animator>()->enabled());
     EXPECT_EQ(tile(1).imageReward->color, tile(1).colorUnclaimed);  // the claim tint goes
     rt->frame();
     EXPECT_EQ(status(), "Come back in 23:59:59 for your next reward");
@@ -144,7 +144,7 @@ TEST_F(DailyRewardsInterfaceTest, CountdownRunsDownAndTheNextDayComesWhileTheWin
     click("Canvas/Window/Claim");
     const DateTime claimed = calendar().lastRewardTime;
     runSeconds(1.5);
-    at("Canvas")->SetActive(true);  // opened again by the menu
+    at("Canvas")->setShown(true);  // opened again by the menu
 
     comeBackAt(claimed + TimeSpan(23h));
     window()->CheckTimeDifference();
@@ -204,7 +204,7 @@ TEST_F(DailyRewardsInterfaceTest, DoubledClaimRaisesTheClaimEventWithIsdoubleSet
     // A normal claim afterwards is not doubled.
     calendar().debugTime = TimeSpan(48h);
     window()->UpdateUI();
-    at("Canvas")->SetActive(true);
+    at("Canvas")->setShown(true);
     click("Canvas/Window/Claim");
     EXPECT_EQ(seen.back(), (std::pair<int, bool>{3, false}));
 }
@@ -250,7 +250,7 @@ TEST_F(DailyRewardsInterfaceTest, WindowOpensWithNothingClaimableOnlyWhenKeptOpe
 
 TEST_F(DailyRewardsInterfaceTest, MenuTimelineStopsWhileADayIsClaimableAndSpeedsUpOnClose) {
     ASSERT_EQ(loadText(kWindow), std::nullopt);
-    auto& timeline = rt->createObject("MenuTimeline").AddComponent<CutscenePlayer>();
+    auto& timeline = rt->createObject("MenuTimeline").attach<CutscenePlayer>();
     timeline.duration = 1000;
     timeline.Play();
     Component& menu = addByName("Menu", "MainMenuManager");

@@ -173,7 +173,7 @@ TEST_F(DailyRewardsTest, UnreadableClaimTimeCountsAsNeverClaimedWithOneWarning) 
         EXPECT_TRUE(parseRoundTrip(pref("LastRewardTime")));
         EXPECT_EQ(calendar.availableReward, 0);
         EXPECT_EQ(countLogs("\"LastRewardTime\""), 1);
-        rt->Destroy(calendar.gameObject());
+        rt->destroy(calendar.object());
         rt->frame();
     }
 }
@@ -182,15 +182,15 @@ TEST_F(DailyRewardsTest, ResumeReadsTheClockAgainAndRechecks) {
     auto& calendar = addCalendar();
     calendar.ClaimPrize();
     dateTime->advance(24h);
-    rt->notifyApplicationPause(true);
+    rt->notifyAppPause(true);
     EXPECT_EQ(calendar.availableReward, 0);  // a pause does not read the clock
-    rt->notifyApplicationPause(false);
+    rt->notifyAppPause(false);
     EXPECT_EQ(calendar.now, at(24h));
     EXPECT_EQ(calendar.availableReward, 2);
 }
 
 TEST_F(DailyRewardsTest, TickTimeAddsUnscaledFrameTimeOnceInitialised) {
-    auto& early = rt->createObject("Early").AddComponent<DailyRewards>();
+    auto& early = rt->createObject("Early").attach<DailyRewards>();
     early.TickTime();
     EXPECT_FALSE(early.isInitialized);
     EXPECT_EQ(early.now, DateTime::minValue());
@@ -218,14 +218,14 @@ TEST_F(DailyRewardsTest, FirstCalendarIsRegisteredAndFoundOrMadeOnDemand) {
     auto& second = addCalendar(7, "Second");
     EXPECT_EQ(DailyRewards::_instance.get(), &first);
     EXPECT_EQ(DailyRewards::instance(*rt), &first);
-    rt->Destroy(first.gameObject());
+    rt->destroy(first.object());
     rt->frame();
     EXPECT_EQ(DailyRewards::instance(*rt), &second);
-    rt->Destroy(second.gameObject());
+    rt->destroy(second.object());
     rt->frame();
     DailyRewards* made = DailyRewards::instance(*rt);
     ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->gameObject().name, "DailyRewards");
+    EXPECT_EQ(made->object().name, "DailyRewards");
     EXPECT_EQ(DailyRewards::instance(*rt), made);
 }
 
@@ -252,7 +252,7 @@ TEST_F(DailyRewardsTest, RewardOutsideTheCycleIsEmptyAndWarned) {
 
 TEST_F(DailyRewardsTest, IntegrationAddsEachClaimedAmountUntilHidden) {
     auto& calendar = addCalendar();
-    auto& tally = rt->createObject("Tally").AddComponent<IntegrationDailyRewards>();
+    auto& tally = rt->createObject("Tally").attach<IntegrationDailyRewards>();
     calendar.ClaimPrize();
     EXPECT_EQ(prefInt("MY_REWARD_KEY"), 100);
     EXPECT_TRUE(Log::contains("Coins"));
@@ -260,7 +260,7 @@ TEST_F(DailyRewardsTest, IntegrationAddsEachClaimedAmountUntilHidden) {
     calendar.CheckRewards();
     calendar.ClaimPrize();
     EXPECT_EQ(prefInt("MY_REWARD_KEY"), 300);
-    tally.gameObject().SetActive(false);
+    tally.object().setShown(false);
     EXPECT_FALSE(calendar.onClaimPrize.hasListener(&tally));
     calendar.now += TimeSpan(24h);
     calendar.CheckRewards();

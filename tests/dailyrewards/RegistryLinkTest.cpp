@@ -37,31 +37,31 @@ protected:
 };
 
 TEST_F(RegistryLinkTest, FindsTheFirstShownComponentByTypeName) {
-    auto& hidden = rt->createObject("Hidden").AddComponent<LinkProbe>();
-    hidden.gameObject().SetActive(false);
-    auto& disabled = rt->createObject("Disabled").AddComponent<LinkProbe>();
+    auto& hidden = rt->createObject("Hidden").attach<LinkProbe>();
+    hidden.object().setShown(false);
+    auto& disabled = rt->createObject("Disabled").attach<LinkProbe>();
     disabled.setEnabled(false);
-    auto& shown = rt->createObject("Shown").AddComponent<LinkProbe>();
-    rt->createObject("Later").AddComponent<LinkProbe>();
+    auto& shown = rt->createObject("Shown").attach<LinkProbe>();
+    rt->createObject("Later").attach<LinkProbe>();
     EXPECT_EQ(RegistryLink::firstShown(*rt, "RegistryLinkTestProbe"), &shown);
     EXPECT_EQ(RegistryLink::firstShown(*rt, "NoSuchType"), nullptr);
     EXPECT_EQ(RegistryLink::firstShown(*rt, "CutscenePlayer"), nullptr);
 }
 
 TEST_F(RegistryLinkTest, CallsMethodsAndReadsComponentFieldsByName) {
-    auto& probe = rt->createObject("Probe").AddComponent<LinkProbe>();
+    auto& probe = rt->createObject("Probe").attach<LinkProbe>();
     EXPECT_TRUE(RegistryLink::call(probe, "Show", Value(std::string("DailyDouble"))));
     EXPECT_EQ(probe.lastTag, "DailyDouble");
     EXPECT_FALSE(RegistryLink::call(probe, "Missing"));
     EXPECT_EQ(probe.calls, 1);
 
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), nullptr);
-    auto& player = rt->createObject("Timeline").AddComponent<CutscenePlayer>();
+    auto& player = rt->createObject("Timeline").attach<CutscenePlayer>();
     probe.timeline = player.ref<CutscenePlayer>();
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), &player);
     EXPECT_EQ(RegistryLink::componentField(probe, "lastTag"), nullptr);  // not a reference
     EXPECT_EQ(RegistryLink::componentField(probe, "nothing"), nullptr);
-    rt->Destroy(player.gameObject());
+    rt->destroy(player.object());
     rt->frame();
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), nullptr);
 }

@@ -3,7 +3,7 @@
 #include "EffectsFixture.h"
 #include "effects/CameraMovement.h"
 #include "platform/Camera.h"
-#include "platform/CanvasScaler.h"
+#include "platform/CanvasFit.h"
 
 using trailpark::CameraMovement;
 
@@ -17,14 +17,14 @@ protected:
         pivot.transform().localPosition = {2, 1, 3};
         auto& cameraObject = rt->createObject("Camera");
         cameraObject.transform().localRotation = tp::eulerDegrees(10, 10, 0);
-        camera = &cameraObject.AddComponent<tp::Camera>();
-        orbit = &rt->createObject("Orbit").AddComponent<CameraMovement>();
+        camera = &cameraObject.attach<tp::Camera>();
+        orbit = &rt->createObject("Orbit").attach<CameraMovement>();
         orbit->cam = camera->ref<tp::Camera>();
         orbit->target = pivot.ref();
         // The pointer is given in units of the default canvas across the screen.
         const auto& sys = rt->system();
-        canvasWidth = sys.screenWidth / tp::CanvasScaler{}.scaleFor(sys.screenWidth, sys.screenHeight);
-        canvasHeight = sys.screenHeight / tp::CanvasScaler{}.scaleFor(sys.screenWidth, sys.screenHeight);
+        canvasWidth = sys.screenWidth / tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
+        canvasHeight = sys.screenHeight / tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
     }
 
     // One frame with the pointer at (x, y) of the screen, 0..1 each.

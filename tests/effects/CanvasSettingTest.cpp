@@ -1,7 +1,7 @@
 #include "EffectsFixture.h"
 #include "effects/CanvasSetting.h"
 #include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
+#include "platform/CanvasFit.h"
 
 namespace {
 
@@ -9,28 +9,28 @@ using CanvasSettingTest = EffectsTest;
 
 TEST_F(CanvasSettingTest, EachShowingLaysTheCanvasOutAtTheScreensResolution) {
     auto& o = rt->createObject("Canvas");
-    auto& canvas = o.AddComponent<tp::Canvas>();
-    auto& scaler = o.AddComponent<tp::CanvasScaler>();
-    auto& setting = o.AddComponent<trailpark::CanvasSetting>();
+    auto& canvas = o.attach<tp::Canvas>();
+    auto& scaler = o.attach<tp::CanvasFit>();
+    auto& setting = o.attach<trailpark::CanvasSetting>();
     EXPECT_EQ(setting._Canvas.get(), &canvas);
     auto& sys = rt->system();
-    EXPECT_EQ(scaler.referenceResolution, tp::Vec2(float(sys.screenWidth), float(sys.screenHeight)));
+    EXPECT_EQ(scaler.referenceSize, tp::Vec2(float(sys.screenWidth), float(sys.screenHeight)));
     EXPECT_FLOAT_EQ(scaler.scaleFor(sys.screenWidth, sys.screenHeight), 1);
 
     sys.screenWidth = 2400;
     sys.screenHeight = 1080;
-    o.SetActive(false);
-    o.SetActive(true);
-    EXPECT_EQ(scaler.referenceResolution, tp::Vec2(2400, 1080));
+    o.setShown(false);
+    o.setShown(true);
+    EXPECT_EQ(scaler.referenceSize, tp::Vec2(2400, 1080));
 }
 
 TEST_F(CanvasSettingTest, WithoutACanvasOrScalerNothingChanges) {
-    auto& bare = rt->createObject("Panel").AddComponent<trailpark::CanvasSetting>();
+    auto& bare = rt->createObject("Panel").attach<trailpark::CanvasSetting>();
     EXPECT_FALSE(bare._Canvas);
 
     auto& o = rt->createObject("Canvas");
-    auto& canvas = o.AddComponent<tp::Canvas>();
-    auto& setting = o.AddComponent<trailpark::CanvasSetting>();
+    auto& canvas = o.attach<tp::Canvas>();
+    auto& setting = o.attach<trailpark::CanvasSetting>();
     EXPECT_EQ(setting._Canvas.get(), &canvas);
 }
 

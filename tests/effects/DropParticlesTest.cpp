@@ -12,7 +12,7 @@ protected:
         EffectsTest::SetUp();
         auto& crate = rt->createObject("Crate");
         dust = &hidden("Dust", &crate);
-        drop = &crate.AddComponent<DropParticles>();
+        drop = &crate.attach<DropParticles>();
         drop->dropParticles = dust->ref();
     }
     static tp::Collision touch(const std::string& tag) {
@@ -22,31 +22,31 @@ protected:
     }
 
     DropParticles* drop = nullptr;
-    tp::GameObject* dust = nullptr;
+    tp::Object* dust = nullptr;
 };
 
 TEST_F(DropParticlesTest, ABoxRaisesDustForHalfASecond) {
-    drop->OnCollisionEnter(touch("Box"));
-    EXPECT_TRUE(dust->activeSelf());
+    drop->onContact(touch("Box"));
+    EXPECT_TRUE(dust->shownSelf());
     runSeconds(0.45);
-    EXPECT_TRUE(dust->activeSelf());
+    EXPECT_TRUE(dust->shownSelf());
     runSeconds(0.1);
-    EXPECT_FALSE(dust->activeSelf());
+    EXPECT_FALSE(dust->shownSelf());
 }
 
 TEST_F(DropParticlesTest, OtherContactsAreIgnored) {
-    for (const char* tag : {"Untagged", "Player", "Wheel", "box"}) drop->OnCollisionEnter(touch(tag));
-    EXPECT_FALSE(dust->activeSelf());
-    EXPECT_EQ(drop->runningCoroutines(), 0);
+    for (const char* tag : {"Untagged", "Player", "Wheel", "box"}) drop->onContact(touch(tag));
+    EXPECT_FALSE(dust->shownSelf());
+    EXPECT_EQ(drop->runningSequences(), 0);
 }
 
 TEST_F(DropParticlesTest, TheFirstOfOverlappingRunsHidesTheDust) {
-    drop->OnCollisionEnter(touch("Box"));
+    drop->onContact(touch("Box"));
     runSeconds(0.3);
-    drop->OnCollisionEnter(touch("Box"));
+    drop->onContact(touch("Box"));
     runSeconds(0.25);
-    EXPECT_FALSE(dust->activeSelf());
-    EXPECT_EQ(drop->runningCoroutines(), 1);
+    EXPECT_FALSE(dust->shownSelf());
+    EXPECT_EQ(drop->runningSequences(), 1);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "effects/EffectsTypes.h"
 #include "level/LevelTypes.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/RuntimeFixture.h"
@@ -30,8 +30,8 @@ protected:
     // An audio manager that plays "Victory" and "Defeat" on its effect source.
     void addAudioManager() {
         auto& o = rt->createObject("AudioManager");
-        auto& source = rt->createObject("Effects", &o).AddComponent<tp::AudioSource>();
-        auto& audio = o.AddComponent<trailpark::AudioManager>();
+        auto& source = rt->createObject("Effects", &o).attach<tp::AudioSource>();
+        auto& audio = o.attach<trailpark::AudioManager>();
         audio.sfxSource = source.ref<tp::AudioSource>();
         for (const char* name : {"Victory", "Defeat"}) audio.sfxSounds.push_back({name, rt->audio().findClip(name)});
     }
@@ -49,9 +49,9 @@ protected:
         while (rt->time().time < until) rt->frame();
     }
 
-    tp::GameObject& hidden(const std::string& name, tp::GameObject* parent = nullptr) {
+    tp::Object& hidden(const std::string& name, tp::Object* parent = nullptr) {
         auto& o = rt->createObject(name, parent);
-        o.SetActive(false);
+        o.setShown(false);
         return o;
     }
 };

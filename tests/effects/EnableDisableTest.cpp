@@ -15,16 +15,16 @@ TEST_F(EnableDisableTest, RaisesItsEventsWheneverTheObjectIsShownOrHidden) {
     ASSERT_FALSE(error) << *error;
     auto* panel = rt->findPath("Menu/Panel");
     auto* notice = rt->findPath("Notice");
-    auto& events = *panel->GetComponent<trailpark::EnableDisable>();
+    auto& events = *panel->findComponent<trailpark::EnableDisable>();
     std::vector<std::string> seen;
     events.On_Enable.AddListener([&] { seen.push_back("enable"); });
     events.On_Disable.AddListener([&] { seen.push_back("disable"); });
 
-    panel->SetActive(true);
-    EXPECT_TRUE(notice->activeSelf());
-    rt->findPath("Menu")->SetActive(false);  // hiding a parent hides the panel too
-    EXPECT_FALSE(notice->activeSelf());
-    rt->findPath("Menu")->SetActive(true);
+    panel->setShown(true);
+    EXPECT_TRUE(notice->shownSelf());
+    rt->findPath("Menu")->setShown(false);  // hiding a parent hides the panel too
+    EXPECT_FALSE(notice->shownSelf());
+    rt->findPath("Menu")->setShown(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"enable", "disable", "enable"}));
 }
 

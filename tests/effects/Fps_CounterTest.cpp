@@ -9,7 +9,7 @@ namespace {
 
 class Fps_CounterTest : public EffectsTest {
 protected:
-    Fps_Counter& addCounter() { return rt->createObject("FPS").AddComponent<Fps_Counter>(); }
+    Fps_Counter& addCounter() { return rt->createObject("FPS").attach<Fps_Counter>(); }
     std::vector<tp::ImmediateGui::Item> buttons() const {
         std::vector<tp::ImmediateGui::Item> out;
         for (auto& it : rt->gui().items())
@@ -88,9 +88,9 @@ TEST_F(Fps_CounterTest, SurvivesSceneLoadsAndALaterCopyRemovesItself) {
     auto error = loadText(R"({"objects": [{"name": "FPS", "components": [{"type": "Fps_Counter"}]}]})");
     ASSERT_FALSE(error) << *error;
     rt->runFrames(2);
-    EXPECT_EQ(rt->FindObjectsOfType<Fps_Counter>(true).size(), 1u);
+    EXPECT_EQ(rt->findAll<Fps_Counter>(true).size(), 1u);
     EXPECT_EQ(buttons().size(), 1u);
-    EXPECT_TRUE(rt->FindObjectOfType<Fps_Counter>()->gameObject().persistent());
+    EXPECT_TRUE(rt->findFirst<Fps_Counter>()->object().persistent());
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ protected:
     template <class T>
     void showPanel(const SoundCase& c) {
         auto& panel = hidden("Panel");
-        auto& sound = panel.AddComponent<T>();
+        auto& sound = panel.attach<T>();
         sound.victory = c.victory;
         sound.defeat = c.defeat;
-        panel.SetActive(true);
+        panel.setShown(true);
     }
 };
 
@@ -49,11 +49,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EffectsTest, AResultSoundPlaysAgainEachTimeItsPanelIsShown) {
     addAudioManager();
     auto& panel = rt->createObject("Victory");
-    panel.AddComponent<trailpark::VictoryDefeatSound>().victory = true;  // added to a shown panel: no sound yet
-    panel.SetActive(false);
-    panel.SetActive(true);
-    panel.SetActive(false);
-    panel.SetActive(true);
+    panel.attach<trailpark::VictoryDefeatSound>().victory = true;  // added to a shown panel: no sound yet
+    panel.setShown(false);
+    panel.setShown(true);
+    panel.setShown(false);
+    panel.setShown(true);
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"Victory", "Victory"}));
 }
 

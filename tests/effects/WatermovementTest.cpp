@@ -6,7 +6,7 @@ namespace {
 using WatermovementTest = EffectsTest;
 
 TEST_F(WatermovementTest, ScrollsHalfATextureASecondAndStopsWithTheClock) {
-    auto& water = rt->createObject("Water").AddComponent<trailpark::Watermovement>();
+    auto& water = rt->createObject("Water").attach<trailpark::Watermovement>();
     runSeconds(2);
     float t = float(rt->time().time);
     EXPECT_FLOAT_EQ(water.textureOffset.x, t * 0.5f);

@@ -56,9 +56,9 @@ protected:
     // The persistent audio manager, as the splash scene would leave it.
     trailpark::AudioManager& addAudioManager() {
         auto& obj = rt().createObject("AudioManager");
-        auto& music = rt().createObject("Music", &obj).AddComponent<tp::AudioSource>();
-        auto& sfx = rt().createObject("Sfx", &obj).AddComponent<tp::AudioSource>();
-        auto& audio = obj.AddComponent<trailpark::AudioManager>();
+        auto& music = rt().createObject("Music", &obj).attach<tp::AudioSource>();
+        auto& sfx = rt().createObject("Sfx", &obj).attach<tp::AudioSource>();
+        auto& audio = obj.attach<trailpark::AudioManager>();
         audio.musicSource = music.ref<tp::AudioSource>();
         audio.sfxSource = sfx.ref<tp::AudioSource>();
         for (const char* name : {"Theme", "GamePlay"}) audio.musicSounds.push_back({name, rt().audio().findClip(name)});
@@ -85,15 +85,15 @@ protected:
 
     void runSeconds(double seconds) { rt().runFrames(int(seconds * 60 + 0.5)); }
 
-    tp::GameObject& object(const std::string& path) {
-        tp::GameObject* o = rt().findPath(path);
+    tp::Object& object(const std::string& path) {
+        tp::Object* o = rt().findPath(path);
         if (!o) throw std::runtime_error("no object at " + path);
         return *o;
     }
-    bool shown(const std::string& path) { return object(path).activeInHierarchy(); }
+    bool shown(const std::string& path) { return object(path).shownInTree(); }
     template <class T>
     T& component(const std::string& path) {
-        T* c = object(path).GetComponent<T>();
+        T* c = object(path).findComponent<T>();
         if (!c) throw std::runtime_error("no such component at " + path);
         return *c;
     }

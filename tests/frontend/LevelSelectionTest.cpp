@@ -19,7 +19,7 @@ protected:
     }
     bool open(int p) { return component<tp::Button>(level(p)).interactable; }
     // The level panel starts hidden, so its marks are read by their own flag.
-    bool mark(int p, const char* name) { return object(level(p) + "/" + name).activeSelf(); }
+    bool mark(int p, const char* name) { return object(level(p) + "/" + name).shownSelf(); }
     bool locked(int p) { return mark(p, "Lock"); }
 
     void startScene() {
@@ -89,7 +89,7 @@ TEST_F(LevelSelectionTest, AdUnlockedLevelIsPlayedAsSuchAndLockedAgainOnTheNextV
     // Back from that level: straight onto the level panel, the flag used up.
     startScene();
     EXPECT_FALSE(audio.unlockAd);
-    EXPECT_FALSE(object("Canvas/ModePanel").activeSelf());
+    EXPECT_FALSE(object("Canvas/ModePanel").shownSelf());
     EXPECT_TRUE(shown("Canvas/LevelPanel"));
     EXPECT_FALSE(open(6));
     EXPECT_TRUE(locked(6));
@@ -152,7 +152,7 @@ TEST_F(LevelSelectionTest, AGridShorterThanSixteenIsNeverIndexedPastItsEnd) {
 TEST_F(LevelSelectionTest, ModeButtonOverlayRunsOnRealTimeWhileSceneLoadsWaitForScaledTime) {
     addAudioManager();
     startScene();
-    rt().createObject("Analytics").AddComponent<tp::FirebaseHandler>();
+    rt().createObject("Analytics").attach<tp::FirebaseHandler>();
     rt().setTimeScale(0);
     selection().SelectMode();
     EXPECT_TRUE(game->analytics().wasHanded("mode_btn_1"));
@@ -171,7 +171,7 @@ TEST_F(LevelSelectionTest, ModeButtonOverlayRunsOnRealTimeWhileSceneLoadsWaitFor
 
 TEST_F(LevelSelectionTest, AdUnlockWithoutATriggerOnlyRemembersThePosition) {
     startScene();
-    rt().Destroy(object("RewardedAds"));
+    rt().destroy(object("RewardedAds"));
     rt().frame();
     selection().UnclockByAd(9);
     rt().frame();

@@ -46,7 +46,7 @@ TEST_F(MainMenuTest, QualityFollowsMemoryAndExactly6000KeepsThePlatformSettings)
         EXPECT_EQ(q.level, c.expected.level);
         EXPECT_EQ(q.textureLimit, c.expected.textureLimit);
         EXPECT_EQ(q.shadows, c.expected.shadows);
-        EXPECT_EQ(q.particleRaycastBudget, c.expected.particleRaycastBudget);
+        EXPECT_EQ(q.particleRayBudget, c.expected.particleRayBudget);
         EXPECT_EQ(shown("Env/MemoryProps"), c.props);
     }
 }
@@ -173,7 +173,7 @@ TEST_F(MainMenuTest, ADay7PrizeAlsoUnlocksTheVehicleInALiveGarage) {
     ASSERT_FALSE(garage.vehicles[7].unlocked);
     // The claim handler does not need its scene: any live menu pays.
     auto& holder = rt().createObject("Menu");
-    auto& menuHere = holder.AddComponent<MainMenuManager>();
+    auto& menuHere = holder.attach<MainMenuManager>();
     menuHere.OnClaimPrizeDailyRewards(7);
     EXPECT_TRUE(garage.vehicles[7].unlocked);
     EXPECT_EQ(prefs().getInt(trailpark::keys::Coins), 1000);
@@ -189,7 +189,7 @@ TEST_F(MainMenuTest, TheCalendarsClaimIsPaidByTheMenuUntilTheMenuIsHidden) {
     EXPECT_EQ(prefs().getInt(trailpark::keys::Coins), 1000);
     EXPECT_EQ(window().textReward->text, "You Got 1000 Coins");
 
-    object("MainMenuManager").SetActive(false);
+    object("MainMenuManager").setShown(false);
     prefs().deleteKey(tp::DailyRewards::LAST_REWARD_TIME);
     calendar->CheckRewards();
     calendar->ClaimPrize();

@@ -79,7 +79,7 @@ TEST_F(SplashTest, LoadingCounterCountsInPhysicsTimeFromZeroAndPastAHundred) {
               std::nullopt);
     auto& counter = component<trailpark::LoadingCounter>("Overlay");
     counter.loadingvalue = 70;
-    object("Overlay").SetActive(true);
+    object("Overlay").setShown(true);
     EXPECT_EQ(counter.loadingvalue, 0);
     runSeconds(3);
     // 150 steps of 0.02 s at 50 points a second; the label lags one step behind.

@@ -16,7 +16,7 @@ protected:
             EXPECT_EQ(loadScene("MainMenu"), std::nullopt);
             rt().frame();
         }
-        object("Canvas/StorePanel").SetActive(true);
+        object("Canvas/StorePanel").setShown(true);
         rt().frame();
         return component<Store>("Canvas/StorePanel");
     }
@@ -85,7 +85,7 @@ TEST_F(StoreTest, CountersSurviveARestartOfTheApp) {
 
 TEST_F(StoreTest, AdButtonsWithoutATriggerDoNothing) {
     Store& store = openStore();
-    rt().Destroy(object("RewardedAds"));
+    rt().destroy(object("RewardedAds"));
     rt().frame();
     store.Free5000Coins();
     rt().frame();

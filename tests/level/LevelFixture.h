@@ -10,14 +10,14 @@
 #include "level/Manager.h"
 #include "level/Player.h"
 #include "level/Timer.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "progress/AudioManager.h"
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"
@@ -44,7 +44,7 @@ struct FakeAdsManager : tp::Component {
     int interstitials = 0;
     bool lastWithOverlay = false;
     static inline tp::Ref<FakeAdsManager> Instance;
-    void Awake() override { Instance = ref<FakeAdsManager>(); }
+    void onCreate() override { Instance = ref<FakeAdsManager>(); }
     void ShowInterstitialAd() {
         ++interstitials;
         lastWithOverlay = IsShowLoading;
@@ -61,8 +61,8 @@ struct FakeAdsManager : tp::Component {
 struct FakeRewardTrigger : tp::Component {
     std::vector<std::string> asked;
     static inline tp::Ref<FakeRewardTrigger> instance;
-    void OnEnable() override { instance = ref<FakeRewardTrigger>(); }
-    void OnDisable() override { instance = nullptr; }
+    void onShown() override { instance = ref<FakeRewardTrigger>(); }
+    void onHidden() override { instance = nullptr; }
     void ShowAd(std::string tag) { asked.push_back(tag); }
     static void describe(tp::TypeBuilder<FakeRewardTrigger>& t) {
         t.staticState("instance", &FakeRewardTrigger::instance).method("ShowAd", &FakeRewardTrigger::ShowAd);
@@ -72,9 +72,9 @@ struct FakeRewardTrigger : tp::Component {
 struct FakeAnalytics : tp::Component {
     std::vector<std::string> events;
     static inline tp::Ref<FakeAnalytics> instance;
-    void Awake() override { instance = ref<FakeAnalytics>(); }
-    void OnDisable() override { instance = nullptr; }
-    void OnEnable() override { instance = ref<FakeAnalytics>(); }
+    void onCreate() override { instance = ref<FakeAnalytics>(); }
+    void onHidden() override { instance = nullptr; }
+    void onShown() override { instance = ref<FakeAnalytics>(); }
     void Firebaselog(std::string e) { events.push_back(e); }
     static void describe(tp::TypeBuilder<FakeAnalytics>& t) {
         t.staticState("instance", &FakeAnalytics::instance).method("Firebaselog", &FakeAnalytics::Firebaselog);
@@ -123,22 +123,22 @@ protected:
     tp::PreferencesStore& prefs() { return rt->prefs(); }
     trailpark::AudioManager& audio() { return *trailpark::AudioManager::Instance.get(); }
     trailpark::Manager& manager() { return *trailpark::Manager::Instance.get(); }
-    trailpark::Timer& timer() { return *manager().GetComponent<trailpark::Timer>(); }
-    tp::GameObject* vehicle() { return manager().Player.get(); }
+    trailpark::Timer& timer() { return *manager().findComponent<trailpark::Timer>(); }
+    tp::Object* vehicle() { return manager().Player.get(); }
 
-    tp::GameObject& obj(const std::string& path) {
+    tp::Object& obj(const std::string& path) {
         auto* o = rt->findPath(path);
         EXPECT_NE(o, nullptr) << path;
         return *o;
     }
-    bool shown(const std::string& path) { return obj(path).activeInHierarchy(); }
-    std::string text(const std::string& path) { return obj(path).GetComponent<tp::Text>()->text; }
+    bool shown(const std::string& path) { return obj(path).shownInTree(); }
+    std::string text(const std::string& path) { return obj(path).findComponent<tp::Text>()->text; }
 
     // A tagged object with a trigger collider, as the vehicle would touch it.
-    tp::Collider& volume(const std::string& name, const std::string& tag, tp::GameObject* parent = nullptr) {
+    tp::Collider& volume(const std::string& name, const std::string& tag, tp::Object* parent = nullptr) {
         auto& o = rt->createObject(name, parent);
         o.tag = tag;
-        auto& c = o.AddComponent<tp::BoxCollider>();
+        auto& c = o.attach<tp::BoxCollider>();
         c.isTrigger = true;
         return c;
     }
@@ -146,8 +146,8 @@ protected:
     template <class Fake>
     Fake& addFake(const std::string& name) {
         auto& o = rt->createObject(name);
-        rt->DontDestroyOnLoad(o);
-        return o.AddComponent<Fake>();
+        rt->keepAcrossLoads(o);
+        return o.attach<Fake>();
     }
 
     std::unique_ptr<tp::Runtime> rt;

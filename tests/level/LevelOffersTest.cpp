@@ -12,8 +12,8 @@ namespace {
 struct FakeRewardedAd : tp::Component {
     std::vector<std::string> asked;
     static inline tp::Ref<FakeRewardedAd> instance;
-    void OnEnable() override { instance = ref<FakeRewardedAd>(); }
-    void OnDisable() override { instance = nullptr; }
+    void onShown() override { instance = ref<FakeRewardedAd>(); }
+    void onHidden() override { instance = nullptr; }
     void ShowAd(std::string tag) { asked.push_back(tag); }
     static void describe(tp::TypeBuilder<FakeRewardedAd>& t) {
         t.staticState("instance", &FakeRewardedAd::instance).method("ShowAd", &FakeRewardedAd::ShowAd);
@@ -144,9 +144,9 @@ protected:
     // Completed with the offer on; the panel shows 2 s later.
     void completeWithTheOffer() {
         startArena();
-        doubler = &obj("Hud/Double").AddComponent<DoubleRewardTimer>();
+        doubler = &obj("Hud/Double").attach<DoubleRewardTimer>();
         doubler->setEnabled(false);
-        countLabel = &rt->createObject("Count", &obj("Hud/Double")).AddComponent<tp::Text>();
+        countLabel = &rt->createObject("Count", &obj("Hud/Double")).attach<tp::Text>();
         manager().rewardcountdownText = countLabel->ref<tp::Text>();
         manager().doublereward = true;
         manager().LevelComplete();
@@ -207,7 +207,7 @@ TEST_F(OffersTest, TheTrialVehicleIsDrivenInThisPlayOnly) {
     prefs().setInt("Selectlevel", 8);
     prefs().setInt("Car", 4);
     startArena();
-    tp::GameObject* first = vehicle();
+    tp::Object* first = vehicle();
     manager().vehiclenumberontrypanel = 7;
     manager().rcccam->distance = 20;
     manager().TryVehicle();
@@ -215,8 +215,8 @@ TEST_F(OffersTest, TheTrialVehicleIsDrivenInThisPlayOnly) {
 
     manager().TryNewVehicle();
     ASSERT_NE(vehicle(), first);
-    EXPECT_FALSE(first->activeSelf()) << "the first vehicle stays, hidden";
-    EXPECT_EQ(trailpark::Player::Instance->gameObject().name, first->name);
+    EXPECT_FALSE(first->shownSelf()) << "the first vehicle stays, hidden";
+    EXPECT_EQ(trailpark::Player::Instance->object().name, first->name);
     EXPECT_FALSE(shown("Hud/Objective"));
     EXPECT_EQ(manager().CarNumber, 7);
     EXPECT_FLOAT_EQ(manager().rcccam->distance, 9);
@@ -232,11 +232,11 @@ TEST_F(OffersTest, TheTrialVehicleIsDrivenInThisPlayOnly) {
 
 TEST_F(OffersTest, ATrialOfAVehicleTheLevelLacksKeepsTheVehicleInPlay) {
     startArena();
-    tp::GameObject* first = vehicle();
+    tp::Object* first = vehicle();
     manager().vehiclenumberontrypanel = 12;
     manager().TryNewVehicle();
     EXPECT_EQ(vehicle(), first);
-    EXPECT_TRUE(first->activeSelf());
+    EXPECT_TRUE(first->shownSelf());
     EXPECT_TRUE(tp::Log::contains("vehiclenumberontrypanel 12"));
 }
 

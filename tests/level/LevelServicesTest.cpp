@@ -26,7 +26,7 @@ TEST_F(LevelTest, EveryServiceStepIsSkippedWhenItsModuleIsMissing) {
 TEST_F(LevelTest, TheSingletonIsTheRegisteredOneNotJustAnyLiveComponent) {
     auto& analytics = addFake<FakeAnalytics>("Analytics");
     EXPECT_EQ(LevelServices::find(*rt, "FirebaseHandler"), &analytics);
-    analytics.gameObject().SetActive(false);  // unregisters itself
+    analytics.object().setShown(false);  // unregisters itself
     EXPECT_EQ(LevelServices::find(*rt, "FirebaseHandler"), nullptr);
     LevelServices::logEvent(*rt, "md_1_fail_level_3");
     EXPECT_TRUE(analytics.events.empty());

@@ -29,7 +29,7 @@ TEST_P(QualityByMemory, SwitchesTheLevelsObjectsAndSettings) {
     auto& q = rt->system().quality;
     EXPECT_EQ(q.level, c.quality);
     EXPECT_EQ(q.textureLimit, c.textureLimit);
-    EXPECT_EQ(q.particleRaycastBudget, c.budget);
+    EXPECT_EQ(q.particleRayBudget, c.budget);
     EXPECT_EQ(q.shadows, 1) << "the level leaves shadows alone";
 }
 
@@ -64,12 +64,12 @@ TEST_F(LevelTest, LevelStartResetsTimeAudioAndLabels) {
     EXPECT_EQ(rt->time().timeScale, 1);
     EXPECT_FALSE(rt->audio().paused());
     EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.25f);
-    EXPECT_FLOAT_EQ(obj("Hud/Paused/Sound").GetComponent<tp::Slider>()->value, 0.8f);
-    EXPECT_FLOAT_EQ(obj("Hud/Paused/Music").GetComponent<tp::Slider>()->value, 0.6f);
+    EXPECT_FLOAT_EQ(obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value, 0.8f);
+    EXPECT_FLOAT_EQ(obj("Hud/Paused/Music").findComponent<tp::Slider>()->value, 0.6f);
     EXPECT_EQ(text("Hud/Coins"), "0");
     EXPECT_EQ(text("Hud/LevelNumber"), "6");
     EXPECT_EQ(manager().timer.get(), &timer());
-    EXPECT_FALSE(obj("Cow").GetComponent<tp::AudioSource>()->enabled()) << "animals start silent";
+    EXPECT_FALSE(obj("Cow").findComponent<tp::AudioSource>()->enabled()) << "animals start silent";
     EXPECT_EQ(manager().sp, obj("Spawn").transform().rotation());
 }
 
@@ -102,7 +102,7 @@ TEST_P(VehicleRules, ChooseTheVehicleAndSpawnItAtTheStart) {
     ASSERT_NE(manager().rccaudio.get(), nullptr);
     EXPECT_EQ(manager().rccaudio->name, "All Audio Sources");
     EXPECT_EQ(manager().rccaudio->parent(), vehicle());
-    EXPECT_FALSE(manager().rccaudio->activeSelf()) << "the engine stays quiet until the intro is over";
+    EXPECT_FALSE(manager().rccaudio->shownSelf()) << "the engine stays quiet until the intro is over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, VehicleRules,
@@ -134,12 +134,12 @@ TEST_F(LevelTest, EarlyLevelsSpawnTheirVehicleWhenTheObjectivePanelFirstRuns) {
     ASSERT_EQ(loadArenaVariant(*rt, {{"\"levelnumber\":6", "\"levelnumber\":3"},
                                      {"\"name\":\"Objective\"", "\"name\":\"Objective\",\"active\":false"}}),
               std::nullopt);
-    obj("Camera").SetActive(false);
+    obj("Camera").setShown(false);
     rt->runFrames(10);
-    EXPECT_TRUE(rt->FindObjectsOfType<trailpark::Player>(true).empty());
-    obj("Hud/Objective").SetActive(true);
+    EXPECT_TRUE(rt->findAll<trailpark::Player>(true).empty());
+    obj("Hud/Objective").setShown(true);
     EXPECT_FALSE(shown("Hud/Controls")) << "the panel hides the controls of an early level";
-    EXPECT_TRUE(rt->FindObjectsOfType<trailpark::Player>(true).empty());
+    EXPECT_TRUE(rt->findAll<trailpark::Player>(true).empty());
     rt->frame();
     EXPECT_NE(vehicle(), nullptr);
     EXPECT_TRUE(shown("Camera"));
@@ -147,17 +147,17 @@ TEST_F(LevelTest, EarlyLevelsSpawnTheirVehicleWhenTheObjectivePanelFirstRuns) {
 
 TEST_F(LevelTest, ClosingTheObjectivePanelOfALaterLevelBringsBackSoundAnimalsAndControls) {
     startArena();
-    obj("Hud/Controls").SetActive(false);
+    obj("Hud/Controls").setShown(false);
     rt->audio().clearPlayed();
-    obj("Hud/Objective").SetActive(false);
+    obj("Hud/Objective").setShown(false);
     EXPECT_TRUE(shown("Hud/Controls"));
-    EXPECT_TRUE(obj("Cow").GetComponent<tp::AudioSource>()->enabled());
+    EXPECT_TRUE(obj("Cow").findComponent<tp::AudioSource>()->enabled());
     ASSERT_FALSE(rt->audio().played().empty());
     EXPECT_EQ(rt->audio().played().back().clip, "Engine");
     runSeconds(0.9);
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     runSeconds(0.2);
-    EXPECT_TRUE(manager().rccaudio->activeSelf());
+    EXPECT_TRUE(manager().rccaudio->shownSelf());
 }
 
 // ---- completion -------------------------------------------------------------------
@@ -251,18 +251,18 @@ TEST_F(LevelTest, CompletionOffersTheGiftOrTheDoubledRewardBeforeTheCompletePane
     EXPECT_FALSE(shown("Hud/Complete"));
 
     startArena();
-    auto& doubler = obj("Hud/Double").AddComponent<trailpark::DoubleRewardTimer>();
+    auto& doubler = obj("Hud/Double").attach<trailpark::DoubleRewardTimer>();
     manager().doublereward = true;
     manager().LevelComplete();
     runSeconds(2.1);
     EXPECT_TRUE(shown("Hud/Double"));
-    EXPECT_EQ(doubler.runningCoroutines(), 1) << "the count is under way";
+    EXPECT_EQ(doubler.runningSequences(), 1) << "the count is under way";
     EXPECT_FALSE(shown("Hud/Complete"));
 
     // After a payout the sequence goes straight on, without the victory wait.
     manager().doublereward = false;
     manager().afterreward = true;
-    manager().StartCoroutine(manager().CompleteDelay());
+    manager().startSequence(manager().CompleteDelay());
     EXPECT_TRUE(shown("Hud/Complete"));
 }
 
@@ -271,13 +271,13 @@ TEST_F(LevelTest, FailureReportsStopsTheMusicAndLeavesTheCountdownRunning) {
     startArena();
     int failed = 0;
     manager().OnLevelFailed.AddListener([&] { ++failed; });
-    manager().rccaudio->SetActive(true);
+    manager().rccaudio->setShown(true);
     float before = timer().timer;
     manager().LevelFailed();
     EXPECT_EQ(analytics.events, std::vector<std::string>{"md_1_fail_level_6"});
     EXPECT_EQ(failed, 1);
     EXPECT_FALSE(audio().musicSource->isPlaying);
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     EXPECT_FALSE(shown("Hud/Failed")) << "what the player sees is wired to the event";
     runSeconds(1);
     EXPECT_LT(timer().timer, before - 0.9f);
@@ -287,7 +287,7 @@ TEST_F(LevelTest, VehicleFivesOwnSoundFollowsPauseAndCompletion) {
     prefs().setInt("Selectlevel", 8);
     prefs().setInt("Car", 5);
     startArena();
-    auto* own = vehicle()->GetComponent<tp::AudioSource>();
+    auto* own = vehicle()->findComponent<tp::AudioSource>();
     manager().Pause();
     EXPECT_FALSE(own->enabled());
     manager().Resume();
@@ -301,15 +301,15 @@ TEST_F(LevelTest, AnotherVehicleKeepsTheOwnSoundOfItsTemplate) {
     prefs().setInt("Car", 4);
     startArena();
     manager().Pause();
-    EXPECT_TRUE(vehicle()->GetComponent<tp::AudioSource>()->enabled());
+    EXPECT_TRUE(vehicle()->findComponent<tp::AudioSource>()->enabled());
 }
 
 TEST_F(LevelTest, ASecondManagerRemovesItself) {
     startArena();
     auto& extra = rt->createObject("Extra");
-    extra.AddComponent<Manager>();
+    extra.attach<Manager>();
     EXPECT_EQ(Manager::Instance.get(), &manager());
-    EXPECT_NE(Manager::Instance.get(), extra.GetComponent<Manager>());
+    EXPECT_NE(Manager::Instance.get(), extra.findComponent<Manager>());
     auto musicPlays = rt->audio().played().size();
     rt->frame();
     EXPECT_EQ(rt->findPath("Extra"), nullptr);

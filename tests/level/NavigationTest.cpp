@@ -7,17 +7,17 @@ namespace {
 TEST_F(LevelTest, PauseFreezesAndSilencesTheLevelAndResumeUndoesIt) {
     auto& ads = addFake<FakeAdsManager>("Ads");
     startArena();
-    manager().rccaudio->SetActive(true);
-    obj("Hud/Paused/Sound").GetComponent<tp::Slider>()->value = 0.3f;
-    obj("Hud/Paused/Music").GetComponent<tp::Slider>()->value = 0.4f;
-    auto* cow = obj("Cow").GetComponent<tp::AudioSource>();
+    manager().rccaudio->setShown(true);
+    obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value = 0.3f;
+    obj("Hud/Paused/Music").findComponent<tp::Slider>()->value = 0.4f;
+    auto* cow = obj("Cow").findComponent<tp::AudioSource>();
     cow->setEnabled(true);
 
     manager().Pause();
     EXPECT_EQ(rt->time().timeScale, 0);
     EXPECT_TRUE(rt->audio().paused());
     EXPECT_TRUE(shown("Hud/Paused"));
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     EXPECT_FALSE(cow->enabled());
     EXPECT_EQ(ads.interstitials, 1);
     EXPECT_TRUE(ads.lastWithOverlay);
@@ -31,17 +31,17 @@ TEST_F(LevelTest, PauseFreezesAndSilencesTheLevelAndResumeUndoesIt) {
     EXPECT_EQ(rt->time().timeScale, 1);
     EXPECT_FALSE(rt->audio().paused());
     EXPECT_FALSE(shown("Hud/Paused"));
-    EXPECT_TRUE(manager().rccaudio->activeSelf());
+    EXPECT_TRUE(manager().rccaudio->shownSelf());
     EXPECT_TRUE(cow->enabled());
 }
 
 TEST_F(LevelTest, VolumeSlidersSetTheSourcesAndTheFlags) {
     startArena();
-    obj("Hud/Paused/Music").GetComponent<tp::Slider>()->value = 0.7f;
+    obj("Hud/Paused/Music").findComponent<tp::Slider>()->value = 0.7f;
     manager().MusicVolume();
     EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.7f);
     EXPECT_FLOAT_EQ(audio().musicvalue, 0.7f);
-    obj("Hud/Paused/Sound").GetComponent<tp::Slider>()->value = 0.2f;
+    obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value = 0.2f;
     manager().SoundVolume();
     EXPECT_FLOAT_EQ(audio().sfxSource->volume, 0.2f);
     EXPECT_FLOAT_EQ(audio().soundvalue, 0.2f);
@@ -49,8 +49,8 @@ TEST_F(LevelTest, VolumeSlidersSetTheSourcesAndTheFlags) {
 
 TEST_F(LevelTest, ControlChoiceShowsOneSchemeAndHighlightsItsButton) {
     startArena();
-    auto& wheelImg = *obj("Hud/Paused/SteeringChoice").GetComponent<tp::Image>();
-    auto& arrowImg = *obj("Hud/Paused/ArrowChoice").GetComponent<tp::Image>();
+    auto& wheelImg = *obj("Hud/Paused/SteeringChoice").findComponent<tp::Image>();
+    auto& arrowImg = *obj("Hud/Paused/ArrowChoice").findComponent<tp::Image>();
     const tp::Color white{1, 1, 1, 1};
     EXPECT_FALSE(shown("Hud/Controls/Wheel")) << "arrows are the default";
     EXPECT_TRUE(shown("Hud/Controls/Arrows"));
@@ -190,7 +190,7 @@ TEST_F(LevelTest, LevelSkipAndRespawnAskTheRewardedInterstitialTrigger) {
     manager().LevelSkip();
     manager().Respawn();
     EXPECT_EQ(trigger.asked, (std::vector<std::string>{"skiplevel", "respawn"}));
-    trigger.gameObject().SetActive(false);  // unregistered: nothing is asked
+    trigger.object().setShown(false);  // unregistered: nothing is asked
     manager().LevelSkip();
     EXPECT_EQ(trigger.asked.size(), 2u);
 }
@@ -200,7 +200,7 @@ TEST_F(LevelTest, HomeFreezesTheVehicleAndLoadsTheMainMenu) {
     startArena();
     rt->setTimeScale(0);
     manager().Home();
-    EXPECT_TRUE(vehicle()->GetComponent<tp::Rigidbody>()->isKinematic);
+    EXPECT_TRUE(vehicle()->findComponent<tp::Body>()->kinematic);
     EXPECT_EQ(ads.interstitials, 1);
     runSeconds(1.05);
     EXPECT_EQ(rt->activeScene().name, "MainMenu");

@@ -13,9 +13,9 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         startArena();
-        park = obj("Parking").GetComponent<ParkingPoint>();
-        bar = obj("Hud/ParkingBar").GetComponent<tp::Image>();
-        engine = vehicle()->GetComponent<tp::VehicleController>();
+        park = obj("Parking").findComponent<ParkingPoint>();
+        bar = obj("Hud/ParkingBar").findComponent<tp::Image>();
+        engine = vehicle()->findComponent<tp::VehicleController>();
         manager().OnLevelComplete.AddListener([this] { ++completions; });
     }
     ParkingPoint* park = nullptr;
@@ -26,7 +26,7 @@ protected:
 
 TEST_F(ParkingTest, OneWheelStandingInsideFillsTheBarInOneOverSpeedSeconds) {
     auto& wheel = volume("FrontLeft", "Wheel");
-    park->OnTriggerEnter(wheel);
+    park->onTriggerEntered(wheel);
     runSeconds(1.9);
     EXPECT_FALSE(park->Parked);
     EXPECT_NEAR(bar->fillAmount, 0.95f, 0.01f);
@@ -39,14 +39,14 @@ TEST_F(ParkingTest, OneWheelStandingInsideFillsTheBarInOneOverSpeedSeconds) {
 
 TEST_F(ParkingTest, LeavingBeforeTheBarIsFullStartsAgainFromZero) {
     auto& wheel = volume("FrontLeft", "Wheel");
-    park->OnTriggerEnter(wheel);
+    park->onTriggerEntered(wheel);
     runSeconds(1.5);
     EXPECT_NEAR(bar->fillAmount, 0.75f, 0.01f);
-    park->OnTriggerExit(wheel);
+    park->onTriggerLeft(wheel);
     rt->frame();
     EXPECT_EQ(bar->fillAmount, 0);
     EXPECT_TRUE(engine->engineRunning);
-    park->OnTriggerEnter(wheel);
+    park->onTriggerEntered(wheel);
     runSeconds(1.5);
     EXPECT_FALSE(park->Parked);
     runSeconds(0.55);
@@ -54,7 +54,7 @@ TEST_F(ParkingTest, LeavingBeforeTheBarIsFullStartsAgainFromZero) {
 }
 
 TEST_F(ParkingTest, OnlyWheelsCount) {
-    park->OnTriggerEnter(volume("Body", "Player"));
+    park->onTriggerEntered(volume("Body", "Player"));
     runSeconds(3);
     EXPECT_EQ(park->collisionCount, 0);
     EXPECT_FALSE(park->Parked);
@@ -64,28 +64,28 @@ TEST_F(ParkingTest, OnlyWheelsCount) {
 TEST_F(ParkingTest, AfterParkingLeavingResetsTheBarButDoesNotCompleteAgain) {
     auto& a = volume("FrontLeft", "Wheel");
     auto& b = volume("FrontRight", "Wheel");
-    park->OnTriggerEnter(a);
-    park->OnTriggerEnter(b);
+    park->onTriggerEntered(a);
+    park->onTriggerEntered(b);
     runSeconds(2.1);
     ASSERT_TRUE(park->Parked);
-    park->OnTriggerExit(a);
+    park->onTriggerLeft(a);
     rt->frame();
     EXPECT_FALSE(engine->engineRunning) << "one wheel still inside holds the engine";
-    park->OnTriggerExit(b);
+    park->onTriggerLeft(b);
     rt->frame();
     EXPECT_EQ(bar->fillAmount, 0);
     EXPECT_TRUE(engine->engineRunning);
-    park->OnTriggerEnter(a);
+    park->onTriggerEntered(a);
     runSeconds(3);
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(engine->engineRunning);
 }
 
 TEST_F(ParkingTest, WithoutTheEventTheCompletionEffectAndCutscenePlay) {
-    auto& director = rt->createObject("Finale").AddComponent<tp::CutscenePlayer>();
+    auto& director = rt->createObject("Finale").attach<tp::CutscenePlayer>();
     park->completecheck = false;
     park->completeDirector = director.ref<tp::CutscenePlayer>();
-    park->OnTriggerEnter(volume("FrontLeft", "Wheel"));
+    park->onTriggerEntered(volume("FrontLeft", "Wheel"));
     runSeconds(2.1);
     EXPECT_TRUE(park->Parked);
     EXPECT_TRUE(shown("Parking/Confetti"));

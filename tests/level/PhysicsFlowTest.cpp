@@ -14,18 +14,18 @@ protected:
         startArena();
         auto& ground = rt->createObject("Ground");
         ground.transform().localPosition = {0, -0.5f, 0};
-        ground.AddComponent<tp::BoxCollider>().size = {200, 1, 200};
+        ground.attach<tp::BoxCollider>().size = {200, 1, 200};
         manager().OnLevelFailed.AddListener([this] { ++failures; });
         runSeconds(1);  // the vehicle settles on the ground
     }
     tp::Collider& volumeAtVehicle(const std::string& name, const std::string& tag, tp::Vec3 size) {
         auto& c = volume(name, tag);
-        c.gameObject().transform().setPosition(vehicle()->transform().position());
+        c.object().transform().setPosition(vehicle()->transform().position());
         static_cast<tp::BoxCollider&>(c).size = size;
         return c;
     }
     void place(tp::Vec3 at) {
-        vehicle()->GetComponent<tp::Rigidbody>()->teleport(at, tp::Quat(1, 0, 0, 0));
+        vehicle()->findComponent<tp::Body>()->teleport(at, tp::Quat(1, 0, 0, 0));
     }
     int failures = 0;
 };
@@ -51,7 +51,7 @@ TEST_F(PhysicsFlow, DrivingIntoAFallVolumeFailsOncePerEntry) {
 TEST_F(PhysicsFlow, StandingOnTheParkingPointCompletesTheLevel) {
     place(obj("Parking").transform().position() + tp::Vec3(0, 0.5f, 0));
     runSeconds(0.5);
-    auto* park = obj("Parking").GetComponent<trailpark::ParkingPoint>();
+    auto* park = obj("Parking").findComponent<trailpark::ParkingPoint>();
     EXPECT_GE(park->collisionCount, 1);
     runSeconds(2.2);
     EXPECT_TRUE(park->Parked);

@@ -11,7 +11,7 @@ protected:
         LevelTest::SetUp();
         startArena();
         ASSERT_NE(vehicle(), nullptr);
-        player = vehicle()->GetComponent<Player>();
+        player = vehicle()->findComponent<Player>();
         manager().OnLevelFailed.AddListener([this] { ++failures; });
     }
     int coinSounds() {
@@ -20,7 +20,7 @@ protected:
             if (p.oneShot && p.clip == "Coin") ++n;
         return n;
     }
-    int bursts() { return int(rt->FindObjectsOfType<tp::ParticleEffect>().size()); }
+    int bursts() { return int(rt->findAll<tp::ParticleEffect>().size()); }
 
     Player* player = nullptr;
     int failures = 0;
@@ -28,10 +28,10 @@ protected:
 
 TEST_F(PlayerTest, ACoinCountsOnceWhateverPartOfTheVehicleTouchesIt) {
     auto& coin = volume("Coin1", "Coin");
-    coin.gameObject().transform().setPosition({3, 1, 8});
+    coin.object().transform().setPosition({3, 1, 8});
     int before = bursts();
-    player->OnTriggerEnter(coin);  // the body
-    player->OnTriggerEnter(coin);  // a wheel, in the same step
+    player->onTriggerEntered(coin);  // the body
+    player->onTriggerEntered(coin);  // a wheel, in the same step
     EXPECT_EQ(manager().totalcollectedcoin, 1);
     EXPECT_EQ(text("Hud/Coins"), "1");
     EXPECT_EQ(coinSounds(), 1);
@@ -46,7 +46,7 @@ TEST_F(PlayerTest, ACoinCountsOnceWhateverPartOfTheVehicleTouchesIt) {
 }
 
 TEST_F(PlayerTest, CoinsFromSeveralPickUpsAddUp) {
-    for (int i = 0; i < 3; ++i) player->OnTriggerEnter(volume("Coin" + std::to_string(i), "Coin"));
+    for (int i = 0; i < 3; ++i) player->onTriggerEntered(volume("Coin" + std::to_string(i), "Coin"));
     EXPECT_EQ(manager().totalcollectedcoin, 3);
     EXPECT_EQ(text("Hud/Coins"), "3");
 }
@@ -55,9 +55,9 @@ TEST_F(PlayerTest, ACheckpointUnderAMovedParentSetsTheRespawnFromItsLocalPose) {
     auto& parent = rt->createObject("Route");
     parent.transform().localPosition = {100, 0, 100};
     auto& cp = volume("CP", "Checkpoint", &parent);
-    cp.gameObject().transform().localPosition = {5, 1, 7};
-    cp.gameObject().transform().localRotation = tp::eulerDegrees(0, 45, 0);
-    player->OnTriggerEnter(cp);
+    cp.object().transform().localPosition = {5, 1, 7};
+    cp.object().transform().localRotation = tp::eulerDegrees(0, 45, 0);
+    player->onTriggerEntered(cp);
     EXPECT_EQ(coinSounds(), 1);
     EXPECT_EQ(obj("Spawn").transform().position(), tp::Vec3(5, 3, 7));
     EXPECT_EQ(manager().sp, tp::eulerDegrees(0, 45, 0));
@@ -72,7 +72,7 @@ TEST_F(PlayerTest, ACheckpointUnderAMovedParentSetsTheRespawnFromItsLocalPose) {
 
 TEST_F(PlayerTest, APresentMarksTheGiftAndBursts) {
     int before = bursts();
-    player->OnTriggerEnter(volume("Gift", "Present"));
+    player->onTriggerEntered(volume("Gift", "Present"));
     EXPECT_TRUE(manager().presentcheck);
     EXPECT_EQ(coinSounds(), 1);
     EXPECT_EQ(bursts(), before + 1);
@@ -83,39 +83,39 @@ TEST_F(PlayerTest, APresentMarksTheGiftAndBursts) {
 TEST_F(PlayerTest, EveryEntryIntoAFallVolumeFailsAgain) {
     auto& first = volume("Cliff", "Fall");
     auto& second = volume("Gorge", "Fall");
-    player->OnTriggerEnter(first);
-    player->OnTriggerEnter(second);
+    player->onTriggerEntered(first);
+    player->onTriggerEntered(second);
     EXPECT_EQ(failures, 2);
     EXPECT_TRUE(tp::Log::contains("Gorge"));
     // Body and wheel inside the same volume are one entry of the vehicle...
-    player->OnTriggerEnter(first);
+    player->onTriggerEntered(first);
     EXPECT_EQ(failures, 2);
     // ...and once all of it has left, driving in again fails again.
-    player->OnTriggerExit(first);
-    player->OnTriggerExit(first);
-    player->OnTriggerEnter(first);
+    player->onTriggerLeft(first);
+    player->onTriggerLeft(first);
+    player->onTriggerEntered(first);
     EXPECT_EQ(failures, 3);
 }
 
 TEST_F(PlayerTest, WaterFailsOncePerVehicle) {
     auto& lake = volume("Lake", "Water");
     auto& river = volume("River", "Water");
-    for (int step = 0; step < 20; ++step) player->OnTriggerStay(lake);
-    player->OnTriggerStay(river);
+    for (int step = 0; step < 20; ++step) player->onTriggerStayed(lake);
+    player->onTriggerStayed(river);
     EXPECT_EQ(failures, 1);
     EXPECT_TRUE(player->onetime);
 }
 
 TEST_F(PlayerTest, OtherTagsChangeNothing) {
-    player->OnTriggerEnter(volume("Road", "Untagged"));
-    player->OnTriggerStay(volume("Mud", "Mud"));
+    player->onTriggerEntered(volume("Road", "Untagged"));
+    player->onTriggerStayed(volume("Mud", "Mud"));
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(manager().totalcollectedcoin, 0);
     EXPECT_EQ(coinSounds(), 0);
 }
 
 TEST_F(PlayerTest, RespawnBeforeAnyCheckpointUsesTheSpawnPointsStartingPose) {
-    auto* body = vehicle()->GetComponent<tp::Rigidbody>();
+    auto* body = vehicle()->findComponent<tp::Body>();
     body->teleport({50, 2, 50}, tp::eulerDegrees(0, 180, 0));
     body->setVelocity({0, 0, 12});
     obj("Spawn").transform().setRotation(tp::eulerDegrees(0, 10, 0));  // moved after the start: not used
@@ -124,31 +124,31 @@ TEST_F(PlayerTest, RespawnBeforeAnyCheckpointUsesTheSpawnPointsStartingPose) {
     tp::Quat start = tp::eulerDegrees(0, 90, 0);
     EXPECT_NEAR(std::abs(glm::dot(vehicle()->transform().rotation(), start)), 1.0f, 1e-5f);
     EXPECT_EQ(body->velocity, tp::Vec3(0.0f));
-    tp::GameObject& sparks = *vehicle()->find("Spawn");
-    EXPECT_TRUE(sparks.activeSelf());
+    tp::Object& sparks = *vehicle()->find("Spawn");
+    EXPECT_TRUE(sparks.shownSelf());
     runSeconds(1.4);
-    EXPECT_TRUE(sparks.activeSelf());
+    EXPECT_TRUE(sparks.shownSelf());
     runSeconds(0.15);
-    EXPECT_FALSE(sparks.activeSelf());
+    EXPECT_FALSE(sparks.shownSelf());
 }
 
 TEST_F(PlayerTest, RespawnAfterACheckpointUsesItsPose) {
     auto& cp = volume("CP", "Checkpoint");
-    cp.gameObject().transform().localPosition = {10, 0, 20};
-    cp.gameObject().transform().localRotation = tp::eulerDegrees(0, -30, 0);
-    player->OnTriggerEnter(cp);
+    cp.object().transform().localPosition = {10, 0, 20};
+    cp.object().transform().localRotation = tp::eulerDegrees(0, -30, 0);
+    player->onTriggerEntered(cp);
     manager().RespawnCall();
     EXPECT_EQ(vehicle()->transform().position(), tp::Vec3(10, 2, 20));
     EXPECT_NEAR(std::abs(glm::dot(vehicle()->transform().rotation(), tp::eulerDegrees(0, -30, 0))), 1.0f, 1e-5f);
 }
 
 TEST_F(PlayerTest, ALaterVehicleBecomesThePlayerButNotTheRegisteredOne) {
-    tp::GameObject* first = vehicle();
-    first->SetActive(false);
-    rt->Instantiate(*manager().players[3].get(), {0, 0, 0}, {1, 0, 0, 0});
+    tp::Object* first = vehicle();
+    first->setShown(false);
+    rt->spawn(*manager().players[3].get(), {0, 0, 0}, {1, 0, 0, 0});
     EXPECT_NE(vehicle(), first);
-    EXPECT_EQ(&Player::Instance->gameObject(), first);
-    EXPECT_EQ(obj("Camera").GetComponent<tp::VehicleCamera>()->target.get(), vehicle())
+    EXPECT_EQ(&Player::Instance->object(), first);
+    EXPECT_EQ(obj("Camera").findComponent<tp::VehicleCamera>()->target.get(), vehicle())
         << "the camera follows the new one";
 }
 

@@ -29,21 +29,21 @@ protected:
         startArena();
         auto& m = manager();
         auto& skip = rt->createObject("Skip", &obj("Hud"));
-        skipButton = &skip.AddComponent<tp::Button>();
-        skip.SetActive(false);
+        skipButton = &skip.attach<tp::Button>();
+        skip.setShown(false);
         m.timelineSkipBtn = skipButton->ref<tp::Button>();
         auto& bars = rt->createObject("Bars", &obj("Hud"));
-        bar = &rt->createObject("Top", &bars).AddComponent<tp::Tween>();
+        bar = &rt->createObject("Top", &bars).attach<tp::Tween>();
         bar->id = "Bars";
         bar->to = {0, -140, 0};
         m.cinematicBars = bars.ref();
         auto& ad = rt->createObject("GameAd", &obj("Hud"));
-        ad.SetActive(false);
+        ad.setShown(false);
         m.GameAdPanel = ad.ref();
         brain = &rt->createObject("CutsceneCamera");
-        brain->SetActive(false);
+        brain->setShown(false);
         // Driving: the engine sound and the animals are on.
-        m.rccaudio->SetActive(true);
+        m.rccaudio->setShown(true);
         m.AnimalVoiceOn();
         rt->audio().clearPlayed();
     }
@@ -51,11 +51,11 @@ protected:
     template <class Events = TimeLineEvents>
     Events& addCutscene(float duration = 4) {
         auto& d = rt->createObject("Director");
-        director = &d.AddComponent<tp::CutscenePlayer>();
+        director = &d.attach<tp::CutscenePlayer>();
         director->duration = duration;
         receiver = &rt->createObject("Events", &d);
-        receiver->SetActive(false);
-        auto& e = receiver->AddComponent<Events>();
+        receiver->setShown(false);
+        auto& e = receiver->attach<Events>();
         e.director = director->ref<tp::CutscenePlayer>();
         e.RCCcamera = obj("Camera").ref();
         e.brainCamera = brain->ref();
@@ -63,8 +63,8 @@ protected:
         return e;
     }
 
-    bool frozen() { return vehicle()->GetComponent<tp::Rigidbody>()->isKinematic; }
-    bool animalsHeard() { return obj("Cow").GetComponent<tp::AudioSource>()->enabled(); }
+    bool frozen() { return vehicle()->findComponent<tp::Body>()->kinematic; }
+    bool animalsHeard() { return obj("Cow").findComponent<tp::AudioSource>()->enabled(); }
     int engineStarts() {
         int n = 0;
         for (auto& p : rt->audio().played()) n += p.clip == "Engine";
@@ -75,9 +75,9 @@ protected:
     FakeAnalytics* analytics = nullptr;
     tp::Button* skipButton = nullptr;
     tp::Tween* bar = nullptr;
-    tp::GameObject* brain = nullptr;
+    tp::Object* brain = nullptr;
     tp::CutscenePlayer* director = nullptr;
-    tp::GameObject* receiver = nullptr;
+    tp::Object* receiver = nullptr;
 };
 
 struct IntroCase {
@@ -96,17 +96,17 @@ TEST_P(IntroCutscene, FreezesTheLevelWhileItPlaysAndStartsItAtTheEnd) {
     EXPECT_FALSE(shown("Hud/Controls"));
     EXPECT_TRUE(bar->playing && !bar->backwards) << "the bars slide in";
     EXPECT_TRUE(frozen());
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     EXPECT_FALSE(animalsHeard());
     EXPECT_FALSE(shown("Camera"));
-    EXPECT_TRUE(brain->activeSelf());
-    EXPECT_FALSE(skipButton->gameObject().activeSelf()) << "an early intro cannot be skipped";
+    EXPECT_TRUE(brain->shownSelf());
+    EXPECT_FALSE(skipButton->object().shownSelf()) << "an early intro cannot be skipped";
     EXPECT_TRUE(analytics->events.empty());
 
     runSeconds(3.9);
-    EXPECT_TRUE(receiver->activeSelf());
+    EXPECT_TRUE(receiver->shownSelf());
     runSeconds(0.2);
-    EXPECT_FALSE(receiver->activeSelf());
+    EXPECT_FALSE(receiver->shownSelf());
     EXPECT_EQ(analytics->events, std::vector<std::string>{GetParam().event});
     EXPECT_EQ(music(), GetParam().music);
     EXPECT_TRUE(shown("Hud/Controls"));
@@ -115,10 +115,10 @@ TEST_P(IntroCutscene, FreezesTheLevelWhileItPlaysAndStartsItAtTheEnd) {
     EXPECT_EQ(engineStarts(), 1);
     EXPECT_TRUE(animalsHeard());
     EXPECT_TRUE(shown("Camera"));
-    EXPECT_FALSE(brain->activeSelf());
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(brain->shownSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     runSeconds(1.05);
-    EXPECT_TRUE(manager().rccaudio->activeSelf()) << "the engine sound is back a second later";
+    EXPECT_TRUE(manager().rccaudio->shownSelf()) << "the engine sound is back a second later";
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildIndex, IntroCutscene,
@@ -134,23 +134,23 @@ TEST_F(CutsceneTest, SkippingALaterIntroEndsItOnItsOwnAndLeavesTheEngineToTheObj
     intro.On_Timeline_End.AddListener([&] { ++ends; });
     director->Play();
     runSeconds(1);
-    ASSERT_TRUE(skipButton->gameObject().activeSelf());
+    ASSERT_TRUE(skipButton->object().shownSelf());
     EXPECT_EQ(skipButton->onClick.listenerCount(), 1u);
     ASSERT_TRUE(skipButton->click());
     EXPECT_FLOAT_EQ(director->time, 6 - 0.1f);
-    EXPECT_TRUE(receiver->activeSelf()) << "the last tenth of a second still plays";
+    EXPECT_TRUE(receiver->shownSelf()) << "the last tenth of a second still plays";
     EXPECT_EQ(ends, 0);
     runSeconds(0.2);
-    EXPECT_FALSE(receiver->activeSelf());
+    EXPECT_FALSE(receiver->shownSelf());
     EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(skipButton->gameObject().activeSelf());
+    EXPECT_FALSE(skipButton->object().shownSelf());
     EXPECT_EQ(skipButton->onClick.listenerCount(), 0u);
     EXPECT_EQ(analytics->events, std::vector<std::string>{"md_1_start_level_7"});
     EXPECT_FALSE(frozen());
     EXPECT_TRUE(shown("Hud/Controls"));
     runSeconds(1.5);
     EXPECT_EQ(engineStarts(), 0);
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
     EXPECT_FALSE(animalsHeard());
     runSeconds(5);
     EXPECT_EQ(ends, 1) << "the end steps ran once";
@@ -163,7 +163,7 @@ TEST_F(CutsceneTest, ACompletionCutsceneCompletesTheLevelAndLeavesTheVehicleFroz
     finish.On_Timeline_End.persistent.push_back({obj("GameManager").ref(), "Manager", "LevelComplete", {}});
     director->Play();
     runSeconds(3.1);
-    EXPECT_FALSE(receiver->activeSelf());
+    EXPECT_FALSE(receiver->shownSelf());
     EXPECT_TRUE(manager().check);
     EXPECT_EQ(analytics->events, std::vector<std::string>{"md_1_complete_level_6"}) << "no start event";
     EXPECT_TRUE(shown("Hud/Controls"));
@@ -171,7 +171,7 @@ TEST_F(CutsceneTest, ACompletionCutsceneCompletesTheLevelAndLeavesTheVehicleFroz
     EXPECT_TRUE(frozen());
     runSeconds(1.5);
     EXPECT_EQ(engineStarts(), 0);
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
 }
 
 TEST_F(CutsceneTest, AMidLevelCutsceneResetsTheCameraAndRestartsTheVehicle) {
@@ -179,16 +179,16 @@ TEST_F(CutsceneTest, AMidLevelCutsceneResetsTheCameraAndRestartsTheVehicle) {
     auto& slide = addCutscene();
     slide.MidTimeline = true;
     auto& cameras = rt->createObject("SlideCameras");
-    cameras.SetActive(false);
+    cameras.setShown(false);
     slide.cutsceneCameras = cameras.ref();
     auto* cam = manager().rcccam.get();
     cam->distance = 20;
     cam->height = 6;
     director->Play();
-    EXPECT_TRUE(cameras.activeSelf());
+    EXPECT_TRUE(cameras.shownSelf());
     EXPECT_TRUE(frozen());
     runSeconds(4.1);
-    EXPECT_FALSE(cameras.activeSelf());
+    EXPECT_FALSE(cameras.shownSelf());
     EXPECT_TRUE(analytics->events.empty());
     EXPECT_FLOAT_EQ(cam->distance, 9);
     EXPECT_FLOAT_EQ(cam->height, 2.4f);
@@ -196,7 +196,7 @@ TEST_F(CutsceneTest, AMidLevelCutsceneResetsTheCameraAndRestartsTheVehicle) {
     EXPECT_EQ(engineStarts(), 1);
     EXPECT_TRUE(animalsHeard());
     runSeconds(1.05);
-    EXPECT_TRUE(manager().rccaudio->activeSelf());
+    EXPECT_TRUE(manager().rccaudio->shownSelf());
 }
 
 TEST_F(CutsceneTest, AnAnimalCutsceneCanAlwaysBeSkippedAndGivesTheSoundBackAtOnce) {
@@ -205,21 +205,21 @@ TEST_F(CutsceneTest, AnAnimalCutsceneCanAlwaysBeSkippedAndGivesTheSoundBackAtOnc
     director->Play();
     EXPECT_EQ(music(), "Cutscene");
     EXPECT_TRUE(frozen());
-    EXPECT_FALSE(manager().rccaudio->activeSelf());
-    ASSERT_TRUE(skipButton->gameObject().activeSelf());
+    EXPECT_FALSE(manager().rccaudio->shownSelf());
+    ASSERT_TRUE(skipButton->object().shownSelf());
     runSeconds(0.5);
     ASSERT_TRUE(skipButton->click());
     runSeconds(0.2);
-    EXPECT_FALSE(receiver->activeSelf());
-    EXPECT_FALSE(skipButton->gameObject().activeSelf());
+    EXPECT_FALSE(receiver->shownSelf());
+    EXPECT_FALSE(skipButton->object().shownSelf());
     EXPECT_EQ(skipButton->onClick.listenerCount(), 0u);
     EXPECT_EQ(music(), "GamePlay");
     EXPECT_FALSE(frozen());
-    EXPECT_TRUE(manager().rccaudio->activeSelf()) << "no engine start, no delay";
+    EXPECT_TRUE(manager().rccaudio->shownSelf()) << "no engine start, no delay";
     EXPECT_EQ(engineStarts(), 0);
     EXPECT_TRUE(animalsHeard());
     EXPECT_TRUE(shown("Camera"));
-    EXPECT_FALSE(brain->activeSelf());
+    EXPECT_FALSE(brain->shownSelf());
     EXPECT_TRUE(analytics->events.empty());
 }
 
@@ -242,7 +242,7 @@ TEST_P(VehicleFivesOwnSound, IsOffDuringEveryCutsceneAndOnAfterwards) {
         addCutscene<AnimalTimelineEvents>();
     else
         addCutscene();
-    auto* own = vehicle()->GetComponent<tp::AudioSource>();
+    auto* own = vehicle()->findComponent<tp::AudioSource>();
     director->Play();
     EXPECT_EQ(own->enabled(), !c.switched);
     runSeconds(4.1);
@@ -260,29 +260,29 @@ TEST_F(CutsceneTest, TriggersStartTheirCutsceneOnlyForTheVehicle) {
     startLevel();
     addCutscene();
     tp::Collider& stone = volume("Stone", "Untagged");
-    tp::Collider& body = *vehicle()->GetComponent<tp::BoxCollider>();
+    tp::Collider& body = *vehicle()->findComponent<tp::BoxCollider>();
 
     auto& slideVolume = rt->createObject("SlideTrigger");
-    auto& slide = slideVolume.AddComponent<trailpark::TimelineTrigger>();
+    auto& slide = slideVolume.attach<trailpark::TimelineTrigger>();
     slide.landslidingdirector = director->ref<tp::CutscenePlayer>();
-    slide.OnTriggerEnter(stone);
-    EXPECT_FALSE(slideVolume.activeSelf()) << "whatever comes first uses the trigger up";
+    slide.onTriggerEntered(stone);
+    EXPECT_FALSE(slideVolume.shownSelf()) << "whatever comes first uses the trigger up";
     EXPECT_FALSE(director->playing);
-    slideVolume.SetActive(true);
-    slide.OnTriggerEnter(body);
-    EXPECT_FALSE(slideVolume.activeSelf());
+    slideVolume.setShown(true);
+    slide.onTriggerEntered(body);
+    EXPECT_FALSE(slideVolume.shownSelf());
     EXPECT_TRUE(director->playing);
     director->Stop();
 
     auto& animalVolume = rt->createObject("AnimalTrigger");
-    auto& animals = animalVolume.AddComponent<trailpark::AnimalTrigger>();
+    auto& animals = animalVolume.attach<trailpark::AnimalTrigger>();
     animals.AnimalTimeline = director->ref<tp::CutscenePlayer>();
-    animals.OnTriggerEnter(stone);
-    EXPECT_TRUE(animalVolume.activeSelf()) << "anything else passes through";
+    animals.onTriggerEntered(stone);
+    EXPECT_TRUE(animalVolume.shownSelf()) << "anything else passes through";
     EXPECT_FALSE(director->playing);
     EXPECT_FALSE(frozen());
-    animals.OnTriggerEnter(body);
-    EXPECT_FALSE(animalVolume.activeSelf());
+    animals.onTriggerEntered(body);
+    EXPECT_FALSE(animalVolume.shownSelf());
     EXPECT_TRUE(director->playing);
     EXPECT_TRUE(frozen());
 }
@@ -292,10 +292,10 @@ TEST_F(CutsceneTest, DecliningTheAdOfferLetsTheCutscenePlayOnFromWhereItIs) {
     addCutscene(6);
     director->Play();
     runSeconds(1);
-    manager().GameAdPanel->SetActive(true);
+    manager().GameAdPanel->setShown(true);
     manager().countdowntime = 2;
     manager().TimelineNoThanks();
-    EXPECT_FALSE(manager().GameAdPanel->activeSelf());
+    EXPECT_FALSE(manager().GameAdPanel->shownSelf());
     EXPECT_EQ(manager().countdowntime, 5);
     EXPECT_TRUE(director->playing);
     EXPECT_NEAR(director->time, 1, 0.05) << "not started over";
@@ -317,17 +317,17 @@ TEST_F(CutsceneTest, SignalsMoveTheVehicleAndShowTheCivilians) {
     EXPECT_EQ(vehicle()->transform().position(), pose.transform().position());
 
     pose.transform().setPosition({-3, 1, 12});
-    auto& crossing = rt->createObject("Crossing").AddComponent<AnimalTimelineEvents>();
+    auto& crossing = rt->createObject("Crossing").attach<AnimalTimelineEvents>();
     crossing.SetPlayerPosition(pose.ref());
     EXPECT_EQ(vehicle()->transform().position(), pose.transform().position());
 
     auto& civ = rt->createObject("CIV", vehicle());
     auto& civ2 = rt->createObject("CIV2", vehicle());
-    civ.SetActive(false);
-    civ2.SetActive(false);
+    civ.setShown(false);
+    civ2.setShown(false);
     fuel.Civilian();
-    EXPECT_TRUE(civ.activeSelf());
-    EXPECT_FALSE(civ2.activeSelf()) << "the second civilian rides in the level at build index 13";
+    EXPECT_TRUE(civ.shownSelf());
+    EXPECT_FALSE(civ2.shownSelf()) << "the second civilian rides in the level at build index 13";
 }
 
 }  // namespace

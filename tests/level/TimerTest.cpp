@@ -29,7 +29,7 @@ protected:
         trigger = &addFake<FakeRewardTrigger>("Trigger");
         ads = &addFake<FakeAdsManager>("Ads");
         startArena();
-        body = vehicle()->GetComponent<tp::Rigidbody>();
+        body = vehicle()->findComponent<tp::Body>();
     }
     // Runs the countdown out and waits for the revive panel.
     void runOut() {
@@ -39,7 +39,7 @@ protected:
     }
     FakeRewardTrigger* trigger = nullptr;
     FakeAdsManager* ads = nullptr;
-    tp::Rigidbody* body = nullptr;
+    tp::Body* body = nullptr;
 };
 
 TEST_F(CountdownTest, TheLabelFollowsTheTimeLeft) {
@@ -69,7 +69,7 @@ TEST_F(CountdownTest, RunningOutFreezesTheVehicleAndCountsDownToTheReviveAd) {
     timer().timer = 0.1f;
     runSeconds(0.2);
     EXPECT_TRUE(timer().onetime);
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(body->kinematic);
     EXPECT_TRUE(shown("Hud/Defeat"));
     EXPECT_FALSE(shown("Hud/Revive"));
     runSeconds(1.5);
@@ -112,14 +112,14 @@ TEST_F(CountdownTest, ARevivePayoutReleasesTheVehicleWithTwoMinutesAndAllowsASec
     runSeconds(3.1);
     timer().RevivePlayer();
     EXPECT_FALSE(shown("Hud/Revive"));
-    EXPECT_FALSE(body->isKinematic);
+    EXPECT_FALSE(body->kinematic);
     EXPECT_FALSE(timer().onetime);
     rt->frame();
     EXPECT_EQ(text("Hud/Clock"), "1:59");
     timer().timer = 0.1f;
     runSeconds(0.2);
     EXPECT_TRUE(timer().onetime);
-    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(body->kinematic);
     runSeconds(4.7);
     EXPECT_EQ(trigger->asked.size(), 2u);
 }
@@ -137,8 +137,8 @@ TEST_F(CountdownTest, PausingFreezesTheReviveCounter) {
 
 TEST_F(CountdownTest, TheFuelGaugeDrainsAndStopsNearEmpty) {
     auto& gauge = rt->createObject("Fuel");
-    auto& img = gauge.AddComponent<tp::Image>();
-    auto& tank = gauge.AddComponent<trailpark::Fueltank>();
+    auto& img = gauge.attach<tp::Image>();
+    auto& tank = gauge.attach<trailpark::Fueltank>();
     rt->frame();
     float start = img.fillAmount;
     runSeconds(10);

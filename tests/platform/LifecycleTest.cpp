@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RuntimeFixture.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace {
 
@@ -12,15 +12,15 @@ class Probe : public tp::Component {
 public:
     std::string label = "?";
     int ticks = 0;
-    void Awake() override { calls.push_back(label + ":Awake"); }
-    void OnEnable() override { calls.push_back(label + ":OnEnable"); }
-    void Start() override { calls.push_back(label + ":Start"); }
-    void Update() override {
+    void onCreate() override { calls.push_back(label + ":onCreate"); }
+    void onShown() override { calls.push_back(label + ":onShown"); }
+    void onFirstFrame() override { calls.push_back(label + ":onFirstFrame"); }
+    void onFrame() override {
         ++ticks;
-        calls.push_back(label + ":Update");
+        calls.push_back(label + ":onFrame");
     }
-    void OnDisable() override { calls.push_back(label + ":OnDisable"); }
-    void OnDestroy() override { calls.push_back(label + ":OnDestroy"); }
+    void onHidden() override { calls.push_back(label + ":onHidden"); }
+    void onDestroyed() override { calls.push_back(label + ":onDestroyed"); }
     static void describe(tp::TypeBuilder<Probe>& t) { t.field("label", &Probe::label).state("ticks", &Probe::ticks); }
 };
 
@@ -42,59 +42,59 @@ const char* kScene = R"({ "objects": [
 
 TEST_F(Lifecycle, LoadCreatesAndShowsObjectByObjectThenStartsBeforeTheFirstFrame) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1:Awake", "a1:OnEnable", "a2:Awake", "a2:OnEnable", "b1:Awake",
-                                               "b1:OnEnable", "d1:Awake"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1:onCreate", "a1:onShown", "a2:onCreate", "a2:onShown", "b1:onCreate",
+                                               "b1:onShown", "d1:onCreate"}));
     calls.clear();
     rt->frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1:Start", "a2:Start", "b1:Start", "a1:Update", "a2:Update",
-                                               "b1:Update"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1:onFirstFrame", "a2:onFirstFrame", "b1:onFirstFrame", "a1:onFrame", "a2:onFrame",
+                                               "b1:onFrame"}));
 }
 
 TEST_F(Lifecycle, HidingASubtreeDisablesItAndShowingAgainDoesNotCreateAgain) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
     calls.clear();
-    rt->findPath("A")->SetActive(false);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1:OnDisable", "a2:OnDisable", "b1:OnDisable"}));
+    rt->findPath("A")->setShown(false);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1:onHidden", "a2:onHidden", "b1:onHidden"}));
     calls.clear();
     rt->frame();
     EXPECT_TRUE(calls.empty());
-    rt->findPath("A")->SetActive(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1:OnEnable", "a2:OnEnable", "b1:OnEnable"}));
+    rt->findPath("A")->setShown(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1:onShown", "a2:onShown", "b1:onShown"}));
 
     // An inactive object is created the first time it is shown, and first runs next frame.
     calls.clear();
-    rt->findPath("C")->SetActive(true);
-    EXPECT_EQ(calls, (std::vector<std::string>{"c1:Awake", "c1:OnEnable"}));
+    rt->findPath("C")->setShown(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c1:onCreate", "c1:onShown"}));
     calls.clear();
     rt->frame();
-    EXPECT_EQ(calls.front(), "c1:Start");
+    EXPECT_EQ(calls.front(), "c1:onFirstFrame");
 }
 
 TEST_F(Lifecycle, SpawnedCopyIsCreatedAtOnceAndFirstRunsOnTheNextFrame) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
     calls.clear();
-    tp::GameObject* tmpl = rt->loader().prefabTemplate("Probe");
+    tp::Object* tmpl = rt->loader().prefabTemplate("Probe");
     ASSERT_NE(tmpl, nullptr);
     EXPECT_TRUE(calls.empty()) << "a template gets no lifecycle calls";
-    tp::GameObject* copy = rt->Instantiate(*tmpl, tp::Vec3(1, 2, 3), tp::Quat(1, 0, 0, 0));
+    tp::Object* copy = rt->spawn(*tmpl, tp::Vec3(1, 2, 3), tp::Quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(calls, (std::vector<std::string>{"spawned:Awake", "spawned:OnEnable"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"spawned:onCreate", "spawned:onShown"}));
     EXPECT_EQ(copy->transform().position(), tp::Vec3(1, 2, 3));
     calls.clear();
     rt->frame();
-    EXPECT_EQ(calls.front(), "spawned:Start");
+    EXPECT_EQ(calls.front(), "spawned:onFirstFrame");
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
-    tp::GameObject* a = rt->findPath("A");
-    tp::Ref<tp::GameObject> ref = a->ref();
-    tp::Ref<Probe> probe = a->GetComponent<Probe>()->ref<Probe>();
-    tp::Ref<Probe> child = rt->findPath("A/B")->GetComponent<Probe>()->ref<Probe>();
-    rt->Destroy(*a);
+    tp::Object* a = rt->findPath("A");
+    tp::Ref<tp::Object> ref = a->ref();
+    tp::Ref<Probe> probe = a->findComponent<Probe>()->ref<Probe>();
+    tp::Ref<Probe> child = rt->findPath("A/B")->findComponent<Probe>()->ref<Probe>();
+    rt->destroy(*a);
     EXPECT_TRUE(ref) << "still there until the frame ends";
     calls.clear();
     rt->frame();
@@ -102,12 +102,12 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
     EXPECT_FALSE(probe);
     EXPECT_FALSE(child);
     EXPECT_EQ(probe.get(), nullptr);
-    EXPECT_EQ(calls.back(), "a2:OnDestroy");
+    EXPECT_EQ(calls.back(), "a2:onDestroyed");
     EXPECT_EQ(rt->findPath("A"), nullptr);
 
     // After a delay, in scaled time.
-    tp::Ref<tp::GameObject> d = rt->findPath("D")->ref();
-    rt->Destroy(*d, 0.5f);
+    tp::Ref<tp::Object> d = rt->findPath("D")->ref();
+    rt->destroy(*d, 0.5f);
     rt->runFrames(20);
     EXPECT_TRUE(d);
     rt->runFrames(20);
@@ -116,10 +116,10 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
 
 TEST_F(Lifecycle, ObjectsMarkedToSurviveKeepLivingAcrossALoad) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
-    tp::Ref<tp::GameObject> keeper = rt->findPath("D")->ref();
-    rt->DontDestroyOnLoad(*keeper);
-    tp::Ref<tp::GameObject> a = rt->findPath("A")->ref();
-    rt->LoadScene("Boot");
+    tp::Ref<tp::Object> keeper = rt->findPath("D")->ref();
+    rt->keepAcrossLoads(*keeper);
+    tp::Ref<tp::Object> a = rt->findPath("A")->ref();
+    rt->loadScene("Boot");
     rt->frame();
     EXPECT_EQ(rt->activeScene().name, "Boot");
     EXPECT_FALSE(a);
@@ -130,13 +130,13 @@ TEST_F(Lifecycle, ObjectsMarkedToSurviveKeepLivingAcrossALoad) {
 
 TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
-    auto op = rt->LoadSceneAsync("Boot");
-    op->allowSceneActivation = false;
+    auto op = rt->loadSceneAsync("Boot");
+    op->activateWhenReady = false;
     rt->runFrames(5);
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
     EXPECT_NE(rt->findPath("A"), nullptr);
-    op->allowSceneActivation = true;
+    op->activateWhenReady = true;
     rt->frame();
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(rt->activeScene().name, "Boot");
@@ -150,13 +150,13 @@ bool duplicateStarted = false;
 
 class DestroysItself : public tp::Component {
 public:
-    void Awake() override { runtime().Destroy(gameObject()); }
-    void Start() override { duplicateStarted = true; }
+    void onCreate() override { runtime().destroy(object()); }
+    void onFirstFrame() override { duplicateStarted = true; }
     static void describe(tp::TypeBuilder<DestroysItself>&) {}
 };
 
 TEST_F(Lifecycle, AnObjectDestroyedAtCreationNeverFirstRuns) {
-    auto& c = rt->createObject("Dup").AddComponent<DestroysItself>();
+    auto& c = rt->createObject("Dup").attach<DestroysItself>();
     auto ref = c.ref<DestroysItself>();
     duplicateStarted = false;
     rt->frame();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RuntimeFixture.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 namespace {
 
@@ -10,11 +10,11 @@ public:
     std::vector<std::string> steps;
     tp::Routine scaled() {
         steps.push_back("begin");
-        co_await tp::WaitForSeconds{1.0};
+        co_await tp::WaitScaled{1.0};
         steps.push_back("scaled");
     }
     tp::Routine realtime() {
-        co_await tp::WaitForSecondsRealtime{1.0};
+        co_await tp::WaitReal{1.0};
         steps.push_back("real");
     }
     tp::Routine frames() {
@@ -25,7 +25,7 @@ public:
     }
     tp::Routine hidesItself() {
         co_await tp::NextFrame{};
-        gameObject().SetActive(false);
+        object().setShown(false);
         steps.push_back("after hide");  // runs on to the next wait, as the engine does
         co_await tp::NextFrame{};
         steps.push_back("never");
@@ -38,26 +38,26 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         tp::TypeRegistry::instance().add<Sequencer>("Sequencer");
-        seq = &rt->createObject("S").AddComponent<Sequencer>();
+        seq = &rt->createObject("S").attach<Sequencer>();
     }
     Sequencer* seq = nullptr;
 };
 
 TEST_F(Routines, RunAtOnceToTheFirstWaitThenResumeNoEarlierThanTheNextFrame) {
-    seq->StartCoroutine(seq->frames());
+    seq->startSequence(seq->frames());
     EXPECT_TRUE(seq->steps.empty());
     rt->frame();
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"next"}));
     rt->frame();
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"next", "next2"}));
-    EXPECT_EQ(seq->runningCoroutines(), 0);
+    EXPECT_EQ(seq->runningSequences(), 0);
 }
 
 TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroRealWaitsDoNot) {
-    seq->StartCoroutine(seq->scaled());
-    seq->StartCoroutine(seq->realtime());
+    seq->startSequence(seq->scaled());
+    seq->startSequence(seq->realtime());
     bool invoked = false;
-    seq->Invoke([&] { invoked = true; }, 1.0f);
+    seq->callLater([&] { invoked = true; }, 1.0f);
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"begin"}));
     rt->setTimeScale(0);
     rt->runFrames(120);
@@ -70,32 +70,32 @@ TEST_F(Routines, ScaledWaitsFreezeAtTimeScaleZeroRealWaitsDoNot) {
 }
 
 TEST_F(Routines, HidingTheObjectStopsItsSequencesAndDestroyDropsDelayedCalls) {
-    seq->StartCoroutine(seq->hidesItself());
-    seq->StartCoroutine(seq->scaled());
+    seq->startSequence(seq->hidesItself());
+    seq->startSequence(seq->scaled());
     rt->runFrames(2);
-    EXPECT_EQ(seq->runningCoroutines(), 0);
+    EXPECT_EQ(seq->runningSequences(), 0);
     rt->runFrames(120);
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"begin", "after hide"}));
 
     // A hidden object starts no sequence.
-    seq->StartCoroutine(seq->frames());
-    EXPECT_EQ(seq->runningCoroutines(), 0);
+    seq->startSequence(seq->frames());
+    EXPECT_EQ(seq->runningSequences(), 0);
 
-    auto& other = rt->createObject("T").AddComponent<Sequencer>();
+    auto& other = rt->createObject("T").attach<Sequencer>();
     bool invoked = false;
-    other.Invoke([&] { invoked = true; }, 0.1f);
-    other.StartCoroutine(other.scaled());
-    rt->Destroy(other.gameObject());
+    other.callLater([&] { invoked = true; }, 0.1f);
+    other.startSequence(other.scaled());
+    rt->destroy(other.object());
     rt->runFrames(120);
     EXPECT_FALSE(invoked);
     EXPECT_EQ(rt->routineCount(), 0);
 }
 
 TEST_F(Routines, StopAllStopsOnlyThisComponentsSequences) {
-    auto& other = rt->createObject("T").AddComponent<Sequencer>();
-    seq->StartCoroutine(seq->scaled());
-    other.StartCoroutine(other.scaled());
-    seq->StopAllCoroutines();
+    auto& other = rt->createObject("T").attach<Sequencer>();
+    seq->startSequence(seq->scaled());
+    other.startSequence(other.scaled());
+    seq->stopSequences();
     rt->runFrames(70);
     EXPECT_EQ(seq->steps, (std::vector<std::string>{"begin"}));
     EXPECT_EQ(other.steps, (std::vector<std::string>{"begin", "scaled"}));

@@ -89,8 +89,8 @@ TEST_F(SceneErrors, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
     ASSERT_FALSE(rt->loadSceneNow("Arena"));
     auto* title = rt->findPath("Canvas/Pause/Title");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->GetComponent<tp::Text>()->text, "Pause");
-    auto* close = rt->findPath("Canvas/Pause/Close")->GetComponent<tp::Button>();
+    EXPECT_EQ(title->findComponent<tp::Text>()->text, "Pause");
+    auto* close = rt->findPath("Canvas/Pause/Close")->findComponent<tp::Button>();
     ASSERT_EQ(close->onClick.persistent.size(), 1u);
     EXPECT_EQ(close->onClick.persistent[0].target.get(), rt->findPath("Canvas/Pause"));
 }

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "platform/AudioSource.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
@@ -53,7 +53,7 @@ TEST_F(AudioManagerTest, FirstRunKeepsTheScreenOnAndPlaysTheTheme) {
     EXPECT_EQ(rt->system().sleepTimeout, tp::SystemServices::kNeverSleep);
     EXPECT_EQ(audio->musicSource->clip->name, "Theme");
     EXPECT_TRUE(audio->musicSource->isPlaying);
-    EXPECT_TRUE(audio->gameObject().persistent());
+    EXPECT_TRUE(audio->object().persistent());
 }
 
 TEST_F(AudioManagerTest, ALaterCopyRemovesItselfAndTheMusicPlaysOn) {
@@ -63,7 +63,7 @@ TEST_F(AudioManagerTest, ALaterCopyRemovesItselfAndTheMusicPlaysOn) {
     ASSERT_FALSE(rt->loadSceneNow("Splash"));  // the first scene again: a second manager
     rt->frame();
     EXPECT_EQ(AudioManager::Instance.get(), audio);
-    EXPECT_EQ(rt->FindObjectsOfType<AudioManager>(true).size(), 1u);
+    EXPECT_EQ(rt->findAll<AudioManager>(true).size(), 1u);
     EXPECT_TRUE(audio->steering) << "the first one's flags stay in force";
     EXPECT_EQ(plays("Theme", false), 1) << "no restart";
     EXPECT_GT(audio->musicSource->time, playedFor);
@@ -112,11 +112,11 @@ TEST_F(AudioManagerTest, TogglesAndVolumesActOnTheirOwnSource) {
 
 TEST_F(AudioManagerTest, AudioOnOffPausesAllSoundWhileShown) {
     auto& panel = rt->createObject("Settings");
-    panel.AddComponent<trailpark::AudioOnOff>();
+    panel.attach<trailpark::AudioOnOff>();
     EXPECT_TRUE(rt->audio().paused());
-    panel.SetActive(false);
+    panel.setShown(false);
     EXPECT_FALSE(rt->audio().paused());
-    panel.SetActive(true);
+    panel.setShown(true);
     EXPECT_TRUE(rt->audio().paused());
 }
 

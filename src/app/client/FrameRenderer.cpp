@@ -9,9 +9,9 @@
 #include "app/client/GlApi.h"
 #include "app/client/UiInput.h"
 #include "app/client/VideoPresenter.h"
-#include "platform/CanvasScaler.h"
+#include "platform/CanvasFit.h"
 #include "platform/Canvas.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
 
@@ -22,9 +22,9 @@
 namespace tp::client {
 
 namespace {
-bool underCanvas(const GameObject& o) {
-    for (const GameObject* p = &o; p; p = p->parent())
-        if (p->GetComponent<Canvas>()) return true;
+bool underCanvas(const Object& o) {
+    for (const Object* p = &o; p; p = p->parent())
+        if (p->findComponent<Canvas>()) return true;
     return false;
 }
 }  // namespace
@@ -80,8 +80,8 @@ void FrameRenderer::stepParticles(Runtime& rt) {
     int steps = int(std::min<uint64_t>(since, 60));
     particleFrame_ = frame;
     std::vector<ParticleSystem::Emitter> world;
-    for (auto* fx : rt.FindObjectsOfType<ParticleEffect>())
-        if (!underCanvas(fx->gameObject())) world.push_back({fx, fx->gameObject().transform().position()});
+    for (auto* fx : rt.findAll<ParticleEffect>())
+        if (!underCanvas(fx->object())) world.push_back({fx, fx->object().transform().position()});
     std::vector<ParticleSystem::Emitter> ui;
     for (const auto& e : layout_.emitters()) ui.push_back({e.effect, glm::vec3(e.position, 0)});
     float dt = rt.time().deltaTime;
@@ -135,7 +135,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     ui_->drawCanvases(list, layout_, look);
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
-    ui_->drawOverlay(list, rt.gui().items(), look, CanvasScaler{}.scaleFor(w, h));
+    ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     if (input)
         input->ads().draw(list, *ui_, w, h);
     else

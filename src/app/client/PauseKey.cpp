@@ -9,14 +9,14 @@
 namespace tp::client {
 
 Button* PauseKey::findPauseButton(Runtime& rt) {
-    auto buttons = rt.FindObjectsOfType<Button>();
+    auto buttons = rt.findAll<Button>();
     for (auto* b : buttons)
         if (b->pressable())
             for (const auto& call : b->onClick.persistent)
                 if (call.method == "Pause") return b;
     for (auto* b : buttons) {
         if (!b->pressable()) continue;
-        if (lowercase(b->label) == "pause" || lowercase(b->gameObject().name).find("pause") != std::string::npos) return b;
+        if (lowercase(b->label) == "pause" || lowercase(b->object().name).find("pause") != std::string::npos) return b;
     }
     return nullptr;
 }

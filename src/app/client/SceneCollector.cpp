@@ -10,7 +10,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Canvas.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
 #include "platform/physics/VehicleController.h"
@@ -28,7 +28,7 @@ bool isWalking(const std::string& state) {
 }
 }  // namespace
 
-glm::mat4 localMatrix(const GameObject& object) {
+glm::mat4 localMatrix(const Object& object) {
     const Transform& t = object.transform();
     return glm::translate(glm::mat4(1), t.localPosition) * glm::mat4_cast(t.localRotation) * glm::scale(glm::mat4(1), t.localScale);
 }
@@ -46,12 +46,12 @@ void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     for (const auto& root : runtime.persistentScene().roots) visit(*root, glm::mat4(1), view, time);
 }
 
-void SceneCollector::visit(const GameObject& object, const glm::mat4& parentWorld, SceneView& view, double time) {
-    if (!object.activeInHierarchy() || object.isTemplate) return;
+void SceneCollector::visit(const Object& object, const glm::mat4& parentWorld, SceneView& view, double time) {
+    if (!object.shownInTree() || object.isTemplate) return;
     // Canvases are the UI's; nothing under one is part of the 3D world.
-    if (object.GetComponent<Canvas>()) return;
+    if (object.findComponent<Canvas>()) return;
     glm::mat4 world = parentWorld * localMatrix(object);
-    if (auto* cam = object.GetComponent<Camera>(); cam && cam->enabled()) {
+    if (auto* cam = object.findComponent<Camera>(); cam && cam->enabled()) {
         if (!view.camera.fromScene || cam->priority > bestPriority_) {
             const Transform& t = object.transform();
             view.camera.position = t.position();
@@ -70,8 +70,8 @@ void SceneCollector::visit(const GameObject& object, const glm::mat4& parentWorl
     for (const auto& child : object.children()) visit(*child, world, view, time);
 }
 
-void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, SceneView& view, double time) {
-    auto* water = object.GetComponent<trailpark::Watermovement>();
+void SceneCollector::addShape(const Object& object, const glm::mat4& world, SceneView& view, double time) {
+    auto* water = object.findComponent<trailpark::Watermovement>();
     for (const auto& c : object.components()) {
         auto* shape = dynamic_cast<const Shape*>(c.get());
         if (!shape || !shape->enabled()) continue;
@@ -83,7 +83,7 @@ void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, 
             continue;
         }
         ShapeModels::Pose pose;
-        if (auto* anim = object.GetComponent<Animator>(); anim && isWalking(anim->state)) {
+        if (auto* anim = object.findComponent<Animator>(); anim && isWalking(anim->state)) {
             pose.walking = true;
             pose.walkPhase = anim->stateTime * anim->speed * 9.0f;
         }
@@ -96,15 +96,15 @@ void SceneCollector::addShape(const GameObject& object, const glm::mat4& world, 
     }
 }
 
-void SceneCollector::addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view) {
-    auto* vc = object.GetComponent<VehicleController>();
+void SceneCollector::addVehicle(const Object& object, const glm::mat4& world, SceneView& view) {
+    auto* vc = object.findComponent<VehicleController>();
     if (!vc) return;
     // The object's origin is the ground under the vehicle and the physics
     // chassis rides groundClearance() above it: the body is drawn there, to
     // the tuning the physics built (overrides included).
     VehicleTuning tuning = vc->effectiveTuning();
     float lift = vc->groundClearance();
-    if (!object.GetComponent<Shape>()) {
+    if (!object.findComponent<Shape>()) {
         parts_.clear();
         ShapeModels::vehicleBody(vc->model, rgb(vc->bodyColor), tuning.chassisHalfExtents, parts_);
         emit(parts_, glm::translate(world, glm::vec3(0, lift, 0)), 1, true, view);
@@ -129,8 +129,8 @@ void SceneCollector::addVehicle(const GameObject& object, const glm::mat4& world
     }
 }
 
-void SceneCollector::addTerrain(const GameObject& object, SceneView& view) {
-    auto* terrain = object.GetComponent<Terrain>();
+void SceneCollector::addTerrain(const Object& object, SceneView& view) {
+    auto* terrain = object.findComponent<Terrain>();
     if (!terrain || !terrain->enabled()) return;
     const Heightfield& field = terrain->heightfield();
     // The terrain's frame is its object's position, without rotation or scale.

@@ -5,7 +5,7 @@
 
 namespace tp {
 class Runtime;
-class GameObject;
+class Object;
 }  // namespace tp
 
 namespace tp::client {
@@ -18,16 +18,16 @@ public:
     void collect(Runtime& runtime, SceneView& view);
 
 private:
-    void visit(const GameObject& object, const glm::mat4& parentWorld, SceneView& view, double time);
-    void addShape(const GameObject& object, const glm::mat4& world, SceneView& view, double time);
-    void addVehicle(const GameObject& object, const glm::mat4& world, SceneView& view);
-    void addTerrain(const GameObject& object, SceneView& view);
+    void visit(const Object& object, const glm::mat4& parentWorld, SceneView& view, double time);
+    void addShape(const Object& object, const glm::mat4& world, SceneView& view, double time);
+    void addVehicle(const Object& object, const glm::mat4& world, SceneView& view);
+    void addTerrain(const Object& object, SceneView& view);
     void emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows, SceneView& view);
 
     std::vector<ModelPart> parts_;
     int bestPriority_ = 0;
 };
 
-glm::mat4 localMatrix(const GameObject& object);
+glm::mat4 localMatrix(const Object& object);
 
 }  // namespace tp::client

@@ -4,7 +4,7 @@
 
 #include "app/client/TextCase.h"
 #include "platform/Button.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Runtime.h"
 #include "platform/Slider.h"
@@ -123,9 +123,9 @@ void UiInput::cancelAll(Runtime& rt) {
 UiInput::DriveRole UiInput::driveRole(const Button& b) {
     // A button wired to something is an ordinary button, whatever its picture.
     if (b.onClick.hasCallbacks()) return DriveRole::None;
-    std::string name = lowercase(b.gameObject().name);
+    std::string name = lowercase(b.object().name);
     std::string sprite;
-    if (auto* img = b.gameObject().GetComponent<Image>()) sprite = lowercase(img->sprite);
+    if (auto* img = b.object().findComponent<Image>()) sprite = lowercase(img->sprite);
     auto is = [&](std::initializer_list<const char*> words) {
         for (const char* w : words)
             if (sprite == w || name == w) return true;
@@ -143,7 +143,7 @@ DriveControls UiInput::touchDriving(Runtime& rt, int w, int h) {
     bool laidOut = false;
     for (auto& [id, p] : pointers_) {
         if (auto* b = p.button.get()) {
-            if (!b->isActiveAndEnabled() || !b->interactable) continue;
+            if (!b->isShownAndEnabled() || !b->interactable) continue;
             switch (driveRole(*b)) {
                 case DriveRole::Gas: c.throttle = 1; break;
                 case DriveRole::Brake: c.brake = 1; break;
@@ -152,7 +152,7 @@ DriveControls UiInput::touchDriving(Runtime& rt, int w, int h) {
                 case DriveRole::None: break;
             }
         } else if (auto* wheel = p.wheel.get()) {
-            if (!wheel->isActiveAndEnabled()) continue;
+            if (!wheel->isShownAndEnabled()) continue;
             if (!laidOut) layout_.build(rt, w, h), laidOut = true;
             for (const auto& n : layout_.nodes())
                 if (n.widget == wheel) {

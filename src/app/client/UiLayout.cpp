@@ -4,8 +4,8 @@
 
 #include "platform/Button.h"
 #include "platform/Canvas.h"
-#include "platform/CanvasScaler.h"
-#include "platform/GameObject.h"
+#include "platform/CanvasFit.h"
+#include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
@@ -15,9 +15,9 @@
 namespace tp::client {
 
 namespace {
-void findCanvases(GameObject& o, std::vector<std::pair<const Canvas*, GameObject*>>& out) {
-    if (!o.activeInHierarchy() || o.isTemplate) return;
-    if (auto* c = o.GetComponent<Canvas>(); c && c->enabled()) {
+void findCanvases(Object& o, std::vector<std::pair<const Canvas*, Object*>>& out) {
+    if (!o.shownInTree() || o.isTemplate) return;
+    if (auto* c = o.findComponent<Canvas>(); c && c->enabled()) {
         out.push_back({c, &o});
         return;  // a canvas inside a canvas is part of its parent's tree
     }
@@ -26,7 +26,7 @@ void findCanvases(GameObject& o, std::vector<std::pair<const Canvas*, GameObject
 }  // namespace
 
 glm::vec2 UiLayout::toReferenceCanvas(glm::vec2 px, int w, int h) {
-    float s = CanvasScaler{}.scaleFor(w, h);
+    float s = CanvasFit{}.scaleFor(w, h);
     return {px.x / s, (float(h) - px.y) / s};
 }
 
@@ -39,13 +39,13 @@ void UiLayout::build(Runtime& runtime, int w, int h) {
     nodes_.clear();
     emitters_.clear();
     height_ = h;
-    std::vector<std::pair<const Canvas*, GameObject*>> canvases;
+    std::vector<std::pair<const Canvas*, Object*>> canvases;
     for (const auto& r : runtime.activeScene().roots) findCanvases(*r, canvases);
     for (const auto& r : runtime.persistentScene().roots) findCanvases(*r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const auto& a, const auto& b) { return a.first->sortingOrder < b.first->sortingOrder; });
+                     [](const auto& a, const auto& b) { return a.first->drawOrder < b.first->drawOrder; });
     for (const auto& [canvas, object] : canvases) {
-        auto* scaler = object->GetComponent<CanvasScaler>();
+        auto* scaler = object->findComponent<CanvasFit>();
         canvasScale_ = scaler && scaler->enabled() ? scaler->scaleFor(w, h) : 1.0f;
         if (canvasScale_ <= 0) canvasScale_ = 1;
         Frame root{{0, 0}, {float(w) / canvasScale_, float(h) / canvasScale_}, {1, 1}};
@@ -53,8 +53,8 @@ void UiLayout::build(Runtime& runtime, int w, int h) {
     }
 }
 
-void UiLayout::visit(GameObject& object, const Frame& parent) {
-    if (!object.activeInHierarchy()) return;
+void UiLayout::visit(Object& object, const Frame& parent) {
+    if (!object.shownInTree()) return;
     const Transform& t = object.transform();
     glm::vec2 lp(t.localPosition.x, t.localPosition.y);
     glm::vec2 ls(t.localScale.x, t.localScale.y);
@@ -85,7 +85,7 @@ void UiLayout::visit(GameObject& object, const Frame& parent) {
         self.max = centre + glm::abs(half);
     }
 
-    auto* button = object.GetComponent<Button>();
+    auto* button = object.findComponent<Button>();
     bool hasButton = button && button->enabled();
     auto add = [&](Part part, Widget& wd) {
         Frame f = self;
@@ -105,7 +105,7 @@ void UiLayout::visit(GameObject& object, const Frame& parent) {
     for (const auto& c : object.components())
         if (auto* tx = dynamic_cast<Text*>(c.get()); tx && tx->enabled()) add(Part::Text, *tx);
     if (hasButton && !button->label.empty()) add(Part::ButtonLabel, *button);
-    if (auto* fx = object.GetComponent<ParticleEffect>(); fx && fx->enabled()) {
+    if (auto* fx = object.findComponent<ParticleEffect>(); fx && fx->enabled()) {
         ScreenRect r = toScreen(self.min, self.max);
         emitters_.push_back({fx, r.centre(), canvasScale_ * std::abs(self.k.y)});
     }
@@ -119,7 +119,7 @@ const UiLayout::Node* UiLayout::hit(glm::vec2 p) const {
         if (n.part == Part::Text || n.part == Part::ButtonLabel) continue;
         if (n.part == Part::Image) {
             // An image on a button's object is part of that button.
-            if (auto* b = n.object->GetComponent<Button>(); b && b->enabled())
+            if (auto* b = n.object->findComponent<Button>(); b && b->enabled())
                 for (const Node& m : nodes_)
                     if (m.widget == b && m.part == Part::ButtonBody) return &m;
             auto* img = static_cast<const Image*>(n.widget);

@@ -5,7 +5,7 @@
 
 namespace tp {
 class Runtime;
-class GameObject;
+class Object;
 class Widget;
 class ParticleEffect;
 }  // namespace tp
@@ -29,7 +29,7 @@ public:
     struct Node {
         Part part;
         Widget* widget;
-        GameObject* object;
+        Object* object;
         ScreenRect rect;
         float scale;  // pixels per canvas unit here, object scales included
     };
@@ -57,7 +57,7 @@ private:
         glm::vec2 min, max;  // canvas units, y up
         glm::vec2 k;         // accumulated object scale
     };
-    void visit(GameObject& object, const Frame& parent);
+    void visit(Object& object, const Frame& parent);
     ScreenRect toScreen(glm::vec2 min, glm::vec2 max) const;
 
     std::vector<Node> nodes_;

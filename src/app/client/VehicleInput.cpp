@@ -16,11 +16,11 @@ float deadZone(float v, float zone = 0.15f) {
 }
 }  // namespace
 
-VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) { return rt.FindObjectOfType<VehicleController>(); }
+VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) { return rt.findFirst<VehicleController>(); }
 
 bool VehicleInput::autopilotDrives(Runtime& rt, const VehicleController& v) {
-    for (auto* ap : rt.FindObjectsOfType<Autopilot>())
-        if (ap->driving && (!ap->vehicle || ap->vehicle.get() == &v.gameObject())) return true;
+    for (auto* ap : rt.findAll<Autopilot>())
+        if (ap->driving && (!ap->vehicle || ap->vehicle.get() == &v.object())) return true;
     return false;
 }
 

@@ -110,7 +110,7 @@ void WindowedClient::setFocus(bool focused) {
         keys_.releaseAll();
         input_.cancelAll(game_.runtime());
     }
-    game_.runtime().notifyApplicationPause(!focused);
+    game_.runtime().notifyAppPause(!focused);
 }
 
 glm::vec2 WindowedClient::toPixels(int x, int y) const {

@@ -23,11 +23,11 @@ struct AdError {
     AdErrorCode code = AdErrorCode::InternalError;
     std::string message;
 
-    int GetCode() const { return static_cast<int>(code); }
-    const std::string& GetMessage() const { return message; }
-    std::string GetDomain() const { return "tp.ads"; }
+    int codeNumber() const { return static_cast<int>(code); }
+    const std::string& text() const { return message; }
+    std::string domain() const { return "tp.ads"; }
 };
 
-using LoadAdError = AdError;
+using LoadError = AdError;
 
 }  // namespace tp::ads

@@ -3,10 +3,10 @@
 namespace tp::ads {
 
 // Only the SDK makes ad objects; the game gets them from a Load callback or
-// BannerView::Create.
+// BannerAd::Create.
 class AdKey {
     friend class AdsSdk;
-    friend class BannerView;
+    friend class BannerAd;
     AdKey() = default;
 };
 

@@ -21,7 +21,7 @@ constexpr const char* positionName(AdPosition position) {
 // A banner view's size in density-independent pixels. A width of FullWidth
 // spans the screen; the client lays it out.
 struct AdSize {
-    enum class Type { Standard, MediumRectangle, SmartBanner, AnchoredAdaptive };
+    enum class Type { Standard, MediumRectangle, Stretched, Adaptive };
     static constexpr int FullWidth = -1;
 
     Type type = Type::Standard;
@@ -30,12 +30,12 @@ struct AdSize {
 
     static constexpr AdSize Banner() { return {Type::Standard, 320, 50}; }
     static constexpr AdSize MediumRectangle() { return {Type::MediumRectangle, 300, 250}; }
-    static constexpr AdSize SmartBanner() { return {Type::SmartBanner, FullWidth, 50}; }
+    static constexpr AdSize Stretched() { return {Type::Stretched, FullWidth, 50}; }
     // Height grows with the width as the SDK's adaptive banner does, 50 to 90.
-    static constexpr AdSize GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(int width) {
+    static constexpr AdSize adaptive(int width) {
         int h = width > 0 ? width * 50 / 320 : 50;
         h = h < 50 ? 50 : (h > 90 ? 90 : h);
-        return {Type::AnchoredAdaptive, width, h};
+        return {Type::Adaptive, width, h};
     }
 
     friend constexpr bool operator==(const AdSize&, const AdSize&) = default;

@@ -6,11 +6,11 @@
 namespace tp::ads {
 
 // A plain ad request; the simulation reads nothing from it.
-struct AdRequest {};
+struct AdQuery {};
 
 // What an impression earned, raised with the paid event.
-struct AdValue {
-    enum class PrecisionType { Unknown, Estimated, PublisherProvided, Precise };
+struct AdRevenue {
+    enum class PrecisionType { Unknown, Estimated, Reported, Precise };
     int64_t Value = 0;  // micros of the currency
     std::string CurrencyCode = "USD";
     PrecisionType Precision = PrecisionType::Estimated;
@@ -22,24 +22,24 @@ struct Reward {
     double Amount = 0;
 };
 
-enum class AdapterState { NotReady, Ready };
+enum class NetworkState { NotReady, Ready };
 
-struct AdapterStatus {
-    AdapterState InitializationState = AdapterState::NotReady;
+struct NetworkStatus {
+    NetworkState state = NetworkState::NotReady;
     std::string Description;
     int Latency = 0;  // milliseconds
 };
 
 // What the initialisation completion receives: adapter name to status, in
 // name order so the game's adapter log lines come out the same every run.
-class InitializationStatus {
+class StartStatus {
 public:
-    explicit InitializationStatus(std::map<std::string, AdapterStatus> adapters = {})
+    explicit StartStatus(std::map<std::string, NetworkStatus> adapters = {})
         : adapters_(std::move(adapters)) {}
-    const std::map<std::string, AdapterStatus>& getAdapterStatusMap() const { return adapters_; }
+    const std::map<std::string, NetworkStatus>& adapters() const { return adapters_; }
 
 private:
-    std::map<std::string, AdapterStatus> adapters_;
+    std::map<std::string, NetworkStatus> adapters_;
 };
 
 }  // namespace tp::ads

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/ads/AppOpenAd.h"
-#include "platform/ads/BannerView.h"
+#include "platform/ads/BannerAd.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
 #include "platform/ads/RewardedInterstitialAd.h"
@@ -157,7 +157,7 @@ void AdsSdk::show(FullScreenAd& ad, std::function<void(const Reward&)> onReward)
     auto self = ad.shared_from_this();
     auto fail = [&](AdErrorCode code, std::string message) {
         note(Record::Kind::ShowFailed, ad.format(), ad.adUnitId(), message);
-        raise([self, e = AdError{code, std::move(message)}] { self->OnAdFullScreenContentFailed.invoke(e); });
+        raise([self, e = AdError{code, std::move(message)}] { self->onShowFailed.invoke(e); });
     };
     if (ad.destroyed()) {
         note(Record::Kind::ShowFailed, ad.format(), ad.adUnitId(), "destroyed");
@@ -184,15 +184,15 @@ void AdsSdk::show(FullScreenAd& ad, std::function<void(const Reward&)> onReward)
         if (onAppPause) onAppPause(true);
     });
     if (!raiseOnMain_) {
-        push(Lane::Background, [self] { self->OnAdFullScreenContentOpened.invoke(); });
-        push(Lane::Background, [self] { self->OnAdImpressionRecorded.invoke(); });
+        push(Lane::Background, [self] { self->onOpened.invoke(); });
+        push(Lane::Background, [self] { self->onImpression.invoke(); });
         if (s.earned) {
             push(Lane::Background, [r = network_.reward, cb = s.onReward] {
                 if (cb) cb(r);
             });
             s.rewardRaised = true;
         }
-        s.lastSeq = push(Lane::Background, [self, v = network_.paidValue(ad.format())] { self->OnAdPaid.invoke(v); });
+        s.lastSeq = push(Lane::Background, [self, v = network_.paidValue(ad.format())] { self->onPaid.invoke(v); });
     }
     showing_ = std::move(s);
 }
@@ -221,7 +221,7 @@ bool AdsSdk::click() {
     if (showing_->clicked) return true;  // the SDK reports one click per ad
     showing_->clicked = true;
     if (!raiseOnMain_) {
-        showing_->lastSeq = push(Lane::Background, [ad = showing_->ad] { ad->OnAdClicked.invoke(); });
+        showing_->lastSeq = push(Lane::Background, [ad = showing_->ad] { ad->onClicked.invoke(); });
     }
     return true;
 }
@@ -246,15 +246,15 @@ std::vector<AdsSdk::Entry> AdsSdk::closingEntries(Showing& s) {
     auto reward = [r = network_.reward, cb = s.onReward] {
         if (cb) cb(r);
     };
-    auto closed = [ad] { ad->OnAdFullScreenContentClosed.invoke(); };
+    auto closed = [ad] { ad->onClosed.invoke(); };
 
     if (raiseOnMain_) {
         add(Lane::Lifecycle, resume);
-        add(Lane::Main, [ad] { ad->OnAdFullScreenContentOpened.invoke(); });
-        add(Lane::Main, [ad] { ad->OnAdImpressionRecorded.invoke(); });
-        if (s.clicked) add(Lane::Main, [ad] { ad->OnAdClicked.invoke(); });
+        add(Lane::Main, [ad] { ad->onOpened.invoke(); });
+        add(Lane::Main, [ad] { ad->onImpression.invoke(); });
+        if (s.clicked) add(Lane::Main, [ad] { ad->onClicked.invoke(); });
         if (s.earned) add(Lane::Main, reward);
-        add(Lane::Main, [ad, v = network_.paidValue(ad->format())] { ad->OnAdPaid.invoke(v); });
+        add(Lane::Main, [ad, v = network_.paidValue(ad->format())] { ad->onPaid.invoke(v); });
         add(Lane::Main, closed);
     } else {
         if (s.earned && !s.rewardRaised) add(Lane::Background, reward);
@@ -295,16 +295,16 @@ std::optional<AdsSdk::Presentation> AdsSdk::presentation() const {
 
 // --- banners --------------------------------------------------------------
 
-void AdsSdk::registerBanner(const std::shared_ptr<BannerView>& view) {
-    std::erase_if(banners_, [](const std::weak_ptr<BannerView>& w) { return w.expired(); });
+void AdsSdk::registerBanner(const std::shared_ptr<BannerAd>& view) {
+    std::erase_if(banners_, [](const std::weak_ptr<BannerAd>& w) { return w.expired(); });
     banners_.push_back(view);
 }
 
-void AdsSdk::loadBanner(BannerView& view) {
+void AdsSdk::loadBanner(BannerAd& view) {
     if (view.destroyed_) return;
     cancelLoad(view.pendingLoad_);
     view.pendingLoad_ = 0;
-    std::weak_ptr<BannerView> weak = view.shared_from_this();
+    std::weak_ptr<BannerAd> weak = view.shared_from_this();
     const AdFormat format = view.format();
     const std::string unitId = view.adUnitId();
     // startLoad may complete at once (offline), so the id is stored only if
@@ -315,40 +315,40 @@ void AdsSdk::loadBanner(BannerView& view) {
         v->pendingLoad_ = 0;
         if (error) {
             note(Record::Kind::LoadFailed, format, unitId, error->message);
-            raise([v, e = *error] { v->OnBannerAdLoadFailed.invoke(e); });
+            raise([v, e = *error] { v->onLoadFailed.invoke(e); });
             return;
         }
         note(Record::Kind::Loaded, format, unitId);
         v->loaded_ = true;
         v->impressionRecorded_ = false;
-        raise([v] { v->OnBannerAdLoaded.invoke(); });
+        raise([v] { v->onLoaded.invoke(); });
         if (!v->hidden_) bannerImpression(*v);
     });
     view.pendingLoad_ = id;
 }
 
-void AdsSdk::bannerImpression(BannerView& view) {
+void AdsSdk::bannerImpression(BannerAd& view) {
     if (view.impressionRecorded_) return;
     view.impressionRecorded_ = true;
     auto v = view.shared_from_this();
-    raise([v] { v->OnAdImpressionRecorded.invoke(); });
-    raise([v, value = network_.paidValue(view.format())] { v->OnAdPaid.invoke(value); });
+    raise([v] { v->onImpression.invoke(); });
+    raise([v, value = network_.paidValue(view.format())] { v->onPaid.invoke(value); });
 }
 
-void AdsSdk::showBanner(BannerView& view) {
+void AdsSdk::showBanner(BannerAd& view) {
     if (view.destroyed_) return;
     note(Record::Kind::Show, view.format(), view.adUnitId());
     view.hidden_ = false;
     if (view.loaded_) bannerImpression(view);
 }
 
-void AdsSdk::hideBanner(BannerView& view) {
+void AdsSdk::hideBanner(BannerAd& view) {
     if (view.destroyed_) return;
     note(Record::Kind::Hide, view.format(), view.adUnitId());
     view.hidden_ = true;
 }
 
-void AdsSdk::destroyBanner(BannerView& view) {
+void AdsSdk::destroyBanner(BannerAd& view) {
     if (view.destroyed_) return;
     note(Record::Kind::Destroy, view.format(), view.adUnitId());
     cancelLoad(view.pendingLoad_);
@@ -360,22 +360,22 @@ std::vector<AdsSdk::BannerPresentation> AdsSdk::visibleBanners() const {
     std::vector<BannerPresentation> out;
     for (const auto& w : banners_)
         if (auto v = w.lock(); v && v->isOnScreen())
-            out.push_back({v->format(), v->adUnitId(), v->GetAdSize(), v->position()});
+            out.push_back({v->format(), v->adUnitId(), v->size(), v->position()});
     return out;
 }
 
-// --- MobileAds operations -------------------------------------------------
+// --- AdsService operations -------------------------------------------------
 
-void AdsSdk::initialize(std::function<void(const InitializationStatus&)> onComplete) {
+void AdsSdk::initialize(std::function<void(const StartStatus&)> onComplete) {
     note(Record::Kind::Initialize, std::nullopt, {});
-    std::map<std::string, AdapterStatus> map;
+    std::map<std::string, NetworkStatus> map;
     for (const auto& a : network_.adapters) {
-        AdapterStatus st;
-        st.InitializationState = a.ready && online_ ? AdapterState::Ready : AdapterState::NotReady;
+        NetworkStatus st;
+        st.state = a.ready && online_ ? NetworkState::Ready : NetworkState::NotReady;
         st.Description = !online_ ? "Network not reachable." : (a.ready ? "Ready." : "Adapter not available.");
         map[a.name] = st;
     }
-    raise([cb = std::move(onComplete), status = InitializationStatus(std::move(map))] {
+    raise([cb = std::move(onComplete), status = StartStatus(std::move(map))] {
         if (cb) cb(status);
     });
 }

@@ -15,7 +15,7 @@
 
 namespace tp::ads {
 
-class BannerView;
+class BannerAd;
 class FullScreenAd;
 
 // The simulated mobile ads SDK, owned by the runtime. Single-threaded: every
@@ -33,14 +33,14 @@ class FullScreenAd;
 // uses), the next pump delivers onAppPause(false) first, then the ad's
 // events: opened, impression recorded, clicked (if clicked), earned reward,
 // paid, closed; and then whatever else was held while the ad was up (load
-// results, RunOnMainThread actions). The reward is earned when the ad ran to
+// results, runOnMainThread actions). The reward is earned when the ad ran to
 // its end (reward=earn), or at once with watch=never; closing earlier earns
 // nothing.
 //
 // With raise-on-main-thread off, events are raised as on the SDK's own
 // thread: not held while the ad is up (opened, impression and paid arrive
 // just after the pause) and closed arrives before onAppPause(false). Only
-// RunOnMainThread actions are held then. The game must not depend on this.
+// runOnMainThread actions are held then. The game must not depend on this.
 //
 // Settings are read when they matter: fill and latency at the load request,
 // show, watch and reward when Show is called.
@@ -51,7 +51,7 @@ public:
     AdsSdk(const AdsSdk&) = delete;
     AdsSdk& operator=(const AdsSdk&) = delete;
 
-    // The SDK the static Load functions and MobileAds reach. Set by the
+    // The SDK the static Load functions and AdsService reach. Set by the
     // runtime; cleared when that SDK is destroyed. May be null.
     static AdsSdk* current();
     static void setCurrent(AdsSdk* sdk);
@@ -97,8 +97,8 @@ public:
     // Banner views now on screen, oldest first.
     std::vector<BannerPresentation> visibleBanners() const;
 
-    // MobileAds operations (MobileAds.h is the static form the game calls)
-    void initialize(std::function<void(const InitializationStatus&)> onComplete);
+    // AdsService operations (AdsService.h is the static form the game calls)
+    void initialize(std::function<void(const StartStatus&)> onComplete);
     void setRaiseAdEventsOnMainThread(bool on) { raiseOnMain_ = on; }
     bool raiseAdEventsOnMainThread() const { return raiseOnMain_; }
     void runOnMainThread(std::function<void()> action);
@@ -121,14 +121,14 @@ public:
 
 private:
     friend class FullScreenAd;
-    friend class BannerView;
+    friend class BannerAd;
     friend class InterstitialAd;
     friend class RewardedAd;
     friend class RewardedInterstitialAd;
     friend class AppOpenAd;
 
     using Completion = std::function<void(std::optional<AdError>)>;
-    using FullScreenDone = std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadAdError>)>;
+    using FullScreenDone = std::function<void(std::shared_ptr<FullScreenAd>, std::optional<LoadError>)>;
 
     // Lifecycle entries (pause, resume) are never held; Main entries wait
     // while a full-screen ad covers the app; Background ones do not.
@@ -163,17 +163,17 @@ private:
     void requestFullScreen(AdFormat format, const std::string& unitId, FullScreenDone done);
     void show(FullScreenAd& ad, std::function<void(const Reward&)> onReward);
     void destroy(FullScreenAd& ad);
-    void registerBanner(const std::shared_ptr<BannerView>& view);
-    void loadBanner(BannerView& view);
-    void showBanner(BannerView& view);
-    void hideBanner(BannerView& view);
-    void destroyBanner(BannerView& view);
+    void registerBanner(const std::shared_ptr<BannerAd>& view);
+    void loadBanner(BannerAd& view);
+    void showBanner(BannerAd& view);
+    void hideBanner(BannerAd& view);
+    void destroyBanner(BannerAd& view);
     void cancelLoad(uint64_t id);
     std::weak_ptr<AdsSdk* const> link() const { return self_; }
 
     uint64_t startLoad(AdFormat format, const std::string& unitId, Completion complete);
     void completeDueLoads();
-    void bannerImpression(BannerView& view);
+    void bannerImpression(BannerAd& view);
     void advanceShowing();
     void close(const char* reason);
     std::vector<Entry> closingEntries(Showing& s);
@@ -197,7 +197,7 @@ private:
     std::deque<Entry> queue_;
     uint64_t nextSeq_ = 1;
     std::optional<Showing> showing_;
-    std::vector<std::weak_ptr<BannerView>> banners_;
+    std::vector<std::weak_ptr<BannerAd>> banners_;
     std::vector<Record> history_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace tp::ads {
 
-void AppOpenAd::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback callback) {
+void AppOpenAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
         Load(*sdk, adUnitId, request, std::move(callback));
         return;
@@ -13,10 +13,10 @@ void AppOpenAd::Load(const std::string& adUnitId, const AdRequest& request, Load
     Log::warning("ads: AppOpenAd::Load with no ads SDK running; the load is dropped");
 }
 
-void AppOpenAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
+void AppOpenAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::AppOpen, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
-                                                           std::optional<LoadAdError> error) {
+                                                           std::optional<LoadError> error) {
                               if (callback) callback(std::static_pointer_cast<AppOpenAd>(std::move(ad)), std::move(error));
                           });
 }

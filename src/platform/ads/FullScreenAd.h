@@ -26,15 +26,15 @@ public:
     FullScreenAd(const FullScreenAd&) = delete;
     FullScreenAd& operator=(const FullScreenAd&) = delete;
 
-    AdEvent<> OnAdFullScreenContentOpened;
-    AdEvent<> OnAdFullScreenContentClosed;
-    AdEvent<const AdError&> OnAdFullScreenContentFailed;
-    AdEvent<> OnAdImpressionRecorded;
-    AdEvent<> OnAdClicked;
-    AdEvent<const AdValue&> OnAdPaid;
+    AdEvent<> onOpened;
+    AdEvent<> onClosed;
+    AdEvent<const AdError&> onShowFailed;
+    AdEvent<> onImpression;
+    AdEvent<> onClicked;
+    AdEvent<const AdRevenue&> onPaid;
 
     // Loaded, not yet shown, not destroyed, and the SDK is still there.
-    bool CanShowAd() const;
+    bool canShow() const;
     // Safe at any time. On an ad that is on screen it takes effect when the
     // ad closes: the player finishes it and its events (reward included) still
     // arrive. Events raised before the call are still delivered.

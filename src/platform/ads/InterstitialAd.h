@@ -10,12 +10,12 @@ namespace tp::ads {
 
 class InterstitialAd final : public FullScreenAd {
 public:
-    using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd> ad, std::optional<LoadAdError> error)>;
+    using LoadCallback = std::function<void(std::shared_ptr<InterstitialAd> ad, std::optional<LoadError> error)>;
 
     // Through AdsSdk::current(); the callback gets the ad or the error, later,
     // from the SDK's pump. With no current SDK the call is logged and dropped.
-    static void Load(const std::string& adUnitId, const AdRequest& request, LoadCallback callback);
-    static void Load(AdsSdk& sdk, const std::string& adUnitId, const AdRequest& request, LoadCallback callback);
+    static void Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
 
     void Show();
 

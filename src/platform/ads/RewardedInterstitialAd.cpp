@@ -5,7 +5,7 @@
 
 namespace tp::ads {
 
-void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest& request, LoadCallback callback) {
+void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
         Load(*sdk, adUnitId, request, std::move(callback));
         return;
@@ -13,10 +13,10 @@ void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdRequest& 
     Log::warning("ads: RewardedInterstitialAd::Load with no ads SDK running; the load is dropped");
 }
 
-void RewardedInterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdRequest&, LoadCallback callback) {
+void RewardedInterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::RewardedInterstitial, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
-                                                           std::optional<LoadAdError> error) {
+                                                           std::optional<LoadError> error) {
                               if (callback) callback(std::static_pointer_cast<RewardedInterstitialAd>(std::move(ad)), std::move(error));
                           });
 }

@@ -21,8 +21,8 @@ bool SimulatedAdNetwork::drawFill(AdFormat format, const std::string& unitId) {
     return u < settings[format].fill;
 }
 
-AdValue SimulatedAdNetwork::paidValue(AdFormat format) const {
-    AdValue v;
+AdRevenue SimulatedAdNetwork::paidValue(AdFormat format) const {
+    AdRevenue v;
     switch (format) {
         case AdFormat::Banner: v.Value = 1000; break;
         case AdFormat::MediumRectangle: v.Value = 3000; break;

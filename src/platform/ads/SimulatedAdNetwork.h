@@ -46,7 +46,7 @@ public:
     };
 
     // What each impression is worth and what a rewarded format pays.
-    AdValue paidValue(AdFormat format) const;
+    AdRevenue paidValue(AdFormat format) const;
     Reward reward = {"coins", 10};
 
 private:

@@ -48,7 +48,7 @@ AnalyticsSdk* AnalyticsSdk::current() { return current_.load(); }
 
 void AnalyticsSdk::setCurrent(AnalyticsSdk* sdk) { current_.store(sdk); }
 
-DependencyTask AnalyticsSdk::CheckAndFixDependenciesAsync() {
+DependencyTask AnalyticsSdk::checkDependencies() {
     DependencyTask task(worker_);
     {
         std::lock_guard lock(mutex_);
@@ -69,7 +69,7 @@ void AnalyticsSdk::runCheck(const DependencyTask& task) {
     task.complete(s.checkStatus);
 }
 
-void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
+void AnalyticsSdk::setCollectionEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     collection_ = enabled;
     if (collectionSwitched_) return;
@@ -79,7 +79,7 @@ void AnalyticsSdk::SetAnalyticsCollectionEnabled(bool enabled) {
     held_.clear();
 }
 
-void AnalyticsSdk::LogEvent(std::string_view name) {
+void AnalyticsSdk::logEvent(std::string_view name) {
     std::lock_guard lock(mutex_);
     if (settings_.logEventThrows) {
         record(name, false);

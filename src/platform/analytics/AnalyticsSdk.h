@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/EngineSystem.h"
-#include "platform/analytics/DependencyStatus.h"
+#include "platform/analytics/CheckResult.h"
 #include "platform/analytics/DependencyTask.h"
 
 namespace tp::analytics {
@@ -24,10 +24,10 @@ struct AnalyticsSdkSettings {
     // Real time the dependency check takes on the worker thread.
     std::chrono::milliseconds checkLatency{0};
     // Status the check completes with.
-    DependencyStatus checkStatus = DependencyStatus::Available;
+    CheckResult checkStatus = CheckResult::Available;
     // The check raises instead of completing: the task is faulted.
     bool checkThrows = false;
-    // LogEvent raises AnalyticsError.
+    // logEvent raises AnalyticsError.
     bool logEventThrows = false;
 };
 
@@ -50,7 +50,7 @@ class AnalyticsSdk : public EngineSystem {
 public:
     static constexpr const char* kEventsFile = "events.jsonl";
     static constexpr const char* kCheckFailureText = "simulated failure in the dependency check";
-    static constexpr const char* kLogEventFailureText = "simulated failure in LogEvent";
+    static constexpr const char* kLogEventFailureText = "simulated failure in logEvent";
 
     // An empty dataDir keeps events in the record only (nothing on disk).
     explicit AnalyticsSdk(std::filesystem::path dataDir, AnalyticsSdkSettings settings = {});
@@ -65,16 +65,16 @@ public:
     static void setCurrent(AnalyticsSdk* sdk);
 
     // The SDK's operations, as the game calls them.
-    DependencyTask CheckAndFixDependenciesAsync();
-    const AnalyticsApp& DefaultInstance() const { return app_; }
-    void SetAnalyticsCollectionEnabled(bool enabled);
+    DependencyTask checkDependencies();
+    const AnalyticsApp& defaultApp() const { return app_; }
+    void setCollectionEnabled(bool enabled);
     // Until collection is first switched, events are held (the game logs its
     // start before the dependency check can have finished) and written, in
     // order and with their own times, when it is switched on; switched off
     // first, they are dropped. After that an event is written while collection
     // is on and dropped while it is off. Throws AnalyticsError when that
     // failure is switched on.
-    void LogEvent(std::string_view name);
+    void logEvent(std::string_view name);
 
     // Every event the SDK was handed, in order, and whether it reached the
     // file; a held event reads not written until collection comes on.

@@ -9,34 +9,34 @@ DependencyTask::DependencyTask(std::weak_ptr<AnalyticsWorker> worker) : state_(s
     state_->worker = std::move(worker);
 }
 
-bool DependencyTask::IsCompleted() const {
+bool DependencyTask::completed() const {
     if (!state_) return false;
     std::lock_guard lock(state_->mutex);
     return state_->completed;
 }
 
-bool DependencyTask::IsFaulted() const {
+bool DependencyTask::faulted() const {
     if (!state_) return false;
     std::lock_guard lock(state_->mutex);
     return state_->faulted;
 }
 
-DependencyStatus DependencyTask::Result() const {
-    if (!state_) throw std::logic_error("DependencyTask::Result read on an empty task");
+CheckResult DependencyTask::result() const {
+    if (!state_) throw std::logic_error("DependencyTask::result read on an empty task");
     std::lock_guard lock(state_->mutex);
     if (!state_->completed)
-        throw std::logic_error("DependencyTask::Result read before the check completed; read it in ContinueWith");
+        throw std::logic_error("DependencyTask::result read before the check completed; read it in then");
     if (state_->faulted) throw AnalyticsError(state_->error);
     return state_->status;
 }
 
-std::string DependencyTask::ExceptionMessage() const {
+std::string DependencyTask::errorText() const {
     if (!state_) return {};
     std::lock_guard lock(state_->mutex);
     return state_->error;
 }
 
-void DependencyTask::ContinueWith(Continuation fn) const {
+void DependencyTask::then(Continuation fn) const {
     if (!state_ || !fn) return;
     {
         std::lock_guard lock(state_->mutex);
@@ -48,11 +48,11 @@ void DependencyTask::ContinueWith(Continuation fn) const {
     schedule(std::move(fn));
 }
 
-void DependencyTask::complete(DependencyStatus status) const { finish(false, status, {}); }
+void DependencyTask::complete(CheckResult status) const { finish(false, status, {}); }
 
-void DependencyTask::fault(std::string error) const { finish(true, DependencyStatus::UnavailableOther, std::move(error)); }
+void DependencyTask::fault(std::string error) const { finish(true, CheckResult::UnavailableOther, std::move(error)); }
 
-void DependencyTask::finish(bool faulted, DependencyStatus status, std::string error) const {
+void DependencyTask::finish(bool faulted, CheckResult status, std::string error) const {
     std::vector<Continuation> ready;
     {
         std::lock_guard lock(state_->mutex);

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/analytics/DependencyStatus.h"
+#include "platform/analytics/CheckResult.h"
 
 namespace tp::analytics {
 
 class AnalyticsWorker;
 
-// What the SDK raises: a failed check read through Result(), or an injected
-// failure in LogEvent.
+// What the SDK raises: a failed check read through result(), or an injected
+// failure in logEvent.
 class AnalyticsError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The pending result of CheckAndFixDependenciesAsync. A cheap shared handle:
+// The pending result of checkDependencies. A cheap shared handle:
 // copies see the same outcome. A default-constructed task is empty and never
 // completes.
 class DependencyTask {
@@ -29,19 +29,19 @@ public:
     DependencyTask() = default;
 
     bool valid() const { return state_ != nullptr; }
-    bool IsCompleted() const;
-    // The check itself raised; Result() rethrows its message.
-    bool IsFaulted() const;
+    bool completed() const;
+    // The check itself raised; result() rethrows its message.
+    bool faulted() const;
     // The status once completed. Throws AnalyticsError when the check faulted,
     // std::logic_error when read before completion (it never blocks).
-    DependencyStatus Result() const;
+    CheckResult result() const;
     // The check's exception text when faulted, else empty.
-    std::string ExceptionMessage() const;
+    std::string errorText() const;
 
     // Runs fn on the SDK's worker thread once the check completes (at once,
     // queued, if it already has). Never runs on the calling thread. Dropped
     // if the SDK shuts down first.
-    void ContinueWith(Continuation fn) const;
+    void then(Continuation fn) const;
 
 private:
     friend class AnalyticsSdk;
@@ -50,16 +50,16 @@ private:
         std::mutex mutex;
         bool completed = false;
         bool faulted = false;
-        DependencyStatus status = DependencyStatus::UnavailableOther;
+        CheckResult status = CheckResult::UnavailableOther;
         std::string error;
         std::vector<Continuation> continuations;
         std::weak_ptr<AnalyticsWorker> worker;
     };
 
     explicit DependencyTask(std::weak_ptr<AnalyticsWorker> worker);
-    void complete(DependencyStatus status) const;
+    void complete(CheckResult status) const;
     void fault(std::string error) const;
-    void finish(bool faulted, DependencyStatus status, std::string error) const;
+    void finish(bool faulted, CheckResult status, std::string error) const;
     void schedule(Continuation fn) const;
 
     std::shared_ptr<State> state_;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/VehicleController.h"
@@ -34,7 +34,7 @@ size_t nearestIndex(const std::vector<Vec3>& line, Vec3 p) {
 std::vector<Vec3> Autopilot::roadTo(Vec3 from, Vec3 to) const {
     auto* terrain = Terrain::find(runtime());
     if (!terrain || !terrain->heightfield().hasRoad()) return {};
-    Vec3 origin = terrain->gameObject().transform().position();
+    Vec3 origin = terrain->object().transform().position();
     std::vector<Vec3> line = terrain->heightfield().roadPolyline(std::max(roadSpacing, 1.0f));
     for (auto& p : line) p += origin;
     size_t a = nearestIndex(line, from), b = nearestIndex(line, to);
@@ -74,7 +74,7 @@ AutopilotBrain::TargetArea Autopilot::targetArea() const {
     auto* t = target.get();
     if (!t) return area;
     area.center = t->transform().position();
-    if (auto* box = t->GetComponent<BoxCollider>()) {
+    if (auto* box = t->findComponent<BoxCollider>()) {
         const Transform& tr = t->transform();
         area.center = tr.transformPoint(box->center);
         Vec3 half = glm::abs(box->size * tr.localScale) * 0.5f;
@@ -85,15 +85,15 @@ AutopilotBrain::TargetArea Autopilot::targetArea() const {
     return area;
 }
 
-GameObject* Autopilot::vehicleToDrive() {
+Object* Autopilot::vehicleToDrive() {
     if (auto* v = vehicle.get()) return v;
-    auto* vc = runtime().FindObjectOfType<VehicleController>();
+    auto* vc = runtime().findFirst<VehicleController>();
     if (!vc) return nullptr;
-    vehicle = vc->gameObject().ref();
-    return &vc->gameObject();
+    vehicle = vc->object().ref();
+    return &vc->object();
 }
 
-void Autopilot::plan(GameObject& car, const VehicleController& vc) {
+void Autopilot::plan(Object& car, const VehicleController& vc) {
     VehicleTuning t = vc.effectiveTuning();
     AutopilotBrain::Settings s;
     s.cruiseKmh = cruiseKmh;
@@ -109,13 +109,13 @@ void Autopilot::plan(GameObject& car, const VehicleController& vc) {
     planned_ = true;
 }
 
-void Autopilot::FixedUpdate() {
+void Autopilot::onFixedStep() {
     if (!driving) {
         planned_ = false;
         return;
     }
-    GameObject* car = vehicleToDrive();
-    auto* vc = car ? car->GetComponent<VehicleController>() : nullptr;
+    Object* car = vehicleToDrive();
+    auto* vc = car ? car->findComponent<VehicleController>() : nullptr;
     if (!vc) return;
     if (!target && (!route || route->children().empty())) {
         vc->throttleInput = 0;

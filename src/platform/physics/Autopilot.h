@@ -16,12 +16,12 @@ class VehicleController;
 // is the road's centreline from the point nearest the vehicle to the point
 // nearest the target. It drives `vehicle` (the level sets it when it spawns
 // one), or else the first live VehicleController, by setting its inputs in
-// FixedUpdate while `driving` is on. `stuck`: no progress for 10 s.
+// onFixedStep while `driving` is on. `stuck`: no progress for 10 s.
 class Autopilot : public Component {
 public:
-    Ref<GameObject> route;
-    Ref<GameObject> target;
-    Ref<GameObject> vehicle;
+    Ref<Object> route;
+    Ref<Object> target;
+    Ref<Object> vehicle;
     float cruiseKmh = 45;
     float roadSpacing = 5;  // metres between the waypoints taken from a road
     bool driving = false;
@@ -32,19 +32,19 @@ public:
 
     // The way to the target from where the vehicle is now, the target last.
     std::vector<Vec3> waypoints() const;
-    void FixedUpdate() override;
+    void onFixedStep() override;
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<Autopilot>& t);
 
 private:
-    GameObject* vehicleToDrive();
-    void plan(GameObject& car, const VehicleController& vc);
+    Object* vehicleToDrive();
+    void plan(Object& car, const VehicleController& vc);
     std::vector<Vec3> routePoints() const;
     std::vector<Vec3> roadTo(Vec3 from, Vec3 to) const;
     AutopilotBrain::TargetArea targetArea() const;
 
     AutopilotBrain brain_;
-    Ref<GameObject> plannedFor_;
+    Ref<Object> plannedFor_;
     Vec3 lastPosition_{0.0f};
     bool planned_ = false;
 };

@@ -7,7 +7,7 @@ namespace tp {
 
 // Triangles in its object's frame, as index triples into `vertices`. Meshes
 // are ground and walls: they collide as static bodies only, so one under a
-// Rigidbody is left out (with a warning). For small pieces (ramps, kerbs);
+// Body is left out (with a warning). For small pieces (ramps, kerbs);
 // large ground is a Terrain.
 class MeshCollider : public Collider {
 public:

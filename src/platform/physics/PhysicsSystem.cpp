@@ -9,14 +9,14 @@
 #include <unordered_set>
 
 #include "platform/Collision.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/RaycastVehicle.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/terrain/Terrain.h"
@@ -56,13 +56,13 @@ struct Placement {
     Vec3 scale{1.0f};
 };
 
-Vec3 lossyScale(const GameObject& o) {
+Vec3 lossyScale(const Object& o) {
     Vec3 s = o.transform().localScale;
-    for (const GameObject* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale;
+    for (const Object* p = o.parent(); p; p = p->parent()) s *= p->transform().localScale;
     return glm::abs(s);
 }
 
-Placement placementIn(const GameObject& o, const GameObject& frame) {
+Placement placementIn(const Object& o, const Object& frame) {
     if (&o == &frame) return {Vec3(0.0f), Quat(1, 0, 0, 0), lossyScale(frame)};
     Placement p = placementIn(*o.parent(), frame);
     const Transform& t = o.transform();
@@ -89,7 +89,7 @@ ColliderKind kindOf(const Collider& c) {
 
 bool isMesh(const Collider& c) { return kindOf(c) == ColliderKind::Mesh; }
 
-bool usable(const Collider& c) { return c.isActiveAndEnabled(); }
+bool usable(const Collider& c) { return c.isShownAndEnabled(); }
 
 // A convex collider's shape in its body's frame; nothing for meshes.
 std::optional<ShapeDef> convexShape(const Collider& c, const Placement& p) {
@@ -160,14 +160,14 @@ void addShapeNumbers(Fingerprint& f, const Collider& c) {
     }
 }
 
-std::vector<std::shared_ptr<Collider>> collidersOn(const GameObject& o) {
+std::vector<std::shared_ptr<Collider>> collidersOn(const Object& o) {
     std::vector<std::shared_ptr<Collider>> out;
     for (auto& c : o.components())
         if (auto col = std::dynamic_pointer_cast<Collider>(c); col && usable(*col)) out.push_back(std::move(col));
     return out;
 }
 
-bool shown(const GameObject& o) { return o.activeInHierarchy() && !o.destroyPending() && !o.isTemplate; }
+bool shown(const Object& o) { return o.shownInTree() && !o.destroyPending() && !o.isTemplate; }
 
 void warnOnce(std::vector<const void*>& warned, const void* key, const std::string& message) {
     if (std::find(warned.begin(), warned.end(), key) != warned.end()) return;
@@ -186,8 +186,8 @@ struct PhysicsSystem::Wanted {
     Kind kind = Kind::Static;
     const void* key = nullptr;
     std::shared_ptr<const void> owner;
-    std::shared_ptr<GameObject> object;
-    std::shared_ptr<Rigidbody> rigidbody;
+    std::shared_ptr<Object> object;
+    std::shared_ptr<Body> rigidbody;
     std::shared_ptr<VehicleController> controller;
     std::shared_ptr<Terrain> terrain;
     std::vector<Piece> pieces;  // the first is the collider events name
@@ -225,7 +225,7 @@ void PhysicsSystem::drop(uint64_t seq) {
 void PhysicsSystem::sync(Runtime& rt) {
     ++pass_;
     if (rt.structureVersion() != structureVersion_) {
-        rt.forEachObject([&](GameObject& o) {
+        rt.forEachObject([&](Object& o) {
             if (shown(o)) collectObject(o);
         });
         structureVersion_ = rt.structureVersion();
@@ -233,15 +233,15 @@ void PhysicsSystem::sync(Runtime& rt) {
         // Nothing came or went, was shown or hidden: only the objects that have
         // bodies can have changed (a resized box, a flipped trigger flag, a
         // pick-up marked for destroying).
-        std::vector<std::shared_ptr<GameObject>> objects;
-        std::unordered_set<const GameObject*> listed;
-        auto list = [&](const std::shared_ptr<GameObject>& o) {
+        std::vector<std::shared_ptr<Object>> objects;
+        std::unordered_set<const Object*> listed;
+        auto list = [&](const std::shared_ptr<Object>& o) {
             if (o && listed.insert(o.get()).second) objects.push_back(o);
         };
         for (auto& [seq, r] : records_) {
             list(r.object.lock());
             if (r.kind == Kind::Trigger)
-                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) list(owner->gameObject().shared_from_this());
+                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) list(owner->object().shared_from_this());
         }
         for (auto& o : objects)
             if (shown(*o)) collectObject(*o);
@@ -256,10 +256,10 @@ void PhysicsSystem::sync(Runtime& rt) {
 // scene is walked every step and most objects have nothing of it, so each
 // type is looked at once and remembered.
 struct PhysicsSystem::Scan {
-    enum class Role : uint8_t { None, Collider, Rigidbody, Vehicle, Terrain };
+    enum class Role : uint8_t { None, Collider, Body, Vehicle, Terrain };
 
     std::vector<Collider*> colliders;
-    Rigidbody* rigidbody = nullptr;
+    Body* rigidbody = nullptr;
     VehicleController* vehicle = nullptr;
     Terrain* terrain = nullptr;
 
@@ -269,8 +269,8 @@ struct PhysicsSystem::Scan {
         Role role = Role::None;
         if (auto* col = dynamic_cast<const Collider*>(&c); col && kindOf(*col) != ColliderKind::Other)
             role = Role::Collider;
-        else if (*t == typeid(Rigidbody))
-            role = Role::Rigidbody;
+        else if (*t == typeid(Body))
+            role = Role::Body;
         else if (*t == typeid(VehicleController))
             role = Role::Vehicle;
         else if (*t == typeid(Terrain))
@@ -279,7 +279,7 @@ struct PhysicsSystem::Scan {
         return role;
     }
 
-    void of(const GameObject& o) {
+    void of(const Object& o) {
         colliders.clear();
         rigidbody = nullptr;
         vehicle = nullptr;
@@ -290,23 +290,23 @@ struct PhysicsSystem::Scan {
                 case Role::Collider:
                     if (usable(static_cast<Collider&>(*c))) colliders.push_back(static_cast<Collider*>(c.get()));
                     break;
-                case Role::Rigidbody:
-                    if (!rigidbody && c->isActiveAndEnabled()) rigidbody = static_cast<Rigidbody*>(c.get());
+                case Role::Body:
+                    if (!rigidbody && c->isShownAndEnabled()) rigidbody = static_cast<Body*>(c.get());
                     break;
                 case Role::Vehicle:
-                    if (!vehicle && c->isActiveAndEnabled()) vehicle = static_cast<VehicleController*>(c.get());
+                    if (!vehicle && c->isShownAndEnabled()) vehicle = static_cast<VehicleController*>(c.get());
                     break;
                 case Role::Terrain:
-                    if (!terrain && c->isActiveAndEnabled()) terrain = static_cast<Terrain*>(c.get());
+                    if (!terrain && c->isShownAndEnabled()) terrain = static_cast<Terrain*>(c.get());
                     break;
             }
         }
     }
 
-    Rigidbody* rigidbodyAbove(const GameObject* o) {
+    Body* rigidbodyAbove(const Object* o) {
         for (; o; o = o->parent())
             for (auto& c : o->components())
-                if (roleOf(*c) == Role::Rigidbody) return static_cast<Rigidbody*>(c.get());
+                if (roleOf(*c) == Role::Body) return static_cast<Body*>(c.get());
         return nullptr;
     }
 
@@ -323,7 +323,7 @@ std::shared_ptr<T> held(T* c) {
 
 }  // namespace
 
-bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, const GameObject& object) {
+bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, const Object& object) {
     Record* r = recordFor(key);
     if (!r || r->owner.expired() || r->kind != kind || r->fingerprint != fingerprint || r->object.lock().get() != &object)
         return false;
@@ -331,7 +331,7 @@ bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, co
     return true;
 }
 
-void PhysicsSystem::collectObject(GameObject& o) {
+void PhysicsSystem::collectObject(Object& o) {
     Scan& scan = *scan_;
     scan.of(o);
     if (Terrain* terrain = scan.terrain) {
@@ -354,8 +354,8 @@ void PhysicsSystem::collectObject(GameObject& o) {
     }
     const std::vector<Collider*>& colliders = scan.colliders;
     if (colliders.empty()) return;
-    Rigidbody* above = scan.rigidbody ? scan.rigidbody : scan.rigidbodyAbove(o.parent());
-    GameObject& frame = above ? above->gameObject() : o;
+    Body* above = scan.rigidbody ? scan.rigidbody : scan.rigidbodyAbove(o.parent());
+    Object& frame = above ? above->object() : o;
     Placement here = placementIn(o, frame);
 
     for (Collider* c : colliders) {
@@ -376,7 +376,7 @@ void PhysicsSystem::collectObject(GameObject& o) {
         w.fingerprint = f.h;
         want(w);
     }
-    if (above) return;  // solid colliders under a Rigidbody belong to its body
+    if (above) return;  // solid colliders under a Body belong to its body
 
     Fingerprint group;
     group.add(here.scale);
@@ -413,27 +413,27 @@ void PhysicsSystem::collectObject(GameObject& o) {
     want(w);
 }
 
-void PhysicsSystem::collectDynamic(GameObject& o, Rigidbody& rb) {
+void PhysicsSystem::collectDynamic(Object& o, Body& rb) {
     Wanted w;
     w.kind = Kind::Dynamic;
     w.key = &rb;
-    w.rigidbody = std::static_pointer_cast<Rigidbody>(rb.shared_from_this());
+    w.rigidbody = std::static_pointer_cast<Body>(rb.shared_from_this());
     w.owner = w.rigidbody;
     w.object = o.shared_from_this();
     Fingerprint f;
     f.add(rb.mass);
-    f.add(uint64_t(rb.useGravity));
+    f.add(uint64_t(rb.gravity));
     f.add(rb.drag);
     f.add(rb.angularDrag);
-    // The solid colliders down to the next Rigidbody.
-    std::function<void(GameObject&)> gather = [&](GameObject& g) {
+    // The solid colliders down to the next Body.
+    std::function<void(Object&)> gather = [&](Object& g) {
         if (!shown(g)) return;
-        if (&g != &o && g.GetComponent<Rigidbody>()) return;
+        if (&g != &o && g.findComponent<Body>()) return;
         Placement p = placementIn(g, o);
         for (auto& c : collidersOn(g)) {
             if (c->isTrigger) continue;
             if (isMesh(*c)) {
-                warnOnce(warned_, c.get(), g.path() + ": a MeshCollider under a Rigidbody is left out; meshes are static ground");
+                warnOnce(warned_, c.get(), g.path() + ": a MeshCollider under a Body is left out; meshes are static ground");
                 continue;
             }
             w.pieces.push_back({c, p});
@@ -450,13 +450,13 @@ void PhysicsSystem::collectDynamic(GameObject& o, Rigidbody& rb) {
     want(w);
 }
 
-void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleController& vc) {
+void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
     Wanted w;
     w.kind = Kind::Vehicle;
     w.key = &vc;
     w.controller = std::static_pointer_cast<VehicleController>(vc.shared_from_this());
     w.owner = w.controller;
-    w.rigidbody = std::static_pointer_cast<Rigidbody>(rb.shared_from_this());
+    w.rigidbody = std::static_pointer_cast<Body>(rb.shared_from_this());
     w.object = o.shared_from_this();
     // The chassis stands for the vehicle's own first solid collider; the
     // wheel proxies for the wheels' colliders.
@@ -471,8 +471,8 @@ void PhysicsSystem::collectVehicle(GameObject& o, Rigidbody& rb, VehicleControll
     f.add(chassis.get());
     for (int i = 0; i < 4; ++i) {
         std::shared_ptr<Collider> wheel;
-        if (GameObject* g = vc.wheel(i); g && shown(*g))
-            if (auto* c = g->GetComponent<Collider>(); c && usable(*c))
+        if (Object* g = vc.wheel(i); g && shown(*g))
+            if (auto* c = g->findComponent<Collider>(); c && usable(*c))
                 wheel = std::static_pointer_cast<Collider>(c->shared_from_this());
         f.add(wheel.get());
         w.pieces.push_back({wheel, {}});
@@ -507,7 +507,7 @@ void PhysicsSystem::want(const Wanted& w) {
 // ---- building bodies ------------------------------------------------------------
 
 void PhysicsSystem::build(Record& r, const Wanted& w) {
-    GameObject& o = *w.object;
+    Object& o = *w.object;
     Vec3 position = o.transform().position();
     Quat rotation = o.transform().rotation();
     r.lastPosition = position;
@@ -520,13 +520,13 @@ void PhysicsSystem::build(Record& r, const Wanted& w) {
         Vec3 lift = rotation * Vec3(0, tuning.groundClearance(), 0);
         r.vehicle = std::make_unique<RaycastVehicle>(world_, tuning, position + lift, rotation);
         w.rigidbody->mass = tuning.mass;
-        if (w.rigidbody->isKinematic) r.vehicle->setKinematic(true);
+        if (w.rigidbody->kinematic) r.vehicle->setKinematic(true);
         r.ids.push_back(r.vehicle->chassis());
         for (int i = 0; i < 4; ++i) r.ids.push_back(r.vehicle->wheelProxy(i));
         world_.setTag(r.vehicle->chassis(), o.tag);
         link(r.ids[0], w.pieces[0].collider, w.object);
         for (int i = 0; i < 4; ++i) {
-            if (auto& wheel = w.pieces[size_t(i) + 1].collider) world_.setTag(r.ids[size_t(i) + 1], wheel->gameObject().tag);
+            if (auto& wheel = w.pieces[size_t(i) + 1].collider) world_.setTag(r.ids[size_t(i) + 1], wheel->object().tag);
             link(r.ids[size_t(i) + 1], w.pieces[size_t(i) + 1].collider, w.object);
         }
         vc.placeWheels(*r.vehicle);
@@ -566,13 +566,13 @@ void PhysicsSystem::build(Record& r, const Wanted& w) {
 
     if (r.kind == Kind::Trigger) {
         def.trigger = true;
-        // One that rides on a Rigidbody is carried along after every step.
+        // One that rides on a Body is carried along after every step.
         def.kinematic = w.rigidbody != nullptr;
     } else if (r.kind == Kind::Dynamic) {
-        const Rigidbody& rb = *w.rigidbody;
+        const Body& rb = *w.rigidbody;
         def.mass = rb.mass;
-        def.kinematic = rb.isKinematic || rb.mass <= 0;
-        def.gravity = rb.useGravity;
+        def.kinematic = rb.kinematic || rb.mass <= 0;
+        def.gravity = rb.gravity;
         // Drag is a share of the speed lost per second; Bullet keeps (1 - damping) per second.
         def.linearDamping = 1 - std::exp(-rb.drag);
         def.angularDamping = 1 - std::exp(-rb.angularDrag);
@@ -600,7 +600,7 @@ void PhysicsSystem::build(Record& r, const Wanted& w) {
     }
 }
 
-void PhysicsSystem::link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<GameObject>& bodyObject) {
+void PhysicsSystem::link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<Object>& bodyObject) {
     if (!id) return;
     links_[id] = {collider, bodyObject};
 }
@@ -664,8 +664,8 @@ void PhysicsSystem::pushDynamic(Record& r) {
     auto rb = r.rigidbody.lock();
     if (!o || !rb) return;
     BodyId id = r.ids[0];
-    bool kinematic = rb->isKinematic || rb->mass <= 0;
-    if (world_.isKinematic(id) != kinematic) world_.setKinematic(id, kinematic);
+    bool kinematic = rb->kinematic || rb->mass <= 0;
+    if (world_.kinematic(id) != kinematic) world_.setKinematic(id, kinematic);
     Vec3 p = o->transform().position();
     Quat q = o->transform().rotation();
     // Moved by game code since the last step (teleport or a plain transform write).
@@ -688,7 +688,7 @@ void PhysicsSystem::pushVehicle(Record& r) {
     auto vc = r.controller.lock();
     if (!o || !rb || !vc || !r.vehicle) return;
     RaycastVehicle& v = *r.vehicle;
-    if (v.isKinematic() != rb->isKinematic) v.setKinematic(rb->isKinematic);
+    if (v.kinematic() != rb->kinematic) v.setKinematic(rb->kinematic);
     Vec3 p = o->transform().position();
     Quat q = o->transform().rotation();
     if (rb->poseDirty || p != r.lastPosition || q != r.lastRotation) {
@@ -698,7 +698,7 @@ void PhysicsSystem::pushVehicle(Record& r) {
         rb->poseDirty = false;
     }
     if (rb->velocityDirty) {
-        if (!rb->isKinematic) {
+        if (!rb->kinematic) {
             world_.setVelocity(v.chassis(), rb->velocity);
             world_.setAngularVelocity(v.chassis(), rb->angularVelocity);
         }
@@ -715,7 +715,7 @@ void PhysicsSystem::writeBack(Record& r) {
         auto vc = r.controller.lock();
         if (!rb || !vc || !r.vehicle) return;
         RaycastVehicle& v = *r.vehicle;
-        if (!v.isKinematic()) {
+        if (!v.kinematic()) {
             Quat q = v.rotation();
             o->transform().setPositionAndRotation(v.position() - q * Vec3(0, v.tuning().groundClearance(), 0), q);
             r.lastPosition = o->transform().position();
@@ -733,7 +733,7 @@ void PhysicsSystem::writeBack(Record& r) {
     Vec3 v = world_.velocity(id);
     Vec3 w = world_.angularVelocity(id);
     // A kinematic body at rest keeps the pose it was given to the last bit.
-    if (world_.isKinematic(id) && v == Vec3(0.0f) && w == Vec3(0.0f)) return;
+    if (world_.kinematic(id) && v == Vec3(0.0f) && w == Vec3(0.0f)) return;
     o->transform().setPositionAndRotation(world_.position(id), world_.rotation(id));
     r.lastPosition = o->transform().position();
     r.lastRotation = o->transform().rotation();
@@ -747,11 +747,11 @@ namespace {
 
 // Held, so a handler that unloads the scene cannot pull an object from under the loop.
 struct Receiver {
-    std::shared_ptr<GameObject> object;
+    std::shared_ptr<Object> object;
     Collider* other;
 };
 
-void addReceiver(std::vector<Receiver>& list, GameObject* object, Collider* other) {
+void addReceiver(std::vector<Receiver>& list, Object* object, Collider* other) {
     if (!object) return;
     for (auto& r : list)
         if (r.object.get() == object) return;
@@ -759,10 +759,10 @@ void addReceiver(std::vector<Receiver>& list, GameObject* object, Collider* othe
 }
 
 template <class Fn>
-void callComponents(GameObject& object, Fn&& fn) {
+void callComponents(Object& object, Fn&& fn) {
     auto components = object.components();  // a handler may add or remove some
     for (auto& c : components)
-        if (c->isActiveAndEnabled()) fn(*c);
+        if (c->isShownAndEnabled()) fn(*c);
 }
 
 }  // namespace
@@ -784,16 +784,16 @@ void PhysicsSystem::deliverEvents() {
         // A vehicle's own sensor seeing its own wheels is no event.
         if (triggerBody && triggerBody == otherBody) continue;
         std::vector<Receiver> receivers;
-        addReceiver(receivers, &trigger->gameObject(), other.get());
+        addReceiver(receivers, &trigger->object(), other.get());
         addReceiver(receivers, triggerBody.get(), other.get());
-        addReceiver(receivers, &other->gameObject(), trigger.get());
+        addReceiver(receivers, &other->object(), trigger.get());
         addReceiver(receivers, otherBody.get(), trigger.get());
         for (auto& rc : receivers) {
             callComponents(*rc.object, [&](Component& c) {
                 switch (e.phase) {
-                    case TriggerPhase::Enter: c.OnTriggerEnter(*rc.other); break;
-                    case TriggerPhase::Stay: c.OnTriggerStay(*rc.other); break;
-                    case TriggerPhase::Exit: c.OnTriggerExit(*rc.other); break;
+                    case TriggerPhase::Enter: c.onTriggerEntered(*rc.other); break;
+                    case TriggerPhase::Stay: c.onTriggerStayed(*rc.other); break;
+                    case TriggerPhase::Exit: c.onTriggerLeft(*rc.other); break;
                 }
             });
         }
@@ -808,8 +808,8 @@ void PhysicsSystem::deliverEvents() {
         if (!aBody || !bBody) continue;
         auto aCollider = ai->second.collider.lock();
         auto bCollider = bi->second.collider.lock();
-        auto tell = [&](const std::shared_ptr<GameObject>& selfBody, const std::shared_ptr<Collider>& self,
-                        const std::shared_ptr<GameObject>& otherBody, const std::shared_ptr<Collider>& other, Vec3 relative) {
+        auto tell = [&](const std::shared_ptr<Object>& selfBody, const std::shared_ptr<Collider>& self,
+                        const std::shared_ptr<Object>& otherBody, const std::shared_ptr<Collider>& other, Vec3 relative) {
             Collision hit;
             hit.other = otherBody->ref();
             hit.collider = other.get();
@@ -817,9 +817,9 @@ void PhysicsSystem::deliverEvents() {
             hit.point = e.point;
             hit.relativeVelocity = relative;
             std::vector<Receiver> receivers;
-            if (self) addReceiver(receivers, &self->gameObject(), nullptr);
+            if (self) addReceiver(receivers, &self->object(), nullptr);
             addReceiver(receivers, selfBody.get(), nullptr);
-            for (auto& rc : receivers) callComponents(*rc.object, [&](Component& c) { c.OnCollisionEnter(hit); });
+            for (auto& rc : receivers) callComponents(*rc.object, [&](Component& c) { c.onContact(hit); });
         };
         tell(aBody, aCollider, bBody, bCollider, e.relativeVelocity);
         tell(bBody, bCollider, aBody, aCollider, -e.relativeVelocity);
@@ -833,7 +833,7 @@ void PhysicsSystem::forgetStale() {
 
 // ---- lookups ------------------------------------------------------------------------
 
-BodyId PhysicsSystem::bodyOf(const Rigidbody& body) const {
+BodyId PhysicsSystem::bodyOf(const Body& body) const {
     for (auto& [key, r] : records_) {
         if (r.ids.empty() || (r.kind != Kind::Dynamic && r.kind != Kind::Vehicle)) continue;
         if (r.rigidbody.lock().get() == &body) return r.ids[0];
@@ -845,8 +845,8 @@ BodyId PhysicsSystem::bodyOf(const Collider& collider) const {
     for (auto& [id, l] : links_)
         if (world_.isValid(id) && l.collider.lock().get() == &collider) return id;
     if (collider.isTrigger) return {};
-    if (auto* rb = Rigidbody::of(collider)) return bodyOf(*rb);
-    const Record* r = recordFor(&collider.gameObject());
+    if (auto* rb = Body::of(collider)) return bodyOf(*rb);
+    const Record* r = recordFor(&collider.object());
     return !r || r->ids.empty() ? BodyId{} : r->ids[0];
 }
 

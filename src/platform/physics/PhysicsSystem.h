@@ -13,17 +13,17 @@
 namespace tp {
 
 class Collider;
-class GameObject;
+class Object;
 class RaycastVehicle;
-class Rigidbody;
+class Body;
 class VehicleController;
 
 // The bridge between the scene's physics components and the PhysicsWorld.
 //
-// Bodies follow the scene: one body per shown object with a Rigidbody (the
-// solid colliders on it and on its children, down to the next Rigidbody, form
+// Bodies follow the scene: one body per shown object with a Body (the
+// solid colliders on it and on its children, down to the next Body, form
 // a compound), one static body per shown object with solid colliders and no
-// Rigidbody above it, one body per trigger collider, a static heightfield per
+// Body above it, one body per trigger collider, a static heightfield per
 // Terrain, and a RaycastVehicle per VehicleController. They are matched to the
 // scene at the start of every fixed step; a hidden or destroyed object's
 // bodies go then, and the triggers it was in report Exit with that step.
@@ -34,7 +34,7 @@ class VehicleController;
 //
 // Each fixed step: match the scene, push what game code changed (teleports,
 // kinematic, velocity, vehicle inputs), step the world, write poses and
-// velocities back, then call OnTriggerEnter/Stay/Exit and OnCollisionEnter in
+// velocities back, then call onTriggerEntered/Stay/Exit and onContact in
 // the world's order. A trigger event goes to the components on the trigger's
 // object and on the other collider's object and its body's object, once per
 // object; each is handed the collider on the far side. Only shown, enabled
@@ -53,8 +53,8 @@ public:
     PhysicsWorld& world() { return world_; }
     const PhysicsWorld& world() const { return world_; }
 
-    // The body of a Rigidbody (a vehicle's chassis), or an invalid id.
-    BodyId bodyOf(const Rigidbody& body) const;
+    // The body of a Body (a vehicle's chassis), or an invalid id.
+    BodyId bodyOf(const Body& body) const;
     // The body that carries a collider, or an invalid id.
     BodyId bodyOf(const Collider& collider) const;
     // For the duration of a call only.
@@ -73,15 +73,15 @@ private:
     // the Exit it causes can still be delivered.
     struct BodyLink {
         std::weak_ptr<Collider> collider;
-        std::weak_ptr<GameObject> bodyObject;  // the object whose frame the body has
+        std::weak_ptr<Object> bodyObject;  // the object whose frame the body has
     };
 
     struct Record {
         Kind kind = Kind::Static;
         const void* key = nullptr;
         std::weak_ptr<const void> owner;  // what the record exists for
-        std::weak_ptr<GameObject> object;  // the body's frame
-        std::weak_ptr<Rigidbody> rigidbody;
+        std::weak_ptr<Object> object;  // the body's frame
+        std::weak_ptr<Body> rigidbody;
         std::weak_ptr<VehicleController> controller;
         std::vector<BodyId> ids;  // the main body first; a vehicle's wheel proxies after
         std::unique_ptr<RaycastVehicle> vehicle;
@@ -95,7 +95,7 @@ private:
     struct Scan;
 
     // True (and marked seen) when the body for `key` is already as wanted.
-    bool current(const void* key, Kind kind, uint64_t fingerprint, const GameObject& object);
+    bool current(const void* key, Kind kind, uint64_t fingerprint, const Object& object);
     Record* recordFor(const void* key);
     const Record* recordFor(const void* key) const;
     void drop(uint64_t seq);
@@ -108,11 +108,11 @@ private:
     void writeBack(Record& r);
     void deliverEvents();
     void forgetStale();
-    void link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<GameObject>& bodyObject);
+    void link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<Object>& bodyObject);
 
-    void collectObject(GameObject& o);
-    void collectDynamic(GameObject& o, Rigidbody& rb);
-    void collectVehicle(GameObject& o, Rigidbody& rb, VehicleController& vc);
+    void collectObject(Object& o);
+    void collectDynamic(Object& o, Body& rb);
+    void collectVehicle(Object& o, Body& rb, VehicleController& vc);
 
     PhysicsWorld world_;
     // In creation order, so every pass over them (and the ids that bodies

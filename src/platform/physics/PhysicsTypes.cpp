@@ -5,7 +5,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/physics/VehicleController.h"
@@ -16,7 +16,7 @@ namespace tp {
 void registerPhysicsTypes() {
     registerTerrainTypes();
     auto& r = TypeRegistry::instance();
-    r.add<Rigidbody>("Rigidbody");
+    r.add<Body>("Body");
     r.add<BoxCollider>("BoxCollider");
     r.add<SphereCollider>("SphereCollider");
     r.add<CapsuleCollider>("CapsuleCollider");

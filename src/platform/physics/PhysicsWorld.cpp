@@ -516,7 +516,7 @@ bool PhysicsWorld::isTrigger(BodyId id) const {
     return b && b->trigger;
 }
 
-bool PhysicsWorld::isKinematic(BodyId id) const {
+bool PhysicsWorld::kinematic(BodyId id) const {
     const Body* b = find(id);
     return b && b->kinematic;
 }

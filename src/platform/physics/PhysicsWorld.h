@@ -87,7 +87,7 @@ public:
 
     float mass(BodyId id) const;
     bool isTrigger(BodyId id) const;
-    bool isKinematic(BodyId id) const;
+    bool kinematic(BodyId id) const;
     // A dynamic body made kinematic stops where it is; made dynamic again it
     // goes on from rest. A body of mass 0 made dynamic is static.
     void setKinematic(BodyId id, bool kinematic);

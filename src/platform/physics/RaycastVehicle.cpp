@@ -187,7 +187,7 @@ RaycastVehicle::WheelPose RaycastVehicle::wheelPose(int wheel) const {
 
 float RaycastVehicle::wheelSpinDegrees(int wheel) const { return glm::degrees(parts_->spin[wheel & 3]); }
 
-bool RaycastVehicle::isKinematic() const { return world_ && world_->isKinematic(chassis_); }
+bool RaycastVehicle::kinematic() const { return world_ && world_->kinematic(chassis_); }
 
 void RaycastVehicle::teleport(glm::vec3 position, glm::quat rotation) {
     if (!world_) return;
@@ -200,10 +200,10 @@ void RaycastVehicle::teleport(glm::vec3 position, glm::quat rotation) {
     placeProxies(true);
 }
 
-void RaycastVehicle::setKinematic(bool kinematic) {
-    if (!world_ || kinematic == isKinematic()) return;
-    world_->setKinematic(chassis_, kinematic);
-    parts_->action->frozen = kinematic;
+void RaycastVehicle::setKinematic(bool on) {
+    if (!world_ || on == kinematic()) return;
+    world_->setKinematic(chassis_, on);
+    parts_->action->frozen = on;
     holding_ = false;
 }
 
@@ -222,7 +222,7 @@ void RaycastVehicle::setEnabled(bool enabled) {
 }
 
 void RaycastVehicle::preSubstep(double h) {
-    if (!enabled_ || isKinematic()) {
+    if (!enabled_ || kinematic()) {
         rpm_ = engineOn_ ? rpm_ : 0.0f;
         return;
     }

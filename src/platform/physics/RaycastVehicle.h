@@ -71,7 +71,7 @@ public:
     void teleport(glm::vec3 position, glm::quat rotation);
     // Kinematic freezes the vehicle where it is; dynamic again goes on from rest.
     void setKinematic(bool kinematic);
-    bool isKinematic() const;
+    bool kinematic() const;
     // A disabled vehicle and its wheel proxies are out of the world.
     void setEnabled(bool enabled);
     bool isEnabled() const { return enabled_; }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/terrain/Terrain.h"
 
@@ -22,11 +22,11 @@ Vec3 VehicleCamera::aboveGround(Vec3 p) {
     if (!terrain_) {
         if (auto* t = Terrain::find(runtime())) terrain_ = t->ref<Terrain>();
     }
-    if (auto* t = terrain_.get(); t && t->isActiveAndEnabled()) p.y = std::max(p.y, t->heightAt(p.x, p.z) + groundClearance);
+    if (auto* t = terrain_.get(); t && t->isShownAndEnabled()) p.y = std::max(p.y, t->heightAt(p.x, p.z) + groundClearance);
     return p;
 }
 
-void VehicleCamera::lookAtTarget(const Vec3& p, const GameObject& t) {
+void VehicleCamera::lookAtTarget(const Vec3& p, const Object& t) {
     Vec3 look = t.transform().position() + Vec3(0, 1, 0) - p;
     if (glm::length(look) > 1e-3f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), Vec3(0, 1, 0)));
 }
@@ -40,7 +40,7 @@ void VehicleCamera::snap() {
     placed_ = true;
 }
 
-void VehicleCamera::LateUpdate() {
+void VehicleCamera::onLateFrame() {
     auto* t = target.get();
     if (!t) return;
     if (!placed_) {

@@ -12,20 +12,20 @@ class Terrain;
 // `groundClearance` above the scene's terrain.
 class VehicleCamera : public Component {
 public:
-    Ref<GameObject> target;
+    Ref<Object> target;
     float distance = 9;
     float height = 2.4f;
     float smoothing = 6;  // per second
     float groundClearance = 1;
 
-    void LateUpdate() override;
+    void onLateFrame() override;
     void snap();  // jump to the resting place at once (after a spawn or a respawn)
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<VehicleCamera>& t);
 
 private:
     Vec3 aboveGround(Vec3 p);
-    void lookAtTarget(const Vec3& p, const GameObject& t);
+    void lookAtTarget(const Vec3& p, const Object& t);
     bool placed_ = false;
     Ref<Terrain> terrain_;
 };

@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "platform/AudioSource.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RaycastVehicle.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace tp {
@@ -62,28 +62,28 @@ VehicleTuning VehicleController::effectiveTuning() const {
 
 float VehicleController::groundClearance() const { return effectiveTuning().groundClearance(); }
 
-void VehicleController::Awake() {
+void VehicleController::onCreate() {
     auto& rt = runtime();
-    GameObject& self = gameObject();
+    Object& self = object();
     if (!self.find(kAudioObjectName)) {
         auto& audio = rt.createObject(kAudioObjectName, &self);
-        auto& engine = audio.AddComponent<AudioSource>();
+        auto& engine = audio.attach<AudioSource>();
         engine.clip = rt.audio().findClip("Engine");
         engine.loop = true;
         engine.volume = 0.6f;
         if (engine.clip) engine.Play();
     }
     if (auto* audio = self.find(kAudioObjectName))
-        if (auto* engine = audio->GetComponent<AudioSource>()) engineSound_ = engine->ref<AudioSource>();
+        if (auto* engine = audio->findComponent<AudioSource>()) engineSound_ = engine->ref<AudioSource>();
 
     VehicleTuning t = effectiveTuning();
-    if (!GetComponent<Rigidbody>()) self.AddComponent<Rigidbody>().mass = t.mass;
+    if (!findComponent<Body>()) self.attach<Body>().mass = t.mass;
     bool solid = false;
     for (auto& c : self.components())
         if (auto* col = dynamic_cast<Collider*>(c.get()); col && !col->isTrigger) solid = true;
     // Events need a collider to name the chassis by.
     if (!solid) {
-        auto& box = self.AddComponent<BoxCollider>();
+        auto& box = self.attach<BoxCollider>();
         box.size = t.chassisHalfExtents * 2.0f;
         box.center = Vec3(0, t.groundClearance(), 0);
     }
@@ -92,15 +92,15 @@ void VehicleController::Awake() {
 
 void VehicleController::makeWheels(const VehicleTuning& t) {
     auto& rt = runtime();
-    GameObject& self = gameObject();
+    Object& self = object();
     float lift = t.groundClearance();
     for (size_t i = 0; i < 4; ++i) {
-        GameObject* w = self.find(kWheelNames[i]);
+        Object* w = self.find(kWheelNames[i]);
         if (!w) {
             w = &rt.createObject(kWheelNames[i], &self);
             w->tag = "Wheel";
             // The size of the wheel's trigger proxy in the world.
-            w->AddComponent<SphereCollider>().radius = t.wheelRadius * 0.5f;
+            w->attach<SphereCollider>().radius = t.wheelRadius * 0.5f;
         }
         w->transform().localPosition = t.wheelPositions[i] + Vec3(0, lift - t.suspensionRestLength, 0);
         wheels_[i] = w->ref();

@@ -29,7 +29,7 @@ struct TuningOverride {
 // sound, and a child tagged "Wheel" with a small trigger-visible collider per
 // wheel. The object's origin is the ground under the vehicle; the chassis
 // rides `groundClearance()` above it. The physics system builds the vehicle
-// from the tuning (the Rigidbody's mass is set to the tuning's) and calls
+// from the tuning (the Body's mass is set to the tuning's) and calls
 // drive before and readBack after every step.
 class VehicleController : public Component {
 public:
@@ -64,7 +64,7 @@ public:
     // Height of the chassis frame above the object's origin with the wheels
     // hanging at rest length.
     float groundClearance() const;
-    GameObject* wheel(int i) const { return wheels_[size_t(i & 3)].get(); }
+    Object* wheel(int i) const { return wheels_[size_t(i & 3)].get(); }
 
     // Called by the physics system around every step.
     void drive(RaycastVehicle& vehicle) const;
@@ -73,13 +73,13 @@ public:
 
     static const std::vector<std::string>& overridable();
 
-    void Awake() override;
+    void onCreate() override;
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<VehicleController>& t);
 
 private:
     void makeWheels(const VehicleTuning& t);
-    std::array<Ref<GameObject>, 4> wheels_;
+    std::array<Ref<Object>, 4> wheels_;
     Ref<AudioSource> engineSound_;
 };
 

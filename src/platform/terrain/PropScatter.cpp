@@ -1,6 +1,6 @@
 #include "platform/terrain/PropScatter.h"
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
@@ -8,10 +8,10 @@
 
 namespace tp {
 
-void PropScatter::Awake() {
+void PropScatter::onCreate() {
     Terrain* terrain = Terrain::find(runtime());
     if (!terrain) {
-        Log::warning("PropScatter on " + gameObject().path() + ": the scene has no terrain");
+        Log::warning("PropScatter on " + object().path() + ": the scene has no terrain");
         return;
     }
     ShapeKind shape = ShapeKind::Tree;
@@ -25,13 +25,13 @@ void PropScatter::Awake() {
     o.maxSlopeDegrees = maxSlopeDegrees;
     o.minScale = minScale;
     o.maxScale = maxScale;
-    Vec3 origin = terrain->gameObject().transform().position();
+    Vec3 origin = terrain->object().transform().position();
     for (auto& p : terrain->heightfield().scatterProps(o)) {
-        auto& obj = runtime().createObject(kind, &gameObject());
+        auto& obj = runtime().createObject(kind, &object());
         obj.transform().setPosition(origin + p.position);
         obj.transform().setRotation(eulerDegrees(0, p.yawDegrees, 0));
         obj.transform().localScale = Vec3(p.scale);
-        auto& s = obj.AddComponent<Shape>();
+        auto& s = obj.attach<Shape>();
         s.kind = shape;
         s.size = size;
         s.color = color;

@@ -23,7 +23,7 @@ public:
 
     int placed = 0;
 
-    void Awake() override;
+    void onCreate() override;
     static void describe(TypeBuilder<PropScatter>& t);
 };
 

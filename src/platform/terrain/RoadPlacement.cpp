@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/terrain/Terrain.h"
@@ -12,16 +12,16 @@ namespace tp {
 void RoadPlacement::place() {
     Terrain* terrain = Terrain::find(runtime());
     if (!terrain || !terrain->heightfield().hasRoad()) {
-        Log::warning("RoadPlacement on " + gameObject().path() + ": the scene has no terrain with a road");
+        Log::warning("RoadPlacement on " + object().path() + ": the scene has no terrain with a road");
         return;
     }
     Vec3 p = terrain->roadPoint(distance, lateral);
     p.y = terrain->heightAt(p.x, p.z) + height;
-    gameObject().transform().setPosition(p);
+    object().transform().setPosition(p);
     if (faceAlongRoad) {
         Vec3 d = terrain->roadDirection(distance);
         float heading = glm::degrees(std::atan2(d.x, d.z));
-        gameObject().transform().setRotation(eulerDegrees(0, heading + yaw, 0));
+        object().transform().setRotation(eulerDegrees(0, heading + yaw, 0));
     }
 }
 

@@ -16,7 +16,7 @@ public:
     float yaw = 0;
     bool faceAlongRoad = true;
 
-    void Awake() override { place(); }
+    void onCreate() override { place(); }
     void place();
     static void describe(TypeBuilder<RoadPlacement>& t);
 };

@@ -2,18 +2,18 @@
 
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/terrain/Terrain.h"
 
 namespace tp {
 
-void RoadTrail::Awake() {
+void RoadTrail::onCreate() {
     Terrain* terrain = Terrain::find(runtime());
-    GameObject* tmpl = prefab.get();
+    Object* tmpl = prefab.get();
     if (!terrain || !terrain->heightfield().hasRoad() || !tmpl) {
-        Log::warning("RoadTrail on " + gameObject().path() + ": needs a terrain with a road and a prefab");
+        Log::warning("RoadTrail on " + object().path() + ": needs a terrain with a road and a prefab");
         return;
     }
     float length = terrain->roadLength();
@@ -26,7 +26,7 @@ void RoadTrail::Awake() {
         p.y = terrain->heightAt(p.x, p.z) + height;
         Vec3 dir = terrain->roadDirection(d);
         Quat q = eulerDegrees(0, glm::degrees(std::atan2(dir.x, dir.z)), 0);
-        if (GameObject* copy = runtime().Instantiate(*tmpl, p, q, &gameObject())) {
+        if (Object* copy = runtime().spawn(*tmpl, p, q, &object())) {
             copy->name = tmpl->name + " " + std::to_string(i + 1);
             copy->transform().setPosition(p);
             copy->transform().setRotation(q);

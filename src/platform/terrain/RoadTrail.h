@@ -10,7 +10,7 @@ namespace tp {
 // metres, weaving `weave` metres left and right. Coin lines, cones, posts.
 class RoadTrail : public Component {
 public:
-    Ref<GameObject> prefab;
+    Ref<Object> prefab;
     float from = 20;
     float to = -20;
     float spacing = 15;
@@ -20,7 +20,7 @@ public:
 
     int spawned = 0;
 
-    void Awake() override;
+    void onCreate() override;
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<RoadTrail>& t);
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/Runtime.h"
 
 namespace tp {
@@ -46,12 +46,12 @@ const Heightfield& Terrain::heightfield() const {
 }
 
 float Terrain::heightAt(float x, float z) const {
-    Vec3 o = gameObject().transform().position();
+    Vec3 o = object().transform().position();
     return o.y + heightfield().heightAt(x - o.x, z - o.z);
 }
 
 Vec3 Terrain::normalAt(float x, float z) const {
-    Vec3 o = gameObject().transform().position();
+    Vec3 o = object().transform().position();
     return heightfield().normalAt(x - o.x, z - o.z);
 }
 
@@ -80,7 +80,7 @@ Vec3 Terrain::roadDirection(float distance) const {
 
 Vec3 Terrain::roadPoint(float distance, float lateral) const {
     const auto& road = heightfield().roadCentreline();
-    Vec3 o = gameObject().transform().position();
+    Vec3 o = object().transform().position();
     if (road.empty()) return o;
     if (distance < 0) distance += roadLength();
     distance = std::clamp(distance, 0.0f, roadLength());
@@ -94,7 +94,7 @@ Vec3 Terrain::roadPoint(float distance, float lateral) const {
     return p;
 }
 
-Terrain* Terrain::find(Runtime& rt) { return rt.FindObjectOfType<Terrain>(true); }
+Terrain* Terrain::find(Runtime& rt) { return rt.findFirst<Terrain>(true); }
 
 void Terrain::describe(TypeBuilder<Terrain>& t) {
     t.field("seed", &Terrain::seed)

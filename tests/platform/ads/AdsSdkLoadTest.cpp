@@ -21,7 +21,7 @@ TEST_F(AdsSdkLoad, ResultArrivesOnlyOnceTheLatencyHasPassedInRealTime) {
     EXPECT_FALSE(result->error);
     EXPECT_EQ(result->ad->format(), AdFormat::Interstitial);
     EXPECT_EQ(result->ad->adUnitId(), "unit");
-    EXPECT_TRUE(result->ad->CanShowAd());
+    EXPECT_TRUE(result->ad->canShow());
     frames(120);
     EXPECT_EQ(result->calls, 1);
 }
@@ -197,9 +197,9 @@ TEST(AdsSdkCurrent, AdOutlivingItsSdkIsInertNotDangling) {
         sdk.pump(0);
         sdk.pump(1);
         ASSERT_TRUE(ad);
-        EXPECT_TRUE(ad->CanShowAd());
+        EXPECT_TRUE(ad->canShow());
     }
-    EXPECT_FALSE(ad->CanShowAd());
+    EXPECT_FALSE(ad->canShow());
     ad->Show([](const Reward&) { FAIL(); });
     ad->Destroy();
     EXPECT_TRUE(ad->destroyed());

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
-#include "platform/ads/BannerView.h"
-#include "platform/ads/MobileAds.h"
+#include "platform/ads/BannerAd.h"
+#include "platform/ads/AdsService.h"
 
 namespace tp::ads::test {
 namespace {
@@ -24,7 +24,7 @@ TEST_P(AdsSdkShow, PlayerClosingGivesResumeFirstThenTheEventsInOrder) {
     show(ad);
     EXPECT_TRUE(sdk.isFullScreenShowing()) << "on screen from the Show call";
     EXPECT_EQ(sdk.currentFormat(), f);
-    EXPECT_FALSE(ad->CanShowAd());
+    EXPECT_FALSE(ad->canShow());
     EXPECT_TRUE(trace.empty()) << "nothing from inside Show";
 
     run(30);
@@ -80,7 +80,7 @@ TEST_P(AdsSdkShow, ShowFailRaisesFailedAndNeverCoversTheApp) {
     frame();
     EXPECT_EQ(trace, Trace{"failed"}) << "no pause, no reward";
     EXPECT_EQ(showErrors, std::vector{AdErrorCode::ShowFailed});
-    EXPECT_FALSE(ad->CanShowAd()) << "a failed show uses the ad up";
+    EXPECT_FALSE(ad->canShow()) << "a failed show uses the ad up";
 }
 
 TEST_P(AdsSdkShow, AnAdObjectIsShownOnlyOnce) {
@@ -153,10 +153,10 @@ TEST_F(AdsSdkCover, EverythingForTheMainThreadWaitsUntilTheAdHasClosed) {
     frame();
     auto ad = loadAd(AdFormat::Interstitial);
     show(ad);
-    MobileAds::RunOnMainThread([this] { trace.push_back("action"); });
-    auto banner = BannerView::Create("banner", AdSize::Banner(), AdPosition::Bottom);
-    banner->OnBannerAdLoaded += [this] { trace.push_back("banner loaded"); };
-    banner->LoadAd({});
+    AdsService::runOnMainThread([this] { trace.push_back("action"); });
+    auto banner = BannerAd::Create("banner", AdSize::Banner(), AdPosition::Bottom);
+    banner->onLoaded += [this] { trace.push_back("banner loaded"); };
+    banner->load({});
     run(5);
     EXPECT_EQ(trace, Trace{"pause"});
     sdk.dismiss();
@@ -181,7 +181,7 @@ TEST_F(AdsSdkCover, AnotherAdWhileOneIsUpIsRefusedButStaysShowable) {
     show(first);
     show(second);
     EXPECT_EQ(sdk.currentFormat(), AdFormat::AppOpen);
-    EXPECT_TRUE(second->CanShowAd());
+    EXPECT_TRUE(second->canShow());
     sdk.dismiss();
     frame();
     EXPECT_EQ(showErrors, std::vector{AdErrorCode::AnotherAdShowing});
@@ -211,7 +211,7 @@ TEST_F(AdsSdkCover, DestroyWhileOnScreenWaitsForTheCloseAndLosesNoReward) {
     frame();
     ad->Destroy();
     EXPECT_TRUE(ad->destroyed());
-    EXPECT_FALSE(ad->CanShowAd());
+    EXPECT_FALSE(ad->canShow());
     EXPECT_TRUE(sdk.isFullScreenShowing());
     run(2);
     EXPECT_FALSE(sdk.isFullScreenShowing());
@@ -255,7 +255,7 @@ TEST_F(AdsSdkCover, ShowingFromALoadCallbackCoversTheRestOfThatPump) {
         traceEvents(*ad);
         ad->Show([this](const Reward&) { trace.push_back("reward coins"); });
     });
-    MobileAds::RunOnMainThread([this] { trace.push_back("action"); });
+    AdsService::runOnMainThread([this] { trace.push_back("action"); });
     run(1);
     EXPECT_EQ(trace, Trace{"action"});
     frame();
@@ -270,7 +270,7 @@ TEST_F(AdsSdkCover, WithoutTheMainThreadOptionEventsArriveWhileTheAdIsUp) {
     frame();
     auto ad = loadAd(AdFormat::Rewarded);
     show(ad);
-    MobileAds::RunOnMainThread([this] { trace.push_back("action"); });
+    AdsService::runOnMainThread([this] { trace.push_back("action"); });
     frame();
     EXPECT_EQ(trace, (Trace{"pause", "opened", "impression", "paid"}));
     run(2);

@@ -49,16 +49,16 @@ protected:
     // Starts a load of `format`; the result lands in the returned record.
     std::shared_ptr<Loaded> startLoad(AdFormat format, const std::string& unitId = "unit") {
         auto out = std::make_shared<Loaded>();
-        auto done = [out](auto ad, std::optional<LoadAdError> error) {
+        auto done = [out](auto ad, std::optional<LoadError> error) {
             out->ad = ad;
             out->error = error;
             ++out->calls;
         };
         switch (format) {
-            case AdFormat::Interstitial: InterstitialAd::Load(unitId, AdRequest{}, done); break;
-            case AdFormat::Rewarded: RewardedAd::Load(unitId, AdRequest{}, done); break;
-            case AdFormat::RewardedInterstitial: RewardedInterstitialAd::Load(unitId, AdRequest{}, done); break;
-            case AdFormat::AppOpen: AppOpenAd::Load(unitId, AdRequest{}, done); break;
+            case AdFormat::Interstitial: InterstitialAd::Load(unitId, AdQuery{}, done); break;
+            case AdFormat::Rewarded: RewardedAd::Load(unitId, AdQuery{}, done); break;
+            case AdFormat::RewardedInterstitial: RewardedInterstitialAd::Load(unitId, AdQuery{}, done); break;
+            case AdFormat::AppOpen: AppOpenAd::Load(unitId, AdQuery{}, done); break;
             default: ADD_FAILURE() << "not a full-screen format";
         }
         return out;
@@ -74,12 +74,12 @@ protected:
     }
 
     void traceEvents(FullScreenAd& ad) {
-        ad.OnAdFullScreenContentOpened += [this] { trace.push_back("opened"); };
-        ad.OnAdImpressionRecorded += [this] { trace.push_back("impression"); };
-        ad.OnAdClicked += [this] { trace.push_back("clicked"); };
-        ad.OnAdPaid += [this](const AdValue&) { trace.push_back("paid"); };
-        ad.OnAdFullScreenContentClosed += [this] { trace.push_back("closed"); };
-        ad.OnAdFullScreenContentFailed += [this](const AdError& e) {
+        ad.onOpened += [this] { trace.push_back("opened"); };
+        ad.onImpression += [this] { trace.push_back("impression"); };
+        ad.onClicked += [this] { trace.push_back("clicked"); };
+        ad.onPaid += [this](const AdRevenue&) { trace.push_back("paid"); };
+        ad.onClosed += [this] { trace.push_back("closed"); };
+        ad.onShowFailed += [this](const AdError& e) {
             trace.push_back("failed");
             showErrors.push_back(e.code);
         };

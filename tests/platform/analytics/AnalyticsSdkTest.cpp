@@ -48,16 +48,16 @@ protected:
 
 TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
     AnalyticsSdk sdk(dir.path());
-    sdk.LogEvent("open_first");
+    sdk.logEvent("open_first");
     // Held until collection is switched: the game logs its start before the
     // dependency check can have come back.
     EXPECT_FALSE(std::filesystem::exists(sdk.eventsPath()));
     EXPECT_FALSE(sdk.handed()[0].written);
-    sdk.SetAnalyticsCollectionEnabled(true);
-    sdk.LogEvent("mode_btn_1");
-    sdk.SetAnalyticsCollectionEnabled(false);
-    sdk.LogEvent("md_1_start_level_1");
-    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.setCollectionEnabled(true);
+    sdk.logEvent("mode_btn_1");
+    sdk.setCollectionEnabled(false);
+    sdk.logEvent("md_1_start_level_1");
+    sdk.setCollectionEnabled(true);
 
     EXPECT_EQ(names(sdk.eventsPath()), (std::vector<std::string>{"open_first", "mode_btn_1"}));
     auto handed = sdk.handed();
@@ -74,10 +74,10 @@ TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
 TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOffFirst) {
     {
         AnalyticsSdk sdk(dir.path());
-        sdk.LogEvent("open_first");
+        sdk.logEvent("open_first");
         std::this_thread::sleep_for(30ms);
-        sdk.SetAnalyticsCollectionEnabled(true);
-        sdk.LogEvent("mode_btn_1");
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("mode_btn_1");
         auto all = events(sdk.eventsPath());
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[0]["seq"], 1);
@@ -87,10 +87,10 @@ TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOff
     }
     std::filesystem::remove(dir.path() / AnalyticsSdk::kEventsFile);
     AnalyticsSdk sdk(dir.path());
-    sdk.LogEvent("game_start");
-    sdk.SetAnalyticsCollectionEnabled(false);
-    sdk.SetAnalyticsCollectionEnabled(true);
-    sdk.LogEvent("mode_btn_1");
+    sdk.logEvent("game_start");
+    sdk.setCollectionEnabled(false);
+    sdk.setCollectionEnabled(true);
+    sdk.logEvent("mode_btn_1");
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
     EXPECT_FALSE(sdk.handed()[0].written);
     EXPECT_FALSE(sdk.handed()[0].held);
@@ -100,12 +100,12 @@ TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
     // The game's start-up: enable collection from the continuation, log from main.
     AnalyticsSdk sdk(dir.path());
     std::promise<void> enabled;
-    sdk.CheckAndFixDependenciesAsync().ContinueWith([&](const DependencyTask& task) {
-        if (task.Result() == DependencyStatus::Available) sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.checkDependencies().then([&](const DependencyTask& task) {
+        if (task.result() == CheckResult::Available) sdk.setCollectionEnabled(true);
         enabled.set_value();
     });
     ASSERT_EQ(enabled.get_future().wait_for(5s), std::future_status::ready);
-    sdk.LogEvent("game_start");
+    sdk.logEvent("game_start");
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"game_start"});
 }
 
@@ -113,9 +113,9 @@ TEST_F(AnalyticsSdkTest, LinesAreAppendedAcrossRunsAndEachIsOneJsonObject) {
     const std::string awkward = "panel \"shop\"\nclosed \xff";
     for (int run = 0; run < 2; ++run) {
         AnalyticsSdk sdk(dir.path());
-        sdk.SetAnalyticsCollectionEnabled(true);
-        sdk.LogEvent("game_start");
-        sdk.LogEvent(awkward);
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("game_start");
+        sdk.logEvent(awkward);
     }
     auto all = events(dir.path() / AnalyticsSdk::kEventsFile);
     ASSERT_EQ(all.size(), 4u);
@@ -135,8 +135,8 @@ TEST_F(AnalyticsSdkTest, FragmentLeftByACrashDoesNotSwallowTheNextLine) {
     std::ofstream(file, std::ios::binary) << "{\"seq\":1,\"t\":0.5,\"name\":\"game_start\"}\n{\"seq\":2,\"t\":0.9,\"na";
     {
         AnalyticsSdk sdk(dir.path());
-        sdk.SetAnalyticsCollectionEnabled(true);
-        sdk.LogEvent("open_first");
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("open_first");
     }
     auto all = lines(readWhole(file));
     ASSERT_EQ(all.size(), 3u);
@@ -148,9 +148,9 @@ TEST_F(AnalyticsSdkTest, InjectedLogEventFailureThrowsAndWritesNothing) {
     AnalyticsSdkSettings settings;
     settings.logEventThrows = true;
     AnalyticsSdk sdk(dir.path(), settings);
-    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.setCollectionEnabled(true);
     try {
-        sdk.LogEvent("game_start");
+        sdk.logEvent("game_start");
         FAIL() << "LogEvent did not throw";
     } catch (const AnalyticsError& e) {
         EXPECT_STREQ(e.what(), AnalyticsSdk::kLogEventFailureText);
@@ -160,7 +160,7 @@ TEST_F(AnalyticsSdkTest, InjectedLogEventFailureThrowsAndWritesNothing) {
 
     settings.logEventThrows = false;
     sdk.setSettings(settings);
-    sdk.LogEvent("mode_btn_1");
+    sdk.logEvent("mode_btn_1");
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
 }
 
@@ -176,9 +176,9 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
         SCOPED_TRACE(c.what);
         tp::Log::clear();
         AnalyticsSdk sdk(c.dataDir);
-        sdk.SetAnalyticsCollectionEnabled(true);
-        sdk.LogEvent("game_start");
-        sdk.LogEvent("mode_btn_1");
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("game_start");
+        sdk.logEvent("mode_btn_1");
         auto handed = sdk.handed();
         ASSERT_EQ(handed.size(), 2u);
         EXPECT_FALSE(handed[0].written);
@@ -191,11 +191,11 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
 
 TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
     AnalyticsSdk sdk(dir.path());
-    sdk.SetAnalyticsCollectionEnabled(true);
+    sdk.setCollectionEnabled(true);
     constexpr int kPerThread = 2000;
     auto spam = [&](char tag) {
         std::string name(200, tag);
-        for (int i = 0; i < kPerThread; ++i) sdk.LogEvent(name);
+        for (int i = 0; i < kPerThread; ++i) sdk.logEvent(name);
     };
     std::thread a(spam, 'a'), b(spam, 'b');
     a.join();

@@ -17,17 +17,17 @@ namespace {
 struct Seen {
     std::thread::id thread;
     bool faulted = false;
-    DependencyStatus status = DependencyStatus::Available;
+    CheckResult status = CheckResult::Available;
     std::string error;
 };
 
 // Runs the check and returns what its continuation saw.
 Seen checkOnce(AnalyticsSdk& sdk) {
     std::promise<Seen> seen;
-    sdk.CheckAndFixDependenciesAsync().ContinueWith([&](const DependencyTask& task) {
-        Seen s{std::this_thread::get_id(), task.IsFaulted(), {}, {}};
+    sdk.checkDependencies().then([&](const DependencyTask& task) {
+        Seen s{std::this_thread::get_id(), task.faulted(), {}, {}};
         try {
-            s.status = task.Result();
+            s.status = task.result();
         } catch (const AnalyticsError& e) {
             s.error = e.what();
         }
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(DependencyTaskTest, ContinuationRunsOnWorkerAndSeesConfiguredStatus) {
-    for (auto status : {DependencyStatus::Available, DependencyStatus::UnavailableMissing,
-                        DependencyStatus::UnavailableUpdateRequired, DependencyStatus::UnavailableOther}) {
+    for (auto status : {CheckResult::Available, CheckResult::UnavailableMissing,
+                        CheckResult::UnavailableUpdateRequired, CheckResult::UnavailableOther}) {
         SCOPED_TRACE(toString(status));
         AnalyticsSdkSettings settings;
         settings.checkStatus = status;
@@ -74,12 +74,12 @@ TEST_F(DependencyTaskTest, ThrowingCheckFaultsTheTask) {
 
 TEST_F(DependencyTaskTest, ContinuationAddedAfterCompletionStillRunsOnWorker) {
     AnalyticsSdk sdk(dir.path());
-    auto task = sdk.CheckAndFixDependenciesAsync();
+    auto task = sdk.checkDependencies();
     ASSERT_TRUE(sdk.waitIdle());
-    ASSERT_TRUE(task.IsCompleted());
+    ASSERT_TRUE(task.completed());
 
     std::promise<std::thread::id> ran;
-    task.ContinueWith([&](const DependencyTask&) { ran.set_value(std::this_thread::get_id()); });
+    task.then([&](const DependencyTask&) { ran.set_value(std::this_thread::get_id()); });
     auto f = ran.get_future();
     ASSERT_EQ(f.wait_for(5s), std::future_status::ready);
     EXPECT_NE(f.get(), std::this_thread::get_id());
@@ -92,24 +92,24 @@ TEST_F(DependencyTaskTest, SlowCheckNeitherBlocksCallerNorShutdown) {
     DependencyTask task;
     {
         AnalyticsSdk sdk(dir.path(), settings);
-        task = sdk.CheckAndFixDependenciesAsync();
-        task.ContinueWith([&](const DependencyTask&) { ran = true; });
-        EXPECT_FALSE(task.IsCompleted());
-        EXPECT_THROW(task.Result(), std::logic_error);
+        task = sdk.checkDependencies();
+        task.then([&](const DependencyTask&) { ran = true; });
+        EXPECT_FALSE(task.completed());
+        EXPECT_THROW(task.result(), std::logic_error);
     }
     // The SDK is gone; the task the game kept is still safe to use.
     EXPECT_FALSE(ran);
-    EXPECT_FALSE(task.IsCompleted());
-    task.ContinueWith([&](const DependencyTask&) { ran = true; });
+    EXPECT_FALSE(task.completed());
+    task.then([&](const DependencyTask&) { ran = true; });
     EXPECT_FALSE(ran);
 }
 
 TEST_F(DependencyTaskTest, ThrowingContinuationIsLoggedAndWorkerGoesOn) {
     AnalyticsSdk sdk(dir.path());
-    auto task = sdk.CheckAndFixDependenciesAsync();
-    task.ContinueWith([](const DependencyTask&) { throw std::runtime_error("boom"); });
+    auto task = sdk.checkDependencies();
+    task.then([](const DependencyTask&) { throw std::runtime_error("boom"); });
     std::promise<void> second;
-    task.ContinueWith([&](const DependencyTask&) { second.set_value(); });
+    task.then([&](const DependencyTask&) { second.set_value(); });
     EXPECT_EQ(second.get_future().wait_for(5s), std::future_status::ready);
     ASSERT_TRUE(sdk.waitIdle());
     EXPECT_TRUE(tp::Log::contains("a continuation raised an exception: boom"));

@@ -14,7 +14,7 @@ protected:
     // and a parking area 6 m before the end.
     Terrain& course() {
         auto& land = rt->createObject("Land");
-        auto& t = land.AddComponent<Terrain>();
+        auto& t = land.attach<Terrain>();
         t.seed = 11;
         t.samples = 129;
         t.cellSize = 2;
@@ -28,29 +28,29 @@ protected:
         return t;
     }
 
-    GameObject& parking(Vec3 at, Vec3 along) {
+    Object& parking(Vec3 at, Vec3 along) {
         auto& p = rt->createObject("Parking");
         p.transform().localPosition = at;
         p.transform().localRotation = glm::quatLookAtLH(glm::normalize(Vec3(along.x, 0, along.z)), Vec3(0, 1, 0));
-        auto& box = p.AddComponent<BoxCollider>();
+        auto& box = p.attach<BoxCollider>();
         box.isTrigger = true;
         box.size = Vec3(4, 3, 7);
         box.center = Vec3(0, 1.5f, 0);
-        p.AddComponent<WheelCounter>();
+        p.attach<WheelCounter>();
         return p;
     }
 
-    GameObject& car(Vec3 at, Vec3 along) {
+    Object& car(Vec3 at, Vec3 along) {
         auto& v = rt->createObject("Car");
         v.tag = "Player";
         v.transform().localPosition = at + Vec3(0, 0.2f, 0);
         v.transform().localRotation = glm::quatLookAtLH(glm::normalize(Vec3(along.x, 0, along.z)), Vec3(0, 1, 0));
-        v.AddComponent<VehicleController>();
+        v.attach<VehicleController>();
         return v;
     }
 
-    Autopilot& pilot(GameObject* target) {
-        auto& a = rt->createObject("Pilot").AddComponent<Autopilot>();
+    Autopilot& pilot(Object* target) {
+        auto& a = rt->createObject("Pilot").attach<Autopilot>();
         if (target) a.target = target->ref();
         return a;
     }
@@ -76,14 +76,14 @@ TEST_F(AutopilotDrive, ReachesAParkingArea200mAwayAlongATerrainRoad) {
     EXPECT_LT(took, 40);
     EXPECT_EQ(a.vehicle.get(), &v);
     EXPECT_FALSE(a.stuck);
-    EXPECT_GE(park.GetComponent<WheelCounter>()->inside, 1);
+    EXPECT_GE(park.findComponent<WheelCounter>()->inside, 1);
 
     // Holds there on the brake.
     Vec3 stopped = v.transform().position();
     run(3);
     EXPECT_LT(glm::length(v.transform().position() - stopped), 0.2f);
     EXPECT_TRUE(a.arrived);
-    EXPECT_GT(v.GetComponent<VehicleController>()->brakeInput, 0.5f);
+    EXPECT_GT(v.findComponent<VehicleController>()->brakeInput, 0.5f);
 }
 
 TEST_F(AutopilotDrive, FollowsTheRouteChildrenInOrder) {
@@ -115,7 +115,7 @@ TEST_F(AutopilotDrive, AFrozenVehicleIsStuckAfterTenSeconds) {
     ground();
     auto& park = parking(Vec3(0, 0, 80), Vec3(0, 0, 1));
     auto& v = car(Vec3(0.0f), Vec3(0, 0, 1));
-    v.GetComponent<Rigidbody>()->setKinematic(true);
+    v.findComponent<Body>()->setKinematic(true);
     Autopilot& a = pilot(&park);
     a.driving = true;
     run(9);
@@ -130,10 +130,10 @@ TEST_F(AutopilotDrive, OffItLeavesTheInputsAlone) {
     auto& v = car(Vec3(0.0f), Vec3(0, 0, 1));
     Autopilot& a = pilot(&park);
     run(1);
-    EXPECT_EQ(v.GetComponent<VehicleController>()->throttleInput, 0);
+    EXPECT_EQ(v.findComponent<VehicleController>()->throttleInput, 0);
     a.driving = true;
     run(1);
-    EXPECT_GT(v.GetComponent<VehicleController>()->throttleInput, 0);
+    EXPECT_GT(v.findComponent<VehicleController>()->throttleInput, 0);
 }
 
 // The same level driven twice gives the same world, bit for bit.

@@ -12,11 +12,11 @@ protected:
     void SetUp() override {
         PhysicsComponentTest::SetUp();
         target = &rt->createObject("Target");
-        cam = &rt->createObject("Camera").AddComponent<VehicleCamera>();
+        cam = &rt->createObject("Camera").attach<VehicleCamera>();
         cam->target = target->ref();
     }
     Vec3 camAt() const { return cam->transform().position(); }
-    GameObject* target = nullptr;
+    Object* target = nullptr;
     VehicleCamera* cam = nullptr;
 };
 
@@ -40,7 +40,7 @@ TEST_F(Camera, RestsBehindAndAboveAndFollowsSmoothly) {
 }
 
 TEST_F(Camera, NeverGoesIntoTheTerrain) {
-    auto& t = rt->createObject("Land").AddComponent<Terrain>();
+    auto& t = rt->createObject("Land").attach<Terrain>();
     t.samples = 129;
     t.cellSize = 2;
     t.heightScale = 40;  // steep hills behind and between

@@ -7,7 +7,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace tp::testing {
@@ -18,10 +18,10 @@ class EventProbe : public Component {
 public:
     std::vector<std::string> events;
     int stays = 0;
-    void OnTriggerEnter(Collider& other) override { events.push_back("Enter:" + other.gameObject().name); }
-    void OnTriggerStay(Collider&) override { ++stays; }
-    void OnTriggerExit(Collider& other) override { events.push_back("Exit:" + other.gameObject().name); }
-    void OnCollisionEnter(const Collision& c) override { events.push_back("Collision:" + c.tag); }
+    void onTriggerEntered(Collider& other) override { events.push_back("Enter:" + other.object().name); }
+    void onTriggerStayed(Collider&) override { ++stays; }
+    void onTriggerLeft(Collider& other) override { events.push_back("Exit:" + other.object().name); }
+    void onContact(const Collision& c) override { events.push_back("Collision:" + c.tag); }
     int count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 };
 
@@ -29,8 +29,8 @@ public:
 class WheelCounter : public Component {
 public:
     int inside = 0;
-    void OnTriggerEnter(Collider& other) override { inside += other.gameObject().tag == "Wheel"; }
-    void OnTriggerExit(Collider& other) override { inside -= other.gameObject().tag == "Wheel"; }
+    void onTriggerEntered(Collider& other) override { inside += other.object().tag == "Wheel"; }
+    void onTriggerLeft(Collider& other) override { inside -= other.object().tag == "Wheel"; }
 };
 
 class PhysicsComponentTest : public RuntimeTest {
@@ -45,32 +45,32 @@ protected:
     // Frames of 1/60 s: 50 fixed steps a second.
     void run(double seconds) { rt->runFrames(int(seconds * 60 + 0.5)); }
 
-    GameObject& ground(Vec3 size = Vec3(200, 1, 200), Quat rotation = Quat(1, 0, 0, 0)) {
+    Object& ground(Vec3 size = Vec3(200, 1, 200), Quat rotation = Quat(1, 0, 0, 0)) {
         auto& g = rt->createObject("Ground");
         g.tag = "Ground";
         g.transform().localRotation = rotation;
-        auto& box = g.AddComponent<BoxCollider>();
+        auto& box = g.attach<BoxCollider>();
         box.size = size;
         box.center = Vec3(0, -size.y / 2, 0);
         return g;
     }
 
-    GameObject& triggerBox(const std::string& name, Vec3 position, Vec3 size) {
+    Object& triggerBox(const std::string& name, Vec3 position, Vec3 size) {
         auto& t = rt->createObject(name);
         t.tag = name;
         t.transform().localPosition = position;
-        auto& box = t.AddComponent<BoxCollider>();
+        auto& box = t.attach<BoxCollider>();
         box.isTrigger = true;
         box.size = size;
         return t;
     }
 
-    GameObject& ball(const std::string& name, Vec3 position, float radius = 0.5f) {
+    Object& ball(const std::string& name, Vec3 position, float radius = 0.5f) {
         auto& b = rt->createObject(name);
         b.tag = name;
         b.transform().localPosition = position;
-        b.AddComponent<Rigidbody>().mass = 10;
-        b.AddComponent<SphereCollider>().radius = radius;
+        b.attach<Body>().mass = 10;
+        b.attach<SphereCollider>().radius = radius;
         return b;
     }
 

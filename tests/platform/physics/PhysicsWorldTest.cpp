@@ -177,7 +177,7 @@ TEST(PhysicsWorldTest, KinematicFreezesWhereItIsAndDynamicGoesOnFromRest) {
     for (int i = 0; i < 25; ++i) w.step(kStep);
     ASSERT_LT(w.velocity(b).y, -4.0f);
     w.setKinematic(b, true);
-    EXPECT_TRUE(w.isKinematic(b));
+    EXPECT_TRUE(w.kinematic(b));
     glm::vec3 frozen = w.position(b);
     for (int i = 0; i < 50; ++i) w.step(kStep);
     EXPECT_EQ(w.position(b), frozen);

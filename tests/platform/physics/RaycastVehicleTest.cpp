@@ -120,7 +120,7 @@ TEST(RaycastVehicleTest, MadeKinematicItStaysPutAndMadeDynamicItGoesOnFromRest) 
     rig.run(2);
     ASSERT_GT(v.speedKmh(), 10.0f);
     v.setKinematic(true);
-    EXPECT_TRUE(v.isKinematic());
+    EXPECT_TRUE(v.kinematic());
     glm::vec3 frozen = v.position();
     glm::vec3 wheel = rig.world.position(v.wheelProxy(2));
     rig.run(2);

@@ -11,14 +11,14 @@ using Triggers = PhysicsComponentTest;
 // collider's object and the body's object each hear of it once.
 TEST_F(Triggers, EnterAndExitReachEachSideOnce) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
-    auto& zoneProbe = zone.AddComponent<EventProbe>();
+    auto& zoneProbe = zone.attach<EventProbe>();
     auto& body = rt->createObject("Body");
     body.transform().localPosition = Vec3(0, 6, 0);
-    body.AddComponent<Rigidbody>().mass = 5;
-    auto& bodyProbe = body.AddComponent<EventProbe>();
+    body.attach<Body>().mass = 5;
+    auto& bodyProbe = body.attach<EventProbe>();
     auto& shell = rt->createObject("Shell", &body);
-    shell.AddComponent<SphereCollider>().radius = 0.5f;
-    auto& shellProbe = shell.AddComponent<EventProbe>();
+    shell.attach<SphereCollider>().radius = 0.5f;
+    auto& shellProbe = shell.attach<EventProbe>();
 
     run(3);  // falls through the zone and on into the void
 
@@ -32,7 +32,7 @@ TEST_F(Triggers, EnterAndExitReachEachSideOnce) {
 TEST_F(Triggers, StayIsReportedEveryStepWhileInside) {
     ground();
     auto& zone = triggerBox("Water", Vec3(0, 0, 0), Vec3(6, 2, 6));
-    auto& probe = zone.AddComponent<EventProbe>();
+    auto& probe = zone.attach<EventProbe>();
     ball("Ball", Vec3(0, 0.5f, 0));
     run(1);
     EXPECT_EQ(probe.count("Enter:Ball"), 1);
@@ -42,18 +42,18 @@ TEST_F(Triggers, StayIsReportedEveryStepWhileInside) {
 
 TEST_F(Triggers, TwoWheelsEnteringCountTwice) {
     auto& zone = triggerBox("Park", Vec3(0, 1, 0), Vec3(6, 2, 2));
-    auto& counter = zone.AddComponent<WheelCounter>();
+    auto& counter = zone.attach<WheelCounter>();
     auto& cart = rt->createObject("Cart");
     cart.transform().localPosition = Vec3(0, 1, -10);
-    auto& rb = cart.AddComponent<Rigidbody>();
+    auto& rb = cart.attach<Body>();
     rb.setKinematic(true);
-    cart.AddComponent<BoxCollider>().size = Vec3(2, 0.5f, 3);
+    cart.attach<BoxCollider>().size = Vec3(2, 0.5f, 3);
     for (float x : {-1.0f, 1.0f}) {
         auto& w = rt->createObject("Wheel", &cart);
         w.tag = "Wheel";
         w.transform().localPosition = Vec3(x, -0.5f, 1.5f);
-        w.AddComponent<Rigidbody>().setKinematic(true);  // each wheel its own body
-        w.AddComponent<SphereCollider>().radius = 0.3f;
+        w.attach<Body>().setKinematic(true);  // each wheel its own body
+        w.attach<SphereCollider>().radius = 0.3f;
     }
     rt->frame();
     rb.teleport(Vec3(0, 1, -1.5f), Quat(1, 0, 0, 0));  // wheels on the zone, the box beside it
@@ -67,9 +67,9 @@ TEST_F(Triggers, TwoWheelsEnteringCountTwice) {
 // Kinematic bodies move only as told; triggers see them either way.
 TEST_F(Triggers, KinematicBodyEntersByVelocityAndByTeleport) {
     auto& zone = triggerBox("Gate", Vec3(0, 0, 10), Vec3(4, 4, 1));
-    auto& probe = zone.AddComponent<EventProbe>();
+    auto& probe = zone.attach<EventProbe>();
     auto& mover = ball("Mover", Vec3(0, 0, 0));
-    auto& rb = *mover.GetComponent<Rigidbody>();
+    auto& rb = *mover.findComponent<Body>();
     rb.setKinematic(true);
     rb.setVelocity(Vec3(0, 0, 10));
     run(2);
@@ -86,17 +86,17 @@ TEST_F(Triggers, KinematicBodyEntersByVelocityAndByTeleport) {
 TEST_F(Triggers, HidingABodyInsideExitsAndShowingEntersAgain) {
     ground();
     auto& zone = triggerBox("Pad", Vec3(0, 0, 0), Vec3(4, 4, 4));
-    auto& probe = zone.AddComponent<EventProbe>();
+    auto& probe = zone.attach<EventProbe>();
     auto& b = ball("Ball", Vec3(0, 0.5f, 0));
     run(0.5);
     ASSERT_EQ(probe.events, (std::vector<std::string>{"Enter:Ball"}));
 
-    b.SetActive(false);
+    b.setShown(false);
     run(0.5);
     EXPECT_EQ(probe.events, (std::vector<std::string>{"Enter:Ball", "Exit:Ball"}));
-    EXPECT_FALSE(physics->bodyOf(*b.GetComponent<Rigidbody>()));
+    EXPECT_FALSE(physics->bodyOf(*b.findComponent<Body>()));
 
-    b.SetActive(true);
+    b.setShown(true);
     run(0.5);
     EXPECT_EQ(probe.events, (std::vector<std::string>{"Enter:Ball", "Exit:Ball", "Enter:Ball"}));
 }
@@ -106,11 +106,11 @@ TEST_F(Triggers, HidingABodyInsideExitsAndShowingEntersAgain) {
 TEST_F(Triggers, HidingTheTriggerTellsTheBodyInside) {
     ground();
     auto& zone = triggerBox("Pad", Vec3(0, 0, 0), Vec3(4, 4, 4));
-    auto& zoneProbe = zone.AddComponent<EventProbe>();
+    auto& zoneProbe = zone.attach<EventProbe>();
     auto& b = ball("Ball", Vec3(0, 0.5f, 0));
-    auto& ballProbe = b.AddComponent<EventProbe>();
+    auto& ballProbe = b.attach<EventProbe>();
     run(0.5);
-    zone.SetActive(false);
+    zone.setShown(false);
     run(0.5);
     EXPECT_EQ(ballProbe.count("Enter:Pad"), 1);
     EXPECT_EQ(ballProbe.count("Exit:Pad"), 1);
@@ -122,17 +122,17 @@ TEST_F(Triggers, HidingTheTriggerTellsTheBodyInside) {
 TEST_F(Triggers, ATriggerDestroyedOnEntryIsGoneAtOnce) {
     struct Picker : Component {
         int picked = 0;
-        void OnTriggerEnter(Collider& other) override {
+        void onTriggerEntered(Collider& other) override {
             ++picked;
-            runtime().Destroy(other.gameObject());
+            runtime().destroy(other.object());
         }
     };
     auto& coin = triggerBox("Coin", Vec3(0, 0, 5), Vec3(1, 1, 1));
     auto coinRef = coin.ref();
     auto& mover = ball("Mover", Vec3(0, 0, 0));
-    auto& picker = mover.AddComponent<Picker>();
-    mover.GetComponent<Rigidbody>()->setKinematic(true);
-    mover.GetComponent<Rigidbody>()->setVelocity(Vec3(0, 0, 5));
+    auto& picker = mover.attach<Picker>();
+    mover.findComponent<Body>()->setKinematic(true);
+    mover.findComponent<Body>()->setVelocity(Vec3(0, 0, 5));
     run(2);
     EXPECT_EQ(picker.picked, 1);
     EXPECT_FALSE(coinRef);
@@ -142,12 +142,12 @@ TEST_F(Triggers, ATriggerDestroyedOnEntryIsGoneAtOnce) {
 // Edits that bring no object or component: the body is rebuilt to match.
 TEST_F(Triggers, ColliderEditsByCodeTakeEffect) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(1, 1, 1));
-    auto& probe = zone.AddComponent<EventProbe>();
+    auto& probe = zone.attach<EventProbe>();
     auto& mover = ball("Mover", Vec3(0, 0, 3));
-    mover.GetComponent<Rigidbody>()->setKinematic(true);
+    mover.findComponent<Body>()->setKinematic(true);
     run(0.2);
     ASSERT_TRUE(probe.events.empty());
-    auto& box = *zone.GetComponent<BoxCollider>();
+    auto& box = *zone.findComponent<BoxCollider>();
     box.size = Vec3(8, 8, 8);
     run(0.2);
     EXPECT_EQ(probe.events, (std::vector<std::string>{"Enter:Mover"}));
@@ -162,9 +162,9 @@ TEST_F(Triggers, ColliderEditsByCodeTakeEffect) {
 
 TEST_F(Triggers, StaticBodiesAndOtherTriggersAreNotSeen) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
-    auto& probe = zone.AddComponent<EventProbe>();
+    auto& probe = zone.attach<EventProbe>();
     auto& wall = rt->createObject("Wall");
-    wall.AddComponent<BoxCollider>().size = Vec3(1, 1, 1);
+    wall.attach<BoxCollider>().size = Vec3(1, 1, 1);
     triggerBox("Other", Vec3(0.5f, 0, 0), Vec3(2, 2, 2));
     run(0.5);
     EXPECT_TRUE(probe.events.empty());
@@ -172,15 +172,15 @@ TEST_F(Triggers, StaticBodiesAndOtherTriggersAreNotSeen) {
 
 TEST_F(Triggers, TriggerRidingOnABodyFollowsIt) {
     auto& carrier = ball("Carrier", Vec3(0, 0, 0));
-    auto& rb = *carrier.GetComponent<Rigidbody>();
+    auto& rb = *carrier.findComponent<Body>();
     rb.setKinematic(true);
     auto& sensor = rt->createObject("Sensor", &carrier);
-    auto& box = sensor.AddComponent<BoxCollider>();
+    auto& box = sensor.attach<BoxCollider>();
     box.isTrigger = true;
     box.size = Vec3(2, 2, 2);
-    auto& probe = sensor.AddComponent<EventProbe>();
+    auto& probe = sensor.attach<EventProbe>();
     auto& target = ball("Target", Vec3(0, 0, 30));
-    target.GetComponent<Rigidbody>()->setKinematic(true);
+    target.findComponent<Body>()->setKinematic(true);
     run(0.2);
     EXPECT_TRUE(probe.events.empty());  // its own body is no event
     rb.setVelocity(Vec3(0, 0, 20));
@@ -191,9 +191,9 @@ TEST_F(Triggers, TriggerRidingOnABodyFollowsIt) {
 
 TEST_F(Triggers, CollisionEnterGoesToBothSidesWithTheOthersTag) {
     auto& g = ground();
-    auto& groundProbe = g.AddComponent<EventProbe>();
+    auto& groundProbe = g.attach<EventProbe>();
     auto& b = ball("Ball", Vec3(0, 3, 0));
-    auto& ballProbe = b.AddComponent<EventProbe>();
+    auto& ballProbe = b.attach<EventProbe>();
     run(2);
     EXPECT_EQ(ballProbe.events, (std::vector<std::string>{"Collision:Ground"}));
     EXPECT_EQ(groundProbe.events, (std::vector<std::string>{"Collision:Ball"}));

@@ -19,8 +19,8 @@ struct BadCase {
 
 TEST_F(BadPhysicsData, FailsTheSceneLoadNamingTheComponentAndTheMistake) {
     const BadCase cases[] = {
-        {R"({ "type": "Rigidbody", "mass": -1 })", "Rigidbody: mass must be a number of 0 or more"},
-        {R"({ "type": "Rigidbody", "drag": -0.5 })", "Rigidbody: drag"},
+        {R"({ "type": "Body", "mass": -1 })", "Body: mass must be a number of 0 or more"},
+        {R"({ "type": "Body", "drag": -0.5 })", "Body: drag"},
         {R"({ "type": "BoxCollider", "size": [1, 0, 1] })", "BoxCollider: a box needs a positive size"},
         {R"({ "type": "SphereCollider", "radius": 0 })", "SphereCollider: a sphere needs a positive radius"},
         {R"({ "type": "CapsuleCollider", "radius": -2 })", "CapsuleCollider: a capsule needs a positive radius"},
@@ -51,7 +51,7 @@ TEST_F(BadPhysicsData, FailsTheSceneLoadNamingTheComponentAndTheMistake) {
 // Numbers JSON cannot carry, set by code or a scenario.
 TEST_F(BadPhysicsData, NotANumberIsRefused) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    Rigidbody rb;
+    Body rb;
     rb.mass = nan;
     EXPECT_TRUE(rb.validate());
     SphereCollider sphere;
@@ -67,7 +67,7 @@ TEST_F(BadPhysicsData, NotANumberIsRefused) {
 TEST_F(BadPhysicsData, ANotANumberInputIsTakenAsNone) {
     ground();
     auto& v = rt->createObject("Car");
-    auto& vc = v.AddComponent<VehicleController>();
+    auto& vc = v.attach<VehicleController>();
     run(0.5);
     vc.throttleInput = std::numeric_limits<float>::quiet_NaN();
     vc.steerInput = std::numeric_limits<float>::infinity();
@@ -81,10 +81,10 @@ TEST_F(BadPhysicsData, ANotANumberInputIsTakenAsNone) {
 TEST_F(BadPhysicsData, GoodDataLoads) {
     auto error = loadText(R"({ "objects": [ { "name": "Car", "position": [0, 1, 0], "components": [
         { "type": "VehicleController", "tuning": 9, "overrides": [ { "field": "engineForce", "value": 6000 } ] },
-        { "type": "Rigidbody", "mass": 1500 },
+        { "type": "Body", "mass": 1500 },
         { "type": "CapsuleCollider", "radius": 0.4, "height": 2, "direction": 2 } ] } ] })");
     ASSERT_FALSE(error) << *error;
-    auto* vc = rt->findByName("Car")->GetComponent<VehicleController>();
+    auto* vc = rt->findByName("Car")->findComponent<VehicleController>();
     EXPECT_EQ(vc->effectiveTuning().engineForce, 6000);
     EXPECT_EQ(vc->effectiveTuning().mass, VehicleTuning::preset(9).mass);
 }

@@ -11,17 +11,17 @@ namespace {
 
 class Vehicles : public PhysicsComponentTest {
 protected:
-    GameObject& car(Vec3 position, Quat rotation = Quat(1, 0, 0, 0)) {
+    Object& car(Vec3 position, Quat rotation = Quat(1, 0, 0, 0)) {
         auto& v = rt->createObject("Car");
         v.tag = "Player";
         v.transform().localPosition = position;
         v.transform().localRotation = rotation;
-        v.AddComponent<Rigidbody>();
-        v.AddComponent<VehicleController>();
+        v.attach<Body>();
+        v.attach<VehicleController>();
         return v;
     }
-    static VehicleController& controller(GameObject& v) { return *v.GetComponent<VehicleController>(); }
-    static Rigidbody& body(GameObject& v) { return *v.GetComponent<Rigidbody>(); }
+    static VehicleController& controller(Object& v) { return *v.findComponent<VehicleController>(); }
+    static Body& body(Object& v) { return *v.findComponent<Body>(); }
 };
 
 TEST_F(Vehicles, AwakeMakesTheWheelsTheAudioChildAndTheChassisCollider) {
@@ -31,11 +31,11 @@ TEST_F(Vehicles, AwakeMakesTheWheelsTheAudioChildAndTheChassisCollider) {
         ASSERT_NE(vc.wheel(i), nullptr);
         EXPECT_EQ(vc.wheel(i)->tag, "Wheel");
         EXPECT_EQ(vc.wheel(i)->parent(), &v);
-        EXPECT_NE(vc.wheel(i)->GetComponent<SphereCollider>(), nullptr);
+        EXPECT_NE(vc.wheel(i)->findComponent<SphereCollider>(), nullptr);
     }
     EXPECT_NE(v.find(VehicleController::kAudioObjectName), nullptr);
-    ASSERT_NE(v.GetComponent<BoxCollider>(), nullptr);
-    EXPECT_NEAR(v.GetComponent<BoxCollider>()->center.y, vc.groundClearance(), 1e-6f);
+    ASSERT_NE(v.findComponent<BoxCollider>(), nullptr);
+    EXPECT_NEAR(v.findComponent<BoxCollider>()->center.y, vc.groundClearance(), 1e-6f);
 }
 
 TEST_F(Vehicles, AcceleratesOnFlatGround) {
@@ -45,7 +45,7 @@ TEST_F(Vehicles, AcceleratesOnFlatGround) {
     run(1);
     EXPECT_EQ(vc.wheelsOnGround, 4);
     EXPECT_NEAR(v.transform().position().y, 0, 0.15f);  // the origin is the ground under the vehicle
-    auto* engine = v.find(VehicleController::kAudioObjectName)->GetComponent<AudioSource>();
+    auto* engine = v.find(VehicleController::kAudioObjectName)->findComponent<AudioSource>();
     float idlePitch = engine->pitch;
 
     vc.throttleInput = 1;
@@ -132,14 +132,14 @@ TEST_F(Vehicles, TeleportPutsItAtRestAtTheNewPlace) {
 TEST_F(Vehicles, FourWheelsInAParkingAreaAndNoneOnceHidden) {
     ground();
     auto& park = triggerBox("Park", Vec3(0, 1.5f, 0), Vec3(4, 3, 7));
-    auto& counter = park.AddComponent<WheelCounter>();
+    auto& counter = park.attach<WheelCounter>();
     auto& v = car(Vec3(0, 0, 0));
     run(0.5);
     EXPECT_EQ(counter.inside, 4);
-    v.SetActive(false);
+    v.setShown(false);
     run(0.2);
     EXPECT_EQ(counter.inside, 0);
-    v.SetActive(true);
+    v.setShown(true);
     run(0.2);
     EXPECT_EQ(counter.inside, 4);
 }
@@ -147,7 +147,7 @@ TEST_F(Vehicles, FourWheelsInAParkingAreaAndNoneOnceHidden) {
 TEST_F(Vehicles, TheFrontWheelsAloneCountTwice) {
     ground();
     auto& strip = triggerBox("Strip", Vec3(0, 0.5f, VehicleTuning::preset(0).wheelPositions[0].z), Vec3(4, 1, 0.6f));
-    auto& counter = strip.AddComponent<WheelCounter>();
+    auto& counter = strip.attach<WheelCounter>();
     car(Vec3(0.0f));
     run(0.5);
     EXPECT_EQ(counter.inside, 2);
@@ -157,9 +157,9 @@ TEST_F(Vehicles, TheFrontWheelsAloneCountTwice) {
 TEST_F(Vehicles, TheVehicleObjectHearsOfItsWheelsEntering) {
     ground();
     auto& coin = triggerBox("Coin", Vec3(0, 1.5f, 8), Vec3(3, 3, 0.5f));
-    auto& coinProbe = coin.AddComponent<EventProbe>();
+    auto& coinProbe = coin.attach<EventProbe>();
     auto& v = car(Vec3(0.0f));
-    auto& probe = v.AddComponent<EventProbe>();
+    auto& probe = v.attach<EventProbe>();
     controller(v).throttleInput = 1;
     run(4);
     ASSERT_GT(v.transform().position().z, 12);
@@ -171,7 +171,7 @@ TEST_F(Vehicles, TheVehicleObjectHearsOfItsWheelsEntering) {
 TEST_F(Vehicles, StandsOnATerrain) {
     auto& land = rt->createObject("Land");
     land.transform().localPosition = Vec3(10, -5, 0);
-    auto& terrain = land.AddComponent<Terrain>();
+    auto& terrain = land.attach<Terrain>();
     terrain.samples = 65;
     terrain.cellSize = 2;
     terrain.heightScale = 6;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "../RuntimeFixture.h"
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 #include "platform/terrain/TerrainTypes.h"
 #include "platform/terrain/PropScatter.h"
 #include "platform/terrain/RoadTrail.h"
@@ -33,7 +33,7 @@ TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
     auto* terrain = tp::Terrain::find(*rt);
     ASSERT_NE(terrain, nullptr);
     const auto& field = terrain->heightfield();
-    tp::Vec3 origin = terrain->gameObject().transform().position();
+    tp::Vec3 origin = terrain->object().transform().position();
 
     tp::Vec3 flag = rt->findPath("Flag")->transform().position();
     EXPECT_NEAR(field.roadDistance(flag.x - origin.x, flag.z - origin.z), 2.0f, 0.3f);
@@ -43,7 +43,7 @@ TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
     tp::Vec3 last = field.roadCentreline().back().position + origin;
     EXPECT_NEAR(glm::length(tp::Vec2(end.x - last.x, end.z - last.z)), 5.0f, 0.5f);
 
-    auto* trail = rt->findPath("Coins")->GetComponent<tp::RoadTrail>();
+    auto* trail = rt->findPath("Coins")->findComponent<tp::RoadTrail>();
     EXPECT_EQ(trail->spawned, 10);
     ASSERT_EQ(rt->findPath("Coins")->children().size(), 10u);
     for (auto& c : rt->findPath("Coins")->children()) {
@@ -51,7 +51,7 @@ TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
         EXPECT_LT(field.roadDistance(p.x - origin.x, p.z - origin.z), 0.3f);
         EXPECT_EQ(c->tag, "Coin");
     }
-    auto* trees = rt->findPath("Trees")->GetComponent<tp::PropScatter>();
+    auto* trees = rt->findPath("Trees")->findComponent<tp::PropScatter>();
     EXPECT_GT(trees->placed, 10);
     for (auto& t : rt->findPath("Trees")->children()) {
         tp::Vec3 p = t->transform().position();

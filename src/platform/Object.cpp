@@ -1,4 +1,4 @@
-#include "platform/GameObject.h"
+#include "platform/Object.h"
 
 #include <algorithm>
 #include <cassert>
@@ -8,28 +8,28 @@
 
 namespace tp {
 
-GameObject::GameObject(Runtime* runtime, std::string n) : name(std::move(n)), runtime_(runtime), transform_(*this) {}
+Object::Object(Runtime* runtime, std::string n) : name(std::move(n)), runtime_(runtime), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+Object::~Object() = default;
 
-void GameObject::SetActive(bool on) {
-    if (activeSelf_ == on) return;
-    activeSelf_ = on;
+void Object::setShown(bool on) {
+    if (shownSelf_ == on) return;
+    shownSelf_ = on;
     if (!inWorld_) return;
-    bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+    bool parentActive = parent_ ? parent_->shownInTree_ : true;
     if (on && parentActive)
         runtime_->activateSubtree(*this);
     else if (!on && parentActive)
         runtime_->deactivateSubtree(*this);
 }
 
-void GameObject::refreshActive(bool parentActive) {
-    setHierarchyActive(parentActive && activeSelf_);
-    for (auto& c : children_) c->refreshActive(activeInHierarchy_);
+void Object::refreshActive(bool parentActive) {
+    setShownInTree(parentActive && shownSelf_);
+    for (auto& c : children_) c->refreshActive(shownInTree_);
 }
 
-GameObject* GameObject::find(std::string_view path) const {
-    if (path.empty() || path == ".") return const_cast<GameObject*>(this);
+Object* Object::find(std::string_view path) const {
+    if (path.empty() || path == ".") return const_cast<Object*>(this);
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);
     for (auto& c : children_) {
@@ -40,17 +40,17 @@ GameObject* GameObject::find(std::string_view path) const {
     return nullptr;
 }
 
-void GameObject::detach() {
-    std::shared_ptr<GameObject> self = shared_from_this();
+void Object::detach() {
+    std::shared_ptr<Object> self = shared_from_this();
     auto* holder = parent_ ? &parent_->children_ : scene_ ? &scene_->roots : nullptr;
     if (holder) holder->erase(std::remove(holder->begin(), holder->end(), self), holder->end());
     parent_ = nullptr;
     scene_ = nullptr;
 }
 
-void GameObject::setParent(GameObject* newParent) {
+void Object::setParent(Object* newParent) {
     if (newParent == parent_) return;
-    std::shared_ptr<GameObject> self = shared_from_this();
+    std::shared_ptr<Object> self = shared_from_this();
     detach();
     parent_ = newParent;
     if (newParent) {
@@ -60,42 +60,42 @@ void GameObject::setParent(GameObject* newParent) {
         scene_->roots.push_back(self);
     }
     if (inWorld_) {
-        bool was = activeInHierarchy_;
-        bool now = (newParent ? newParent->activeInHierarchy_ : true) && activeSelf_;
+        bool was = shownInTree_;
+        bool now = (newParent ? newParent->shownInTree_ : true) && shownSelf_;
         if (was && !now) runtime_->deactivateSubtree(*this);
         else if (!was && now) runtime_->activateSubtree(*this);
     }
     runtime_->markDirty();
 }
 
-void GameObject::addComponent(std::shared_ptr<Component> c) {
+void Object::attachComponent(std::shared_ptr<Component> c) {
     assert(c && !c->object_ && "a component belongs to one object");
     c->object_ = this;
-    c->objectActive_ = activeInHierarchy_;
+    c->objectActive_ = shownInTree_;
     components_.push_back(c);
-    if (inWorld_ && activeInHierarchy_) runtime_->awakeAndEnable(*c);
+    if (inWorld_ && shownInTree_) runtime_->awakeAndEnable(*c);
     runtime_->markDirty();
 }
 
-Component* GameObject::getComponentByType(const TypeInfo& type) const {
+Component* Object::findComponentOfType(const TypeInfo& type) const {
     for (auto& c : components_)
         if (!c->destroyed_ && type.isInstance && type.isInstance(*c)) return c.get();
     return nullptr;
 }
 
-bool GameObject::persistent() const {
-    const GameObject* r = this;
+bool Object::persistent() const {
+    const Object* r = this;
     while (r->parent_) r = r->parent_;
     return r->scene_ == &runtime_->persistentScene();
 }
 
-GameObject* GameObject::root() {
-    GameObject* r = this;
+Object* Object::root() {
+    Object* r = this;
     while (r->parent_) r = r->parent_;
     return r;
 }
 
-std::string GameObject::path() const {
+std::string Object::path() const {
     return parent_ ? parent_->path() + "/" + name : name;
 }
 

@@ -9,11 +9,11 @@ namespace tp {
 // gravity, no forces) until it is made dynamic again, from rest. The physics
 // system writes `velocity` back after every step; set it with setVelocity.
 // Moving the object's transform (or teleport) moves the body at once.
-class Rigidbody : public Component {
+class Body : public Component {
 public:
     float mass = 1;
-    bool isKinematic = false;
-    bool useGravity = true;
+    bool kinematic = false;
+    bool gravity = true;
     float drag = 0;
     float angularDrag = 0.05f;
 
@@ -26,12 +26,12 @@ public:
     // Moves the body and its object at once (a respawn, a scenario placing it).
     void teleport(const Vec3& position, const Quat& rotation);
 
-    // The body a component belongs to: the nearest Rigidbody on its object
+    // The body a component belongs to: the nearest Body on its object
     // or above it; null for static colliders.
-    static Rigidbody* of(const Component& c);
+    static Body* of(const Component& c);
 
     std::optional<std::string> validate() const override;
-    static void describe(TypeBuilder<Rigidbody>& t);
+    static void describe(TypeBuilder<Body>& t);
 
     // Set when game code changed the state; the physics system picks it up.
     bool velocityDirty = false;

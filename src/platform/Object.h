@@ -13,12 +13,12 @@ class Runtime;
 class Scene;
 struct ObjectSource;
 
-class GameObject : public std::enable_shared_from_this<GameObject> {
+class Object : public std::enable_shared_from_this<Object> {
 public:
-    GameObject(Runtime* runtime, std::string name);
-    ~GameObject();
-    GameObject(const GameObject&) = delete;
-    GameObject& operator=(const GameObject&) = delete;
+    Object(Runtime* runtime, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
 
     std::string name;
     std::string tag = "Untagged";
@@ -27,44 +27,44 @@ public:
     const Transform& transform() const { return transform_; }
 
     // Shown flag of this object alone, and whether it and every ancestor are shown.
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
-    void SetActive(bool on);
+    bool shownSelf() const { return shownSelf_; }
+    bool shownInTree() const { return shownInTree_; }
+    void setShown(bool on);
 
-    GameObject* parent() const { return parent_; }
-    const std::vector<std::shared_ptr<GameObject>>& children() const { return children_; }
-    GameObject* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
-    GameObject* find(std::string_view path) const;  // "A/B/C" below this object
-    void setParent(GameObject* parent);             // keeps the local pose
+    Object* parent() const { return parent_; }
+    const std::vector<std::shared_ptr<Object>>& children() const { return children_; }
+    Object* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+    Object* find(std::string_view path) const;  // "A/B/C" below this object
+    void setParent(Object* parent);             // keeps the local pose
 
     template <class T, class... Args>
-    T& AddComponent(Args&&... args) {
+    T& attach(Args&&... args) {
         auto c = std::make_shared<T>(std::forward<Args>(args)...);
         T& ref = *c;
-        addComponent(std::move(c));
+        attachComponent(std::move(c));
         return ref;
     }
-    void addComponent(std::shared_ptr<Component> c);
+    void attachComponent(std::shared_ptr<Component> c);
 
     template <class T>
-    T* GetComponent() const {
+    T* findComponent() const {
         for (auto& c : components_)
             if (!c->destroyed_)
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
+    T* findInTree(bool includeInactive = false) const;
     template <class T>
-    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = true) const;
-    Component* getComponentByType(const TypeInfo& type) const;
+    void collectInTree(std::vector<T*>& out, bool includeInactive = true) const;
+    Component* findComponentOfType(const TypeInfo& type) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     Runtime& runtime() const { return *runtime_; }
-    Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
+    Ref<Object> ref() { return Ref<Object>(shared_from_this()); }
     bool destroyPending() const { return destroyPending_; }
     bool persistent() const;  // survives scene loads
-    GameObject* root();
+    Object* root();
     std::string path() const;
 
     // Where this object came from, so it can be copied again (templates).
@@ -80,50 +80,50 @@ private:
     // Leaves its parent's children or its scene's roots, whichever holds it.
     void detach();
     // The flag is mirrored on each component so the frame loop reads one place.
-    void setHierarchyActive(bool on) {
-        activeInHierarchy_ = on;
+    void setShownInTree(bool on) {
+        shownInTree_ = on;
         for (auto& c : components_) c->objectActive_ = on;
     }
 
     Runtime* runtime_;
     Transform transform_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
+    bool shownSelf_ = true;
+    bool shownInTree_ = false;
     bool destroyPending_ = false;
     bool inWorld_ = false;  // part of a loaded scene (lifecycle calls flow)
-    GameObject* parent_ = nullptr;
+    Object* parent_ = nullptr;
     Scene* scene_ = nullptr;  // set on roots only
-    std::vector<std::shared_ptr<GameObject>> children_;
+    std::vector<std::shared_ptr<Object>> children_;
     std::vector<std::shared_ptr<Component>> components_;
 };
 
 // Shows or hides an object a scene field names, if it still exists: scene
 // fields are often left empty or outlive their object.
-inline void show(const Ref<GameObject>& object, bool on) {
-    if (auto* o = object.get()) o->SetActive(on);
+inline void show(const Ref<Object>& object, bool on) {
+    if (auto* o = object.get()) o->setShown(on);
 }
 
 template <class T>
-T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+T* Component::findComponent() const {
+    return object_->findComponent<T>();
 }
 
 template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && inWorld_) return nullptr;
-    if (auto* c = GetComponent<T>()) return c;
+T* Object::findInTree(bool includeInactive) const {
+    if (!includeInactive && !shownInTree_ && inWorld_) return nullptr;
+    if (auto* c = findComponent<T>()) return c;
     for (auto& ch : children_)
-        if (auto* c = ch->GetComponentInChildren<T>(includeInactive)) return c;
+        if (auto* c = ch->findInTree<T>(includeInactive)) return c;
     return nullptr;
 }
 
 template <class T>
-void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_) return;
+void Object::collectInTree(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !shownInTree_) return;
     for (auto& c : components_)
         if (!c->destroyed_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (auto& ch : children_) ch->GetComponentsInChildren(out, includeInactive);
+    for (auto& ch : children_) ch->collectInTree(out, includeInactive);
 }
 
 }  // namespace tp

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AdsTestSupport.h"
-#include "platform/ads/BannerView.h"
+#include "platform/ads/BannerAd.h"
 
 namespace tp::ads::test {
 namespace {
@@ -10,15 +10,15 @@ using Kind = AdsSdk::Record::Kind;
 
 class BannerViewTest : public AdsFixture {
 protected:
-    std::shared_ptr<BannerView> banner(AdSize size, AdPosition position = AdPosition::Bottom) {
-        auto view = BannerView::Create("banner-unit", size, position);
-        view->OnBannerAdLoaded += [this] { trace.push_back("loaded"); };
-        view->OnBannerAdLoadFailed += [this](const LoadAdError& e) {
+    std::shared_ptr<BannerAd> banner(AdSize size, AdPosition position = AdPosition::Bottom) {
+        auto view = BannerAd::Create("banner-unit", size, position);
+        view->onLoaded += [this] { trace.push_back("loaded"); };
+        view->onLoadFailed += [this](const LoadError& e) {
             trace.push_back("failed");
             loadErrors.push_back(e.code);
         };
-        view->OnAdImpressionRecorded += [this] { trace.push_back("impression"); };
-        view->OnAdPaid += [this](const AdValue&) { trace.push_back("paid"); };
+        view->onImpression += [this] { trace.push_back("impression"); };
+        view->onPaid += [this](const AdRevenue&) { trace.push_back("paid"); };
         return view;
     }
     std::vector<AdErrorCode> loadErrors;
@@ -27,7 +27,7 @@ protected:
 TEST_F(BannerViewTest, GoesOnScreenByItselfOnceLoaded) {
     frame();
     auto view = banner(AdSize::Banner(), AdPosition::TopRight);
-    view->LoadAd({});
+    view->load({});
     EXPECT_TRUE(view->isLoading());
     EXPECT_TRUE(sdk.visibleBanners().empty());
     run(1);
@@ -51,7 +51,7 @@ TEST_F(BannerViewTest, MediumRectangleHiddenAtOnceUsesMrecSettingsAndCountsTheIm
     frame();
     auto view = banner(AdSize::MediumRectangle(), AdPosition::BottomLeft);
     EXPECT_EQ(view->format(), AdFormat::MediumRectangle);
-    view->LoadAd({});
+    view->load({});
     view->Hide();
     run(2);
     EXPECT_TRUE(trace.empty()) << "the mrec latency applies, not the banner one";
@@ -68,11 +68,11 @@ TEST_F(BannerViewTest, MediumRectangleHiddenAtOnceUsesMrecSettingsAndCountsTheIm
 TEST_F(BannerViewTest, NoFillAndOfflineFailTheLoad) {
     sdk.network().settings.apply("banner fill=0");
     frame();
-    auto view = banner(AdSize::SmartBanner(), AdPosition::Top);
-    view->LoadAd({});
+    auto view = banner(AdSize::Stretched(), AdPosition::Top);
+    view->load({});
     run(1);
     sdk.setOnline(false);
-    view->LoadAd({});
+    view->load({});
     frame();
     EXPECT_EQ(trace, (Trace{"failed", "failed"}));
     EXPECT_EQ(loadErrors, (std::vector{AdErrorCode::NoFill, AdErrorCode::NetworkError}));
@@ -82,10 +82,10 @@ TEST_F(BannerViewTest, NoFillAndOfflineFailTheLoad) {
 TEST_F(BannerViewTest, DestroyCancelsTheLoadAndTakesItOffScreen) {
     frame();
     auto loading = banner(AdSize::Banner());
-    loading->LoadAd({});
+    loading->load({});
     loading->Destroy();
-    auto shown = banner(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth));
-    shown->LoadAd({});
+    auto shown = banner(AdSize::adaptive(AdSize::FullWidth));
+    shown->load({});
     run(1);
     EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"})) << "only the second view";
     shown->Destroy();
@@ -98,9 +98,9 @@ TEST_F(BannerViewTest, DestroyCancelsTheLoadAndTakesItOffScreen) {
 TEST_F(BannerViewTest, ANewLoadReplacesOneUnderWay) {
     frame();
     auto view = banner(AdSize::Banner());
-    view->LoadAd({});
+    view->load({});
     run(0.5);
-    view->LoadAd({});
+    view->load({});
     run(0.5);
     EXPECT_TRUE(trace.empty());
     run(0.5);
@@ -111,17 +111,17 @@ TEST_F(BannerViewTest, ANewLoadReplacesOneUnderWay) {
 
 TEST_F(BannerViewTest, DroppingTheViewDuringALoadIsSafe) {
     frame();
-    banner(AdSize::Banner())->LoadAd({});
+    banner(AdSize::Banner())->load({});
     run(2);
     EXPECT_TRUE(trace.empty());
     EXPECT_EQ(sdk.loadsUnderWay(), 0u);
 }
 
 TEST(AdSizeTest, AdaptiveHeightFollowsTheWidthWithinTheSdkBounds) {
-    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(320).height, 50);
-    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(480).height, 75);
-    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(1280).height, 90);
-    EXPECT_EQ(AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(AdSize::FullWidth).height, 50);
+    EXPECT_EQ(AdSize::adaptive(320).height, 50);
+    EXPECT_EQ(AdSize::adaptive(480).height, 75);
+    EXPECT_EQ(AdSize::adaptive(1280).height, 90);
+    EXPECT_EQ(AdSize::adaptive(AdSize::FullWidth).height, 50);
 }
 
 }  // namespace
@@ -131,20 +131,20 @@ namespace tp::ads::test {
 namespace {
 
 TEST(BannerViewTeardown, SdkDestroyedWithViewsAndEventsStillQueued) {
-    std::shared_ptr<BannerView> kept;
+    std::shared_ptr<BannerAd> kept;
     {
         AdsSdk sdk;
         sdk.pump(0);
-        kept = BannerView::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top);
-        kept->LoadAd({});
+        kept = BannerAd::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top);
+        kept->load({});
         sdk.pump(1);
         sdk.setOnline(false);
         // Its failure is queued and never delivered; the queue holds the only reference.
-        BannerView::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top)->LoadAd({});
+        BannerAd::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top)->load({});
         EXPECT_EQ(sdk.queuedEntries(), 1u);
     }
     EXPECT_TRUE(kept->isLoaded());
-    kept->LoadAd({});  // logged, nothing else
+    kept->load({});  // logged, nothing else
     kept->Destroy();
     EXPECT_TRUE(kept->isDestroyed());
 }

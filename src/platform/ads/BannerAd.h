@@ -18,34 +18,34 @@ class AdsSdk;
 // ad has loaded, unless it was hidden; Hide and Show toggle that. A view of
 // size MediumRectangle uses the network's mrec settings, any other the
 // banner settings. Main-thread only; the view may outlive the SDK.
-class BannerView : public std::enable_shared_from_this<BannerView> {
+class BannerAd : public std::enable_shared_from_this<BannerAd> {
 public:
-    // Through AdsSdk::current(). With none, the view is detached: LoadAd is
+    // Through AdsSdk::current(). With none, the view is detached: load is
     // logged and does nothing.
-    static std::shared_ptr<BannerView> Create(const std::string& adUnitId, AdSize size, AdPosition position);
-    static std::shared_ptr<BannerView> Create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
+    static std::shared_ptr<BannerAd> Create(const std::string& adUnitId, AdSize size, AdPosition position);
+    static std::shared_ptr<BannerAd> Create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
                                               AdPosition position);
-    ~BannerView();
-    BannerView(const BannerView&) = delete;
-    BannerView& operator=(const BannerView&) = delete;
+    ~BannerAd();
+    BannerAd(const BannerAd&) = delete;
+    BannerAd& operator=(const BannerAd&) = delete;
 
     // A new load replaces one still under way.
-    void LoadAd(const AdRequest& request);
+    void load(const AdQuery& request);
     void Show();
     void Hide();
     // Cancels a load under way and takes the view off screen for good.
     void Destroy();
 
-    AdEvent<> OnBannerAdLoaded;
-    AdEvent<const LoadAdError&> OnBannerAdLoadFailed;
-    AdEvent<const AdValue&> OnAdPaid;
-    AdEvent<> OnAdImpressionRecorded;
-    AdEvent<> OnAdClicked;
-    AdEvent<> OnAdFullScreenContentOpened;
-    AdEvent<> OnAdFullScreenContentClosed;
+    AdEvent<> onLoaded;
+    AdEvent<const LoadError&> onLoadFailed;
+    AdEvent<const AdRevenue&> onPaid;
+    AdEvent<> onImpression;
+    AdEvent<> onClicked;
+    AdEvent<> onOpened;
+    AdEvent<> onClosed;
 
     const std::string& adUnitId() const { return unitId_; }
-    AdSize GetAdSize() const { return size_; }
+    AdSize size() const { return size_; }
     AdPosition position() const { return position_; }
     AdFormat format() const { return format_; }
     bool isLoaded() const { return loaded_; }
@@ -54,7 +54,7 @@ public:
     bool isDestroyed() const { return destroyed_; }
     bool isOnScreen() const { return loaded_ && !hidden_ && !destroyed_; }
 
-    BannerView(AdKey, std::weak_ptr<AdsSdk* const> sdk, std::string unitId, AdSize size, AdPosition position);
+    BannerAd(AdKey, std::weak_ptr<AdsSdk* const> sdk, std::string unitId, AdSize size, AdPosition position);
 
 private:
     friend class AdsSdk;
