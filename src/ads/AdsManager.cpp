@@ -95,7 +95,7 @@ void AdsManager::onFirstFrame() {
     // option is on whether or not the SDK is initialised now.
     ads::AdsService::deliverOnMainThread(true);
     if (InternetStatus()) {
-        ads::AdsService::Initialize([](const ads::StartStatus& status) {
+        ads::AdsService::initialize([](const ads::StartStatus& status) {
             for (const auto& [name, adapter] : status.adapters()) {
                 if (adapter.state == ads::NetworkState::NotReady)
                     Log::info("Adapter: " + name + " not ready.");

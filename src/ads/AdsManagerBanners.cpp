@@ -68,8 +68,8 @@ void AdsManager::ShowBannerads(std::string name) {
 void AdsManager::RequestBanner(ads::AdSize adSize, ads::AdPosition pos) {
     if (!InternetStatus()) return;
     const std::string& id = unitId(TestBannerID, googleAdmob.AdmobBannerIds.AdmobBannerID);
-    if (bannerView) bannerView->Destroy();
-    bannerView = ads::BannerAd::Create(id, adSize, pos);
+    if (bannerView) bannerView->destroy();
+    bannerView = ads::BannerAd::create(id, adSize, pos);
     BannerToAdEvents();
     bannerView->load(ads::AdQuery{});
 }
@@ -84,7 +84,7 @@ void AdsManager::BannerToAdEvents() {
     v.onLoaded += [note] { note("Banner view loaded an ad."); };
     v.onLoadFailed += [note](const ads::LoadError& e) { note("Banner view failed to load an ad: " + e.text()); };
     v.onPaid += [note](const ads::AdRevenue& value) {
-        note("Banner view paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+        note("Banner view paid " + std::to_string(value.micros) + " " + value.currency + ".");
     };
     v.onImpression += [note] { note("Banner view recorded an impression."); };
     v.onClicked += [note] { note("Banner view was clicked."); };
@@ -93,11 +93,11 @@ void AdsManager::BannerToAdEvents() {
 }
 
 void AdsManager::HideBannerAd() {
-    if (bannerView) bannerView->Hide();
+    if (bannerView) bannerView->hide();
 }
 
 void AdsManager::DestroyBannerAd() {
-    if (bannerView) bannerView->Destroy();
+    if (bannerView) bannerView->destroy();
 }
 
 void AdsManager::LoadMediumRectangle() {
@@ -109,11 +109,11 @@ void AdsManager::LoadMediumRectangle() {
 void AdsManager::RequestMediumRectangle(ads::AdSize adSize, ads::AdPosition adPos) {
     if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
     const std::string& id = unitId(TestMediumRectangleID, googleAdmob.AdmobMediumRectangleIds.AdmobMediumRectangleID);
-    if (bannerViewMediumRectangle) bannerViewMediumRectangle->Destroy();
-    bannerViewMediumRectangle = ads::BannerAd::Create(id, adSize, adPos);
+    if (bannerViewMediumRectangle) bannerViewMediumRectangle->destroy();
+    bannerViewMediumRectangle = ads::BannerAd::create(id, adSize, adPos);
     MediumRectangleToAdEvents();
     bannerViewMediumRectangle->load(ads::AdQuery{});
-    bannerViewMediumRectangle->Hide();
+    bannerViewMediumRectangle->hide();
 }
 
 void AdsManager::MediumRectangleToAdEvents() {
@@ -131,7 +131,7 @@ void AdsManager::MediumRectangleToAdEvents() {
     };
     v.onLoadFailed += [note](const ads::LoadError& e) { note("Medium rectangle failed to load an ad: " + e.text()); };
     v.onPaid += [note](const ads::AdRevenue& value) {
-        note("Medium rectangle paid " + std::to_string(value.Value) + " " + value.CurrencyCode + ".");
+        note("Medium rectangle paid " + std::to_string(value.micros) + " " + value.currency + ".");
     };
     v.onImpression += [note] { note("Medium rectangle recorded an impression."); };
     v.onClicked += [note] { note("Medium rectangle was clicked."); };
@@ -142,13 +142,13 @@ void AdsManager::MediumRectangleToAdEvents() {
 void AdsManager::ShowMediumRectangleads() {
     if (!googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds || !InternetStatus()) return;
     if (IsDisPlayMediumRectangle || !IsLoadMediumRectangle || !bannerViewMediumRectangle) return;
-    bannerViewMediumRectangle->Show();
+    bannerViewMediumRectangle->show();
     IsDisPlayMediumRectangle = true;
 }
 
 void AdsManager::HideMediumRectangleAd() {
     if (bannerViewMediumRectangle) {
-        bannerViewMediumRectangle->Hide();
+        bannerViewMediumRectangle->hide();
         IsDisPlayMediumRectangle = false;
     }
     // Destroys the view just hidden and loads a fresh hidden one for next time.
@@ -157,7 +157,7 @@ void AdsManager::HideMediumRectangleAd() {
 
 void AdsManager::DestroyMediumRectangleAd() {
     if (googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds && bannerViewMediumRectangle)
-        bannerViewMediumRectangle->Destroy();
+        bannerViewMediumRectangle->destroy();
 }
 
 }  // namespace tp

@@ -18,10 +18,10 @@ void AdsManager::LoadInterstitialAds() {
     if (!InternetStatus()) return;
     const std::string id = unitId(TestInterstitalID, googleAdmob.AdmobinterstitalIds.AdmobInterstitalID);
     if (id.empty()) return;
-    if (interstitialAd) interstitialAd->Destroy();
+    if (interstitialAd) interstitialAd->destroy();
     IsDisPlayInterstital = true;
     if (IsShowLoading) ShowLoading(true);
-    ads::InterstitialAd::Load(id, ads::AdQuery{},
+    ads::InterstitialAd::load(id, ads::AdQuery{},
                               [self = ref<AdsManager>()](std::shared_ptr<ads::InterstitialAd> ad,
                                                          std::optional<ads::LoadError> error) {
                                   if (AdsManager* m = self.get()) m->interstitialLoaded(std::move(ad), error);
@@ -53,7 +53,7 @@ Routine AdsManager::ShowInterstitialAd(bool Check) {
             ShowLoading(true);
             co_await WaitReal{0.5};
         }
-        if (!IsLoadingClose && interstitialAd) interstitialAd->Show();
+        if (!IsLoadingClose && interstitialAd) interstitialAd->show();
         IsShowLoading = false;
         co_return;  // the overlay stays up until the ad's close event
     }
@@ -92,7 +92,7 @@ void AdsManager::interstitialImpression() {
 
 void AdsManager::DestroyInterstitialAd() {
     if (!interstitialAd) return;
-    interstitialAd->Destroy();
+    interstitialAd->destroy();
     interstitialAd.reset();
     IsDisPlayInterstital = false;
 }
@@ -102,8 +102,8 @@ void AdsManager::DestroyInterstitialAd() {
 void AdsManager::RequestAndLoadAppOpenAd() {
     if (!googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds || !InternetStatus()) return;
     const std::string id = unitId(TestAppOpenID, googleAdmob.AdmobAppOpenIds.AdmobAppOpenID);
-    if (appOpenAd) appOpenAd->Destroy();
-    ads::AppOpenAd::Load(id, ads::AdQuery{},
+    if (appOpenAd) appOpenAd->destroy();
+    ads::AppOpenAd::load(id, ads::AdQuery{},
                          [self = ref<AdsManager>()](std::shared_ptr<ads::AppOpenAd> ad, std::optional<ads::LoadError> error) {
                              AdsManager* m = self.get();
                              if (!m) return;
@@ -111,7 +111,7 @@ void AdsManager::RequestAndLoadAppOpenAd() {
                                  m->DebugLog("App open ad failed to load: " + error->text());
                                  m->isShowingAppOpenAd = false;
                                  if (m->appOpenAd) {
-                                     m->appOpenAd->Destroy();
+                                     m->appOpenAd->destroy();
                                      m->appOpenAd.reset();
                                  }
                                  return;
@@ -131,7 +131,7 @@ void AdsManager::ShowAppOpenAd() {
     if (!InternetStatus()) return;
     if (!IsAppOpenAdAvailable() || !googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds || !appOpenAd->canShow()) return;
     isShowingAppOpenAd = true;
-    appOpenAd->Show();
+    appOpenAd->show();
 }
 
 void AdsManager::AppOpenEventHandlers(ads::AppOpenAd& ad) {

@@ -22,10 +22,10 @@ void AdsManager::LoadRewardedAd() {
     if (!InternetStatus()) return;
     const std::string id = unitId(TestRewardedID, googleAdmob.AdmobRewardedIds.AdmobRewardedID);
     if (id.empty()) return;
-    if (RewardedAd) RewardedAd->Destroy();
+    if (RewardedAd) RewardedAd->destroy();
     IsDisPlayRewarded = true;
     ShowLoading(true);
-    ads::RewardedAd::Load(id, ads::AdQuery{},
+    ads::RewardedAd::load(id, ads::AdQuery{},
                           [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedAd> ad, std::optional<ads::LoadError> error) {
                               if (AdsManager* m = self.get()) m->rewardedLoaded(std::move(ad), error);
                           });
@@ -60,7 +60,7 @@ Routine AdsManager::_ShowRewardedAd(bool Check) {
     if (Check && RewardedAd && RewardedAd->canShow()) {
         co_await WaitReal{1};
         if (!IsLoadingClose && RewardedAd)
-            RewardedAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
+            RewardedAd->show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
                     m->DebugLog("Rewarded ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
                     m->CheckRewardedCallBack();
@@ -91,7 +91,7 @@ void AdsManager::RewardedAdEventHandlers(ads::RewardedAd& ad) {
 
 void AdsManager::DestroyRewardedAd() {
     if (!RewardedAd) return;
-    RewardedAd->Destroy();
+    RewardedAd->destroy();
     RewardedAd.reset();
     IsDisPlayRewarded = false;
 }
@@ -112,10 +112,10 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
     const std::string id =
         unitId(TestRewardedInterstitialID, googleAdmob.AdmobRewardedInterstitialIds.AdmobRewardedInterstitialID);
     if (id.empty()) return;
-    if (rewardedInterstitialAd) rewardedInterstitialAd->Destroy();
+    if (rewardedInterstitialAd) rewardedInterstitialAd->destroy();
     IsDisPlayRewardedInterstitial = true;
     ShowLoading(true);
-    ads::RewardedInterstitialAd::Load(
+    ads::RewardedInterstitialAd::load(
         id, ads::AdQuery{},
         [self = ref<AdsManager>()](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadError> error) {
             if (AdsManager* m = self.get()) m->rewardedInterstitialLoaded(std::move(ad), error);
@@ -151,7 +151,7 @@ Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
     if (Check && rewardedInterstitialAd && rewardedInterstitialAd->canShow()) {
         co_await WaitReal{1};
         if (!IsLoadingClose && rewardedInterstitialAd)
-            rewardedInterstitialAd->Show([self = ref<AdsManager>()](const ads::Reward& reward) {
+            rewardedInterstitialAd->show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
                     m->DebugLog("Rewarded interstitial ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
                     m->CheckRewardedInterstitialCallBack();
@@ -187,7 +187,7 @@ void AdsManager::RewardedInterstitialEventHandlers(ads::RewardedInterstitialAd& 
 
 void AdsManager::DestroyRewardedInterstitialAd() {
     if (!rewardedInterstitialAd) return;
-    rewardedInterstitialAd->Destroy();
+    rewardedInterstitialAd->destroy();
     rewardedInterstitialAd.reset();
     IsDisPlayRewardedInterstitial = false;
 }

@@ -72,10 +72,10 @@ protected:
     }
     std::shared_ptr<ads::InterstitialAd> showInterstitial() {
         std::shared_ptr<ads::InterstitialAd> ad;
-        ads::InterstitialAd::Load("unit", {}, [&](auto a, auto) { ad = a; });
+        ads::InterstitialAd::load("unit", {}, [&](auto a, auto) { ad = a; });
         run(sdk.network().settings[AdFormat::Interstitial].latency + 0.1);
         EXPECT_TRUE(ad);
-        if (ad) ad->Show();
+        if (ad) ad->show();
         run(0.1);
         return ad;
     }

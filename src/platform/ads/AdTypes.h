@@ -10,10 +10,10 @@ struct AdQuery {};
 
 // What an impression earned, raised with the paid event.
 struct AdRevenue {
-    enum class PrecisionType { Unknown, Estimated, Reported, Precise };
-    int64_t Value = 0;  // micros of the currency
-    std::string CurrencyCode = "USD";
-    PrecisionType Precision = PrecisionType::Estimated;
+    enum class Precision { Unknown, Estimated, Reported, Precise };
+    int64_t micros = 0;  // micros of the currency
+    std::string currency = "USD";
+    Precision precision = Precision::Estimated;
 };
 
 // The reward a rewarded format reports with its earned-reward callback.

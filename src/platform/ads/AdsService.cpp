@@ -14,7 +14,7 @@ AdsSdk* sdkFor(const char* call) {
 
 }  // namespace
 
-void AdsService::Initialize(std::function<void(const StartStatus&)> onComplete) {
+void AdsService::initialize(std::function<void(const StartStatus&)> onComplete) {
     if (auto* sdk = sdkFor("Initialize")) sdk->initialize(std::move(onComplete));
 }
 

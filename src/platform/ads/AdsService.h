@@ -12,7 +12,7 @@ namespace tp::ads {
 class AdsService {
 public:
     // The completion gets the adapter status map at a later pump.
-    static void Initialize(std::function<void(const StartStatus&)> onComplete);
+    static void initialize(std::function<void(const StartStatus&)> onComplete);
     // Hold every ad event and load result for the main thread: while a
     // full-screen ad covers the app they wait until it has closed.
     static void deliverOnMainThread(bool on);

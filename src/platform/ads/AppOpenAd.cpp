@@ -5,15 +5,15 @@
 
 namespace tp::ads {
 
-void AppOpenAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
+void AppOpenAd::load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
-        Load(*sdk, adUnitId, request, std::move(callback));
+        load(*sdk, adUnitId, request, std::move(callback));
         return;
     }
     Log::warning("ads: AppOpenAd::Load with no ads SDK running; the load is dropped");
 }
 
-void AppOpenAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
+void AppOpenAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::AppOpen, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
                                                            std::optional<LoadError> error) {
@@ -21,6 +21,6 @@ void AppOpenAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, L
                           });
 }
 
-void AppOpenAd::Show() { present({}); }
+void AppOpenAd::show() { present({}); }
 
 }  // namespace tp::ads

@@ -16,12 +16,12 @@ BannerAd::~BannerAd() {
     if (auto* s = sdk()) s->cancelLoad(pendingLoad_);
 }
 
-std::shared_ptr<BannerAd> BannerAd::Create(const std::string& adUnitId, AdSize size, AdPosition position) {
-    if (auto* sdk = AdsSdk::current()) return Create(*sdk, adUnitId, size, position);
+std::shared_ptr<BannerAd> BannerAd::create(const std::string& adUnitId, AdSize size, AdPosition position) {
+    if (auto* sdk = AdsSdk::current()) return create(*sdk, adUnitId, size, position);
     return std::make_shared<BannerAd>(AdKey{}, std::weak_ptr<AdsSdk* const>{}, adUnitId, size, position);
 }
 
-std::shared_ptr<BannerAd> BannerAd::Create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
+std::shared_ptr<BannerAd> BannerAd::create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
                                                AdPosition position) {
     auto view = std::make_shared<BannerAd>(AdKey{}, sdk.link(), adUnitId, size, position);
     sdk.registerBanner(view);
@@ -38,17 +38,17 @@ void BannerAd::load(const AdQuery&) {
     else Log::warning("ads: BannerAd::load with no ads SDK running; the load is dropped");
 }
 
-void BannerAd::Show() {
+void BannerAd::show() {
     if (auto* s = sdk()) s->showBanner(*this);
     else if (!destroyed_) hidden_ = false;
 }
 
-void BannerAd::Hide() {
+void BannerAd::hide() {
     if (auto* s = sdk()) s->hideBanner(*this);
     else hidden_ = true;
 }
 
-void BannerAd::Destroy() {
+void BannerAd::destroy() {
     if (auto* s = sdk()) s->destroyBanner(*this);
     else destroyed_ = true;
 }

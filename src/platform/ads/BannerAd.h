@@ -22,8 +22,8 @@ class BannerAd : public std::enable_shared_from_this<BannerAd> {
 public:
     // Through AdsSdk::current(). With none, the view is detached: load is
     // logged and does nothing.
-    static std::shared_ptr<BannerAd> Create(const std::string& adUnitId, AdSize size, AdPosition position);
-    static std::shared_ptr<BannerAd> Create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
+    static std::shared_ptr<BannerAd> create(const std::string& adUnitId, AdSize size, AdPosition position);
+    static std::shared_ptr<BannerAd> create(AdsSdk& sdk, const std::string& adUnitId, AdSize size,
                                               AdPosition position);
     ~BannerAd();
     BannerAd(const BannerAd&) = delete;
@@ -31,10 +31,10 @@ public:
 
     // A new load replaces one still under way.
     void load(const AdQuery& request);
-    void Show();
-    void Hide();
+    void show();
+    void hide();
     // Cancels a load under way and takes the view off screen for good.
-    void Destroy();
+    void destroy();
 
     AdEvent<> onLoaded;
     AdEvent<const LoadError&> onLoadFailed;

@@ -14,7 +14,7 @@ AdsSdk* FullScreenAd::sdk() const {
 
 bool FullScreenAd::canShow() const { return state_ == State::Ready && sdk() != nullptr; }
 
-void FullScreenAd::Destroy() {
+void FullScreenAd::destroy() {
     if (auto* s = sdk()) s->destroy(*this);
     else if (state_ != State::Showing) state_ = State::Destroyed;
 }

@@ -38,7 +38,7 @@ public:
     // Safe at any time. On an ad that is on screen it takes effect when the
     // ad closes: the player finishes it and its events (reward included) still
     // arrive. Events raised before the call are still delivered.
-    void Destroy();
+    void destroy();
 
     AdFormat format() const { return format_; }
     const std::string& adUnitId() const { return unitId_; }

@@ -5,15 +5,15 @@
 
 namespace tp::ads {
 
-void InterstitialAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
+void InterstitialAd::load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
-        Load(*sdk, adUnitId, request, std::move(callback));
+        load(*sdk, adUnitId, request, std::move(callback));
         return;
     }
     Log::warning("ads: InterstitialAd::Load with no ads SDK running; the load is dropped");
 }
 
-void InterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
+void InterstitialAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::Interstitial, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
                                                            std::optional<LoadError> error) {
@@ -21,6 +21,6 @@ void InterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuer
                           });
 }
 
-void InterstitialAd::Show() { present({}); }
+void InterstitialAd::show() { present({}); }
 
 }  // namespace tp::ads

@@ -14,10 +14,10 @@ public:
 
     // Through AdsSdk::current(); the callback gets the ad or the error, later,
     // from the SDK's pump. With no current SDK the call is logged and dropped.
-    static void Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
-    static void Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
 
-    void Show();
+    void show();
 
     InterstitialAd(AdKey, AdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Interstitial, std::move(unitId)) {}
 };

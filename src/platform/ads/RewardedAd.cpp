@@ -5,15 +5,15 @@
 
 namespace tp::ads {
 
-void RewardedAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
+void RewardedAd::load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
-        Load(*sdk, adUnitId, request, std::move(callback));
+        load(*sdk, adUnitId, request, std::move(callback));
         return;
     }
     Log::warning("ads: RewardedAd::Load with no ads SDK running; the load is dropped");
 }
 
-void RewardedAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
+void RewardedAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::Rewarded, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
                                                            std::optional<LoadError> error) {
@@ -21,7 +21,7 @@ void RewardedAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, 
                           });
 }
 
-void RewardedAd::Show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
+void RewardedAd::show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
 
 Reward RewardedAd::GetRewardItem() const {
     auto* s = sdk();

@@ -14,12 +14,12 @@ public:
 
     // Through AdsSdk::current(); the callback gets the ad or the error, later,
     // from the SDK's pump. With no current SDK the call is logged and dropped.
-    static void Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
-    static void Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
 
     // onUserEarnedReward runs when the player has earned the reward (reward=earn
     // and the ad watched to its end, or watch=never), after the impression.
-    void Show(std::function<void(const Reward&)> onUserEarnedReward);
+    void show(std::function<void(const Reward&)> onUserEarnedReward);
     Reward GetRewardItem() const;
 
     RewardedAd(AdKey, AdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::Rewarded, std::move(unitId)) {}

@@ -5,15 +5,15 @@
 
 namespace tp::ads {
 
-void RewardedInterstitialAd::Load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
+void RewardedInterstitialAd::load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
     if (auto* sdk = AdsSdk::current()) {
-        Load(*sdk, adUnitId, request, std::move(callback));
+        load(*sdk, adUnitId, request, std::move(callback));
         return;
     }
     Log::warning("ads: RewardedInterstitialAd::Load with no ads SDK running; the load is dropped");
 }
 
-void RewardedInterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
+void RewardedInterstitialAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
     sdk.requestFullScreen(AdFormat::RewardedInterstitial, adUnitId,
                           [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
                                                            std::optional<LoadError> error) {
@@ -21,7 +21,7 @@ void RewardedInterstitialAd::Load(AdsSdk& sdk, const std::string& adUnitId, cons
                           });
 }
 
-void RewardedInterstitialAd::Show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
+void RewardedInterstitialAd::show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
 
 Reward RewardedInterstitialAd::GetRewardItem() const {
     auto* s = sdk();

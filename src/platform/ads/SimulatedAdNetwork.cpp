@@ -24,12 +24,12 @@ bool SimulatedAdNetwork::drawFill(AdFormat format, const std::string& unitId) {
 AdRevenue SimulatedAdNetwork::paidValue(AdFormat format) const {
     AdRevenue v;
     switch (format) {
-        case AdFormat::Banner: v.Value = 1000; break;
-        case AdFormat::MediumRectangle: v.Value = 3000; break;
-        case AdFormat::Interstitial: v.Value = 20000; break;
-        case AdFormat::Rewarded: v.Value = 30000; break;
-        case AdFormat::RewardedInterstitial: v.Value = 25000; break;
-        case AdFormat::AppOpen: v.Value = 10000; break;
+        case AdFormat::Banner: v.micros = 1000; break;
+        case AdFormat::MediumRectangle: v.micros = 3000; break;
+        case AdFormat::Interstitial: v.micros = 20000; break;
+        case AdFormat::Rewarded: v.micros = 30000; break;
+        case AdFormat::RewardedInterstitial: v.micros = 25000; break;
+        case AdFormat::AppOpen: v.micros = 10000; break;
     }
     return v;
 }

@@ -48,8 +48,8 @@ TEST_F(AdsSdkLoad, ResultsArriveInTheOrderTheyCompleteNotTheOrderAsked) {
     sdk.network().settings.applyAll("interstitial latency=2;rewarded latency=1");
     frame();
     std::vector<std::string> order;
-    InterstitialAd::Load("slow", {}, [&](auto, auto) { order.push_back("interstitial"); });
-    RewardedAd::Load("fast", {}, [&](auto, auto) { order.push_back("rewarded"); });
+    InterstitialAd::load("slow", {}, [&](auto, auto) { order.push_back("interstitial"); });
+    RewardedAd::load("fast", {}, [&](auto, auto) { order.push_back("rewarded"); });
     run(2);
     EXPECT_EQ(order, (std::vector<std::string>{"rewarded", "interstitial"}));
 }
@@ -98,7 +98,7 @@ std::vector<bool> fillSequence(uint32_t seed) {
     std::vector<bool> filled;
     sdk.pump(0);
     for (int i = 0; i < 64; ++i)
-        InterstitialAd::Load(sdk, "unit", {}, [&](auto ad, auto) { filled.push_back(ad != nullptr); });
+        InterstitialAd::load(sdk, "unit", {}, [&](auto ad, auto) { filled.push_back(ad != nullptr); });
     sdk.pump(1);
     return filled;
 }
@@ -117,7 +117,7 @@ TEST(AdsSdkSeed, SameSeedSameFillsAnotherSeedOthers) {
     std::vector<bool> again;
     sdk.network().settings.apply("all fill=0.5");
     for (int i = 0; i < 64; ++i)
-        InterstitialAd::Load(sdk, "unit", {}, [&](auto ad, auto) { again.push_back(ad != nullptr); });
+        InterstitialAd::load(sdk, "unit", {}, [&](auto ad, auto) { again.push_back(ad != nullptr); });
     sdk.pump(0);
     sdk.pump(1);
     EXPECT_EQ(again, a);
@@ -179,7 +179,7 @@ TEST_F(AdsSdkLoad, RecordsRequestsAndOutcomes) {
 TEST(AdsSdkCurrent, LoadWithoutCurrentSdkIsDroppedAndLogged) {
     AdsSdk::setCurrent(nullptr);
     bool called = false;
-    InterstitialAd::Load("unit", {}, [&](auto, auto) { called = true; });
+    InterstitialAd::load("unit", {}, [&](auto, auto) { called = true; });
     EXPECT_FALSE(called);
     {
         AdsSdk sdk;
@@ -193,15 +193,15 @@ TEST(AdsSdkCurrent, AdOutlivingItsSdkIsInertNotDangling) {
     std::shared_ptr<RewardedAd> ad;
     {
         AdsSdk sdk;
-        RewardedAd::Load(sdk, "unit", {}, [&](auto a, auto) { ad = a; });
+        RewardedAd::load(sdk, "unit", {}, [&](auto a, auto) { ad = a; });
         sdk.pump(0);
         sdk.pump(1);
         ASSERT_TRUE(ad);
         EXPECT_TRUE(ad->canShow());
     }
     EXPECT_FALSE(ad->canShow());
-    ad->Show([](const Reward&) { FAIL(); });
-    ad->Destroy();
+    ad->show([](const Reward&) { FAIL(); });
+    ad->destroy();
     EXPECT_TRUE(ad->destroyed());
     EXPECT_EQ(ad->GetRewardItem().Amount, 0);
 }

@@ -154,7 +154,7 @@ TEST_F(AdsSdkCover, EverythingForTheMainThreadWaitsUntilTheAdHasClosed) {
     auto ad = loadAd(AdFormat::Interstitial);
     show(ad);
     AdsService::runOnMainThread([this] { trace.push_back("action"); });
-    auto banner = BannerAd::Create("banner", AdSize::Banner(), AdPosition::Bottom);
+    auto banner = BannerAd::create("banner", AdSize::Banner(), AdPosition::Bottom);
     banner->onLoaded += [this] { trace.push_back("banner loaded"); };
     banner->load({});
     run(5);
@@ -209,7 +209,7 @@ TEST_F(AdsSdkCover, DestroyWhileOnScreenWaitsForTheCloseAndLosesNoReward) {
     auto ad = loadAd(AdFormat::Rewarded);
     show(ad);
     frame();
-    ad->Destroy();
+    ad->destroy();
     EXPECT_TRUE(ad->destroyed());
     EXPECT_FALSE(ad->canShow());
     EXPECT_TRUE(sdk.isFullScreenShowing());
@@ -239,7 +239,7 @@ TEST_F(AdsSdkCover, EventsAlreadyRaisedSurviveADestroyBeforeTheNextPump) {
     show(ad);
     frame();
     sdk.dismiss();
-    ad->Destroy();
+    ad->destroy();
     EXPECT_EQ(ad->state(), FullScreenAd::State::Destroyed);
     frame();
     EXPECT_EQ(trace, (Trace{"pause", "resume", "opened", "impression", "reward coins", "paid", "closed"}));
@@ -251,9 +251,9 @@ TEST_F(AdsSdkCover, EventsAlreadyRaisedSurviveADestroyBeforeTheNextPump) {
 
 TEST_F(AdsSdkCover, ShowingFromALoadCallbackCoversTheRestOfThatPump) {
     frame();
-    RewardedAd::Load("unit", {}, [this](std::shared_ptr<RewardedAd> ad, auto) {
+    RewardedAd::load("unit", {}, [this](std::shared_ptr<RewardedAd> ad, auto) {
         traceEvents(*ad);
-        ad->Show([this](const Reward&) { trace.push_back("reward coins"); });
+        ad->show([this](const Reward&) { trace.push_back("reward coins"); });
     });
     AdsService::runOnMainThread([this] { trace.push_back("action"); });
     run(1);
@@ -283,7 +283,7 @@ TEST_F(AdsSdkCover, RecordsTheFlowWithFormatAndUnit) {
     auto ad = loadAd(AdFormat::Interstitial, "inter-7");
     show(ad);
     sdk.dismiss();
-    ad->Destroy();
+    ad->destroy();
     std::vector<Kind> kinds;
     for (const auto& r : sdk.history()) {
         kinds.push_back(r.kind);

@@ -11,7 +11,7 @@ class MobileAdsTest : public AdsFixture {};
 
 TEST_F(MobileAdsTest, InitializeReportsEveryAdapterAtTheNextPump) {
     std::vector<std::pair<std::string, NetworkState>> seen;
-    AdsService::Initialize([&](const StartStatus& status) {
+    AdsService::initialize([&](const StartStatus& status) {
         for (const auto& [name, st] : status.adapters()) seen.emplace_back(name, st.state);
     });
     EXPECT_TRUE(seen.empty());
@@ -26,7 +26,7 @@ TEST_F(MobileAdsTest, InitializeReportsEveryAdapterAtTheNextPump) {
 TEST_F(MobileAdsTest, InitializeOfflineLeavesEveryAdapterNotReady) {
     sdk.setOnline(false);
     int ready = 0, total = 0;
-    AdsService::Initialize([&](const StartStatus& status) {
+    AdsService::initialize([&](const StartStatus& status) {
         for (const auto& [name, st] : status.adapters()) {
             ++total;
             ready += st.state == NetworkState::Ready;
@@ -67,7 +67,7 @@ TEST(MobileAdsNoSdk, CallsWithoutASdkAreLoggedAndIgnored) {
     AdsSdk::setCurrent(nullptr);
     Log::clear();
     bool called = false;
-    AdsService::Initialize([&](const StartStatus&) { called = true; });
+    AdsService::initialize([&](const StartStatus&) { called = true; });
     AdsService::runOnMainThread([&] { called = true; });
     AdsService::deliverOnMainThread(true);
     EXPECT_FALSE(called);

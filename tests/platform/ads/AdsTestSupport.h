@@ -55,10 +55,10 @@ protected:
             ++out->calls;
         };
         switch (format) {
-            case AdFormat::Interstitial: InterstitialAd::Load(unitId, AdQuery{}, done); break;
-            case AdFormat::Rewarded: RewardedAd::Load(unitId, AdQuery{}, done); break;
-            case AdFormat::RewardedInterstitial: RewardedInterstitialAd::Load(unitId, AdQuery{}, done); break;
-            case AdFormat::AppOpen: AppOpenAd::Load(unitId, AdQuery{}, done); break;
+            case AdFormat::Interstitial: InterstitialAd::load(unitId, AdQuery{}, done); break;
+            case AdFormat::Rewarded: RewardedAd::load(unitId, AdQuery{}, done); break;
+            case AdFormat::RewardedInterstitial: RewardedInterstitialAd::load(unitId, AdQuery{}, done); break;
+            case AdFormat::AppOpen: AppOpenAd::load(unitId, AdQuery{}, done); break;
             default: ADD_FAILURE() << "not a full-screen format";
         }
         return out;
@@ -88,10 +88,10 @@ protected:
     // Show through the format's own Show; rewarded formats trace the reward.
     void show(const std::shared_ptr<FullScreenAd>& ad) {
         auto onReward = [this](const Reward& r) { trace.push_back("reward " + r.Type); };
-        if (auto a = std::dynamic_pointer_cast<InterstitialAd>(ad)) a->Show();
-        else if (auto b = std::dynamic_pointer_cast<AppOpenAd>(ad)) b->Show();
-        else if (auto c = std::dynamic_pointer_cast<RewardedAd>(ad)) c->Show(onReward);
-        else if (auto d = std::dynamic_pointer_cast<RewardedInterstitialAd>(ad)) d->Show(onReward);
+        if (auto a = std::dynamic_pointer_cast<InterstitialAd>(ad)) a->show();
+        else if (auto b = std::dynamic_pointer_cast<AppOpenAd>(ad)) b->show();
+        else if (auto c = std::dynamic_pointer_cast<RewardedAd>(ad)) c->show(onReward);
+        else if (auto d = std::dynamic_pointer_cast<RewardedInterstitialAd>(ad)) d->show(onReward);
     }
 
     AdsSdk sdk;

@@ -11,7 +11,7 @@ using Kind = AdsSdk::Record::Kind;
 class BannerViewTest : public AdsFixture {
 protected:
     std::shared_ptr<BannerAd> banner(AdSize size, AdPosition position = AdPosition::Bottom) {
-        auto view = BannerAd::Create("banner-unit", size, position);
+        auto view = BannerAd::create("banner-unit", size, position);
         view->onLoaded += [this] { trace.push_back("loaded"); };
         view->onLoadFailed += [this](const LoadError& e) {
             trace.push_back("failed");
@@ -39,9 +39,9 @@ TEST_F(BannerViewTest, GoesOnScreenByItselfOnceLoaded) {
     EXPECT_EQ(visible[0].position, AdPosition::TopRight);
     EXPECT_EQ(visible[0].size, AdSize::Banner());
 
-    view->Hide();
+    view->hide();
     EXPECT_TRUE(sdk.visibleBanners().empty());
-    view->Show();
+    view->show();
     frames(2);
     EXPECT_EQ(trace.size(), 3u) << "one impression per loaded ad";
 }
@@ -52,14 +52,14 @@ TEST_F(BannerViewTest, MediumRectangleHiddenAtOnceUsesMrecSettingsAndCountsTheIm
     auto view = banner(AdSize::MediumRectangle(), AdPosition::BottomLeft);
     EXPECT_EQ(view->format(), AdFormat::MediumRectangle);
     view->load({});
-    view->Hide();
+    view->hide();
     run(2);
     EXPECT_TRUE(trace.empty()) << "the mrec latency applies, not the banner one";
     run(1);
     EXPECT_EQ(trace, Trace{"loaded"});
     EXPECT_TRUE(view->isLoaded());
     EXPECT_FALSE(view->isOnScreen());
-    view->Show();
+    view->show();
     frame();
     EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"}));
     EXPECT_TRUE(view->isOnScreen());
@@ -83,13 +83,13 @@ TEST_F(BannerViewTest, DestroyCancelsTheLoadAndTakesItOffScreen) {
     frame();
     auto loading = banner(AdSize::Banner());
     loading->load({});
-    loading->Destroy();
+    loading->destroy();
     auto shown = banner(AdSize::adaptive(AdSize::FullWidth));
     shown->load({});
     run(1);
     EXPECT_EQ(trace, (Trace{"loaded", "impression", "paid"})) << "only the second view";
-    shown->Destroy();
-    shown->Show();
+    shown->destroy();
+    shown->show();
     EXPECT_FALSE(shown->isOnScreen());
     EXPECT_TRUE(sdk.visibleBanners().empty());
     EXPECT_EQ(sdk.loadsUnderWay(), 0u);
@@ -135,17 +135,17 @@ TEST(BannerViewTeardown, SdkDestroyedWithViewsAndEventsStillQueued) {
     {
         AdsSdk sdk;
         sdk.pump(0);
-        kept = BannerAd::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top);
+        kept = BannerAd::create(sdk, "unit", AdSize::Banner(), AdPosition::Top);
         kept->load({});
         sdk.pump(1);
         sdk.setOnline(false);
         // Its failure is queued and never delivered; the queue holds the only reference.
-        BannerAd::Create(sdk, "unit", AdSize::Banner(), AdPosition::Top)->load({});
+        BannerAd::create(sdk, "unit", AdSize::Banner(), AdPosition::Top)->load({});
         EXPECT_EQ(sdk.queuedEntries(), 1u);
     }
     EXPECT_TRUE(kept->isLoaded());
     kept->load({});  // logged, nothing else
-    kept->Destroy();
+    kept->destroy();
     EXPECT_TRUE(kept->isDestroyed());
 }
 
