@@ -22,7 +22,7 @@ void onDependenciesChecked(analytics::AnalyticsSdk* sdk, const analytics::Depend
         return;
     }
     analytics::CheckResult status = task.result();
-    if (status == analytics::CheckResult::Available) {
+    if (status == analytics::CheckResult::Ready) {
         (void)sdk->defaultApp();
         sdk->setCollectionEnabled(true);
     } else {

@@ -186,11 +186,11 @@ TEST_F(FirebaseHandlerTest, WithoutAnSdkNothingIsReportedAsSent) {
 
 TEST_F(FirebaseHandlerTest, FailedDependencyCheckLogsTheStatusAndLeavesCollectionOff) {
     AnalyticsSdkSettings s;
-    s.checkStatus = CheckResult::UnavailableMissing;
+    s.checkStatus = CheckResult::Missing;
     sdk->setSettings(s);
     auto& handler = addHandler();
     startUp();
-    EXPECT_TRUE(loggedAt(LogLevel::Error, "Could not resolve all Firebase dependencies: UnavailableMissing"));
+    EXPECT_TRUE(loggedAt(LogLevel::Error, "Could not resolve all Firebase dependencies: missing"));
     EXPECT_FALSE(sdk->collectionEnabled());
     // Later events are still handed over; the SDK drops them without collection.
     handler.Firebaselog("game_start");

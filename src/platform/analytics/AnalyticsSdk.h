@@ -24,7 +24,7 @@ struct AnalyticsSdkSettings {
     // Real time the dependency check takes on the worker thread.
     std::chrono::milliseconds checkLatency{0};
     // Status the check completes with.
-    CheckResult checkStatus = CheckResult::Available;
+    CheckResult checkStatus = CheckResult::Ready;
     // The check raises instead of completing: the task is faulted.
     bool checkThrows = false;
     // logEvent raises AnalyticsError.

@@ -2,31 +2,31 @@
 
 namespace tp::analytics {
 
-// Outcome of the dependency check. Everything but Available means the SDK
+// Outcome of the dependency check. Everything but Ready means the SDK
 // cannot be trusted to collect; the names are what the SDK prints.
 enum class CheckResult {
-    Available,
-    UnavailableDisabled,
-    UnavailableInvalid,
-    UnavailableMissing,
-    UnavailablePermission,
-    UnavailableUpdateRequired,
-    UnavailableUpdating,
-    UnavailableOther,
+    Ready,
+    Disabled,
+    Invalid,
+    Missing,
+    NoPermission,
+    NeedsUpdate,
+    Updating,
+    Other,
 };
 
 inline const char* toString(CheckResult status) {
     switch (status) {
-        case CheckResult::Available: return "Available";
-        case CheckResult::UnavailableDisabled: return "UnavailableDisabled";
-        case CheckResult::UnavailableInvalid: return "UnavailableInvalid";
-        case CheckResult::UnavailableMissing: return "UnavailableMissing";
-        case CheckResult::UnavailablePermission: return "UnavailablePermission";
-        case CheckResult::UnavailableUpdateRequired: return "UnavailableUpdateRequired";
-        case CheckResult::UnavailableUpdating: return "UnavailableUpdating";
-        case CheckResult::UnavailableOther: return "UnavailableOther";
+        case CheckResult::Ready: return "ready";
+        case CheckResult::Disabled: return "disabled";
+        case CheckResult::Invalid: return "invalid";
+        case CheckResult::Missing: return "missing";
+        case CheckResult::NoPermission: return "no permission";
+        case CheckResult::NeedsUpdate: return "needs update";
+        case CheckResult::Updating: return "updating";
+        case CheckResult::Other: return "other";
     }
-    return "UnavailableOther";
+    return "other";
 }
 
 }  // namespace tp::analytics

@@ -50,7 +50,7 @@ void DependencyTask::then(Continuation fn) const {
 
 void DependencyTask::complete(CheckResult status) const { finish(false, status, {}); }
 
-void DependencyTask::fault(std::string error) const { finish(true, CheckResult::UnavailableOther, std::move(error)); }
+void DependencyTask::fault(std::string error) const { finish(true, CheckResult::Other, std::move(error)); }
 
 void DependencyTask::finish(bool faulted, CheckResult status, std::string error) const {
     std::vector<Continuation> ready;

@@ -50,7 +50,7 @@ private:
         std::mutex mutex;
         bool completed = false;
         bool faulted = false;
-        CheckResult status = CheckResult::UnavailableOther;
+        CheckResult status = CheckResult::Other;
         std::string error;
         std::vector<Continuation> continuations;
         std::weak_ptr<AnalyticsWorker> worker;

@@ -101,7 +101,7 @@ TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
     AnalyticsSdk sdk(dir.path());
     std::promise<void> enabled;
     sdk.checkDependencies().then([&](const DependencyTask& task) {
-        if (task.result() == CheckResult::Available) sdk.setCollectionEnabled(true);
+        if (task.result() == CheckResult::Ready) sdk.setCollectionEnabled(true);
         enabled.set_value();
     });
     ASSERT_EQ(enabled.get_future().wait_for(5s), std::future_status::ready);

@@ -17,7 +17,7 @@ namespace {
 struct Seen {
     std::thread::id thread;
     bool faulted = false;
-    CheckResult status = CheckResult::Available;
+    CheckResult status = CheckResult::Ready;
     std::string error;
 };
 
@@ -49,8 +49,8 @@ protected:
 };
 
 TEST_F(DependencyTaskTest, ContinuationRunsOnWorkerAndSeesConfiguredStatus) {
-    for (auto status : {CheckResult::Available, CheckResult::UnavailableMissing,
-                        CheckResult::UnavailableUpdateRequired, CheckResult::UnavailableOther}) {
+    for (auto status : {CheckResult::Ready, CheckResult::Missing,
+                        CheckResult::NeedsUpdate, CheckResult::Other}) {
         SCOPED_TRACE(toString(status));
         AnalyticsSdkSettings settings;
         settings.checkStatus = status;
