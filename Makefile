@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?=
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTRAILPARK_WERROR=$(WERROR)
 
-.PHONY: all deps configure build run test test-main test-asan test-tsan test-fuzz bench clean
+.PHONY: all deps configure build run install package test test-main test-asan test-tsan test-fuzz bench clean
 
 all: build
 
@@ -27,6 +27,16 @@ run: build
 	  echo "No display found: running the headless autoplay."; \
 	  $(BUILD_DIR)/trailpark --headless --autoplay $(if $(DATA_DIR),--data-dir $(DATA_DIR)); \
 	fi
+
+# `make install PREFIX=DIR` (default /usr/local): the game in DIR/bin, its assets
+# in DIR/share/trailpark, the desktop entry, icons, metainfo and man page.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, trailpark_VERSION_ARCH.deb in the build directory.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
 
 # The whole suite, then again under AddressSanitizer and UndefinedBehaviorSanitizer,
 # then the threaded parts under ThreadSanitizer, then the fuzz targets for a while.

@@ -9,8 +9,31 @@ namespace tp::app {
 const char* usage() {
     return "usage: trailpark [--headless] [--autoplay [--levels A-B]] [--script FILE.scn] [--data-dir DIR] [--assets DIR]\n"
            "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"]\n"
-           "                 [--report-events [DIR]]";
+           "                 [--report-events [DIR]] [--help] [--version]";
 }
+
+std::string helpText() {
+    return std::string(usage()) +
+           "\n\n"
+           "Drive offroad courses and park before the clock runs out. With no options the game\n"
+           "opens a window; without a display it plays the headless autoplay.\n\n"
+           "  --headless            run without a window, on a manual clock\n"
+           "  --autoplay            play through the menus and every level with the autopilot\n"
+           "  --levels A-B          with --autoplay: only levels A to B, without the menus\n"
+           "  --script FILE.scn     run a scenario file and report its checks\n"
+           "  --data-dir DIR        saved progress (default $XDG_DATA_HOME/trailpark)\n"
+           "  --assets DIR          the game's scenes and prefabs (default: found beside the game)\n"
+           "  --memory-mb N         the device memory the game sees\n"
+           "  --offline             start with the network unreachable\n"
+           "  --seed N              seed of the simulated ad network\n"
+           "  --ads SETTINGS        simulated ad network, \"FORMAT KEY=VALUE...;...\"\n"
+           "  --report-events [DIR] per-level funnel from the analytics events in DIR\n"
+           "  --help                this text\n"
+           "  --version             the game's version\n\n"
+           "Screenshots (F12) go to the pictures folder, in Trailpark/.";
+}
+
+std::string versionText() { return std::string("trailpark ") + TRAILPARK_VERSION; }
 
 static bool parseInt(const std::string& s, long long lo, long long hi, long long& out) {
     if (s.empty()) return false;
@@ -37,6 +60,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--offline") o.offline = true;
         else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
         else if (a == "--script") {
             auto v = value("a file");
             if (!v) return r;

@@ -19,6 +19,7 @@ struct CommandLine {
     bool reportEvents = false;
     std::string reportDir;
     bool help = false;
+    bool version = false;
 };
 
 struct CommandLineResult {
@@ -28,5 +29,9 @@ struct CommandLineResult {
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 const char* usage();
+// The usage line and what each option does, for --help.
+std::string helpText();
+// "trailpark 1.0.0", for --version.
+std::string versionText();
 
 }  // namespace tp::app

@@ -6,6 +6,7 @@
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
+#include "app/AssetsDirectory.h"
 #include "app/TracedPreferences.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
@@ -20,10 +21,6 @@
 #include "platform/prefs/SqlitePreferences.h"
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"
-
-#ifndef TRAILPARK_ASSETS_DIR
-#define TRAILPARK_ASSETS_DIR "assets"
-#endif
 
 namespace tp::app {
 
@@ -58,11 +55,7 @@ GameOptions gameOptionsFrom(const CommandLine& cl) {
     return o;
 }
 
-std::filesystem::path Game::defaultAssetsDir() {
-    if (const char* env = std::getenv("TRAILPARK_ASSETS")) return env;
-    if (std::filesystem::exists("assets/build.json")) return "assets";
-    return TRAILPARK_ASSETS_DIR;
-}
+std::filesystem::path Game::defaultAssetsDir() { return AssetsDirectory::forThisProcess(); }
 
 void registerAllTypes() {
     static std::once_flag once;

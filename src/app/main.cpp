@@ -22,7 +22,11 @@ int main(int argc, char** argv) {
     }
     const CommandLine& o = cl.options;
     if (o.help) {
-        std::cout << usage() << "\n";
+        std::cout << helpText() << "\n";
+        return 0;
+    }
+    if (o.version) {
+        std::cout << versionText() << "\n";
         return 0;
     }
     if (o.reportEvents) {

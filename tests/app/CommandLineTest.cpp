@@ -39,6 +39,16 @@ TEST(CommandLine, EveryGameOptionReachesTheGame) {
     EXPECT_TRUE(o.persistentStore);
 }
 
+TEST(CommandLine, HelpExplainsEveryOption) {
+    for (const char* flag : {"--help", "-h"}) EXPECT_TRUE(parseCommandLine({flag}).options.help) << flag;
+    EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+    const std::string help = helpText();
+    EXPECT_EQ(help.rfind(usage(), 0), 0u) << "the usage line comes first";
+    for (const char* opt : {"--headless", "--autoplay", "--levels", "--script", "--data-dir", "--assets", "--memory-mb",
+                            "--offline", "--seed", "--ads", "--report-events", "--help", "--version"})
+        EXPECT_NE(help.find(std::string("  ") + opt + " "), std::string::npos) << opt << " is not explained";
+}
+
 TEST(CommandLine, RejectsBadArgumentsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"},          {"--script"},           {"--memory-mb", "0"}, {"--memory-mb", "lots"},

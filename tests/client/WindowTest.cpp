@@ -1,5 +1,7 @@
 #include "ClientTestSupport.h"
 
+#include <fstream>
+
 #include <SDL2/SDL.h>
 
 #include "app/client/PngFile.h"
@@ -139,10 +141,18 @@ TEST_F(WindowTest, ATapOnATouchScreenPressesTheButton) {
 TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
     ASSERT_EQ(game->start(), std::nullopt);  // build index 0 of the fixtures: the showroom
     steps(8);
+    // The player's pictures folder, as the desktop names it.
+    std::filesystem::create_directories(data.path() / "config");
+    std::ofstream(data.path() / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (data.path() / "Pictures").string() << "\"\n";
+    const char* oldConfig = getenv("XDG_CONFIG_HOME");
+    std::string restore = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", (data.path() / "config").c_str(), 1);
     key(SDL_KEYDOWN, SDL_SCANCODE_F12);
     steps(1);
+    if (oldConfig) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
     ASSERT_TRUE(client->lastScreenshot());
-    EXPECT_EQ(client->lastScreenshot()->parent_path(), data.path());
+    EXPECT_EQ(client->lastScreenshot()->parent_path(), data.path() / "Pictures/Trailpark");
     auto img = PngFile::read(*client->lastScreenshot());
     ASSERT_TRUE(img);
     EXPECT_EQ(img->width, game->runtime().system().screenWidth);

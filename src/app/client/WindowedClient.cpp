@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/Game.h"
+#include "app/UserDirectories.h"
 #include "app/client/PauseKey.h"
 #include "app/client/PngFile.h"
 #include "app/client/SdlMixerAudio.h"
@@ -236,7 +237,7 @@ bool WindowedClient::step() {
     window_->swap();
     if (screenshotWanted_) {
         screenshotWanted_ = false;
-        auto file = PngFile::freshName(rt.dataDir().empty() ? std::filesystem::path(".") : rt.dataDir());
+        auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.dataDir()));
         if (auto err = screenshot(file))
             Log::warning("screenshot: " + *err);
         else {

@@ -47,7 +47,7 @@ public:
 
     // Handles one event as the loop would (tests push real events instead).
     void handle(const SDL_Event& event);
-    // Writes the last drawn frame; the F12 key does this into the data directory.
+    // Writes the last drawn frame; the F12 key does this into the pictures folder.
     std::optional<std::string> screenshot(const std::filesystem::path& file) const;
     std::optional<std::filesystem::path> lastScreenshot() const { return lastScreenshot_; }
 

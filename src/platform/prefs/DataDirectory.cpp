@@ -14,11 +14,23 @@ std::filesystem::path environmentPath(const char* name) {
 }
 
 std::filesystem::path defaultPath() {
+    auto home = environmentPath("HOME");
+    auto underHome = home.empty() ? std::filesystem::path() : home / ".local" / "share" / "trailpark";
     // Relative values are invalid by the XDG rules and are ignored.
     auto xdg = environmentPath("XDG_DATA_HOME");
-    if (xdg.is_absolute()) return xdg / "trailpark";
-    auto home = environmentPath("HOME");
-    if (!home.empty()) return home / ".local" / "share" / "trailpark";
+    if (xdg.is_absolute()) {
+        auto dir = xdg / "trailpark";
+        // Progress saved before XDG_DATA_HOME was set stays in use while the
+        // new place does not exist.
+        std::error_code ec;
+        if (!underHome.empty() && !std::filesystem::exists(dir, ec) && std::filesystem::is_directory(underHome, ec) &&
+            !std::filesystem::is_empty(underHome, ec)) {
+            Log::info("Game data stays in " + underHome.string() + " (nothing in " + dir.string() + " yet)");
+            return underHome;
+        }
+        return dir;
+    }
+    if (!underHome.empty()) return underHome;
     Log::warning("Neither XDG_DATA_HOME nor HOME is set; keeping game data in ./trailpark");
     return "trailpark";
 }

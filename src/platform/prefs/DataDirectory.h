@@ -5,8 +5,10 @@
 namespace tp {
 
 // Where the game keeps its files on a desktop: the given override, else
-// $XDG_DATA_HOME/trailpark, else $HOME/.local/share/trailpark. Phone builds
-// supply their own path as the override.
+// $XDG_DATA_HOME/trailpark, else $HOME/.local/share/trailpark. A game saved
+// under $HOME/.local/share before XDG_DATA_HOME was set is still found there
+// while the XDG place does not exist. Phone builds supply their own path as
+// the override.
 class DataDirectory {
 public:
     // Creates the directory; a failure is logged and the path still returned,

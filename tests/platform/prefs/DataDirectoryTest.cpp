@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,30 @@ TEST(DataDirectoryTest, PicksOverrideThenXdgThenHomeAndCreatesIt) {
         fs::remove_all(got);
     }
     EXPECT_FALSE(fs::exists("relative"));
+    fs::remove_all(root);
+}
+
+// A game saved under $HOME/.local/share before XDG_DATA_HOME was set keeps
+// its progress; once the XDG place exists it wins.
+TEST(DataDirectoryTest, KeepsUsingTheOldPlaceUntilTheXdgOneExists) {
+    std::string pattern = (fs::temp_directory_path() / "tp-datadir-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    EnvironmentGuard guard;
+    EnvironmentGuard::set("HOME", (root / "home").string());
+    EnvironmentGuard::set("XDG_DATA_HOME", (root / "xdg").string());
+    const fs::path old = root / "home/.local/share/trailpark";
+
+    fs::create_directories(old);
+    EXPECT_EQ(DataDirectory::resolve(std::nullopt), root / "xdg/trailpark") << "an empty old place is not kept";
+    fs::remove_all(root / "xdg");
+
+    std::ofstream(old / "prefs.sqlite") << "saved";
+    EXPECT_EQ(DataDirectory::resolve(std::nullopt), old);
+    EXPECT_FALSE(fs::exists(root / "xdg/trailpark"));
+
+    fs::create_directories(root / "xdg/trailpark");
+    EXPECT_EQ(DataDirectory::resolve(std::nullopt), root / "xdg/trailpark");
     fs::remove_all(root);
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+
+namespace tp::app {
+
+// Where the game's scenes and prefabs are when --assets does not say: an
+// installed game finds them beside its executable (so a moved prefix still
+// works), a build-tree run in the source tree it was built from.
+class AssetsDirectory {
+public:
+    struct Places {
+        std::optional<std::filesystem::path> environment;  // TRAILPARK_ASSETS
+        std::filesystem::path executableDir;                // empty when unknown
+        std::filesystem::path workingDir;
+        std::filesystem::path builtIn;  // the source tree's assets
+    };
+    // Tried in this order: the environment, the install layout beside the
+    // executable, ./assets, the built-in path (also the answer when none holds a
+    // scene list, so the load error names a real place).
+    static std::filesystem::path find(const Places& places);
+    static std::filesystem::path forThisProcess();
+    // The assets of an install, relative to its executable's directory.
+    static std::filesystem::path installedRelative();
+};
+
+}  // namespace tp::app
