@@ -32,7 +32,7 @@ run: build
 # in DIR/share/trailpark, the desktop entry, icons, metainfo and man page.
 PREFIX ?= /usr/local
 install: build
-	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX) --strip
 
 # The Debian package, trailpark_VERSION_ARCH.deb in the build directory.
 package: build

@@ -58,11 +58,11 @@ include(CPack)
 # except under CI, where the tools are expected.
 if(NOT TRAILPARK_SANITIZE AND NOT TRAILPARK_FUZZ)
   add_test(NAME packaging.install
-           COMMAND ${TRAILPARK_PACKAGING}/test-install ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+           COMMAND ${TRAILPARK_PACKAGING}/test-install ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
   add_test(NAME packaging.validate
            COMMAND ${TRAILPARK_PACKAGING}/test-validate ${TRAILPARK_PACKAGING} ${PROJECT_VERSION})
   add_test(NAME packaging.deb
-           COMMAND ${TRAILPARK_PACKAGING}/test-deb ${CMAKE_BINARY_DIR} ${PROJECT_VERSION})
+           COMMAND ${TRAILPARK_PACKAGING}/test-deb ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_CPACK_COMMAND})
   set_tests_properties(packaging.install packaging.validate packaging.deb PROPERTIES
     LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
