@@ -15,14 +15,14 @@ const char* usage() {
 std::string helpText() {
     return std::string(usage()) +
            "\n\n"
-           "Drive offroad courses and park before the clock runs out. With no options the game\n"
-           "opens a window; without a display it plays the headless autoplay.\n\n"
+           "Drive offroad courses and park before the clock runs out. With no options\n"
+           "the game opens a window; without a display it plays the headless autoplay.\n\n"
            "  --headless            run without a window, on a manual clock\n"
-           "  --autoplay            play through the menus and every level with the autopilot\n"
+           "  --autoplay            play the menus and every level with the autopilot\n"
            "  --levels A-B          with --autoplay: only levels A to B, without the menus\n"
            "  --script FILE.scn     run a scenario file and report its checks\n"
            "  --data-dir DIR        saved progress (default $XDG_DATA_HOME/trailpark)\n"
-           "  --assets DIR          the game's scenes and prefabs (default: found beside the game)\n"
+           "  --assets DIR          scenes and prefabs (default: beside the executable)\n"
            "  --memory-mb N         the device memory the game sees\n"
            "  --offline             start with the network unreachable\n"
            "  --seed N              seed of the simulated ad network\n"
@@ -30,7 +30,7 @@ std::string helpText() {
            "  --report-events [DIR] per-level funnel from the analytics events in DIR\n"
            "  --help                this text\n"
            "  --version             the game's version\n\n"
-           "Screenshots (F12) go to the pictures folder, in Trailpark/.";
+           "Screenshots (F12) go to Trailpark/ in the pictures folder.";
 }
 
 std::string versionText() { return std::string("trailpark ") + TRAILPARK_VERSION; }
