@@ -29,7 +29,9 @@ fs::path AssetsDirectory::find(const Places& places) {
         if (holdsScenes(installed)) return installed;
     }
     if (holdsScenes(places.workingDir / "assets")) return "assets";
-    return places.builtIn;
+    if (holdsScenes(places.builtIn) || places.executableDir.empty()) return places.builtIn;
+    // Nothing found: the load error then names where an install keeps them.
+    return (places.executableDir / installedRelative()).lexically_normal();
 }
 
 fs::path AssetsDirectory::forThisProcess() {

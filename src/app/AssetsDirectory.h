@@ -16,8 +16,8 @@ public:
         std::filesystem::path builtIn;  // the source tree's assets
     };
     // Tried in this order: the environment, the install layout beside the
-    // executable, ./assets, the built-in path (also the answer when none holds a
-    // scene list, so the load error names a real place).
+    // executable, ./assets, the built-in path. When none holds a scene list the
+    // install layout is the answer, so the load error names that place.
     static std::filesystem::path find(const Places& places);
     static std::filesystem::path forThisProcess();
     // The assets of an install, relative to its executable's directory.

@@ -32,15 +32,15 @@ TEST(AssetsDirectory, PrefersTheEnvironmentThenTheInstallThenTheWorkingDirectory
         AssetsDirectory::Places places;
         fs::path expected;
     };
-    const fs::path builtIn = "/built/in/assets";
+    const fs::path builtIn = source / "assets", gone = root.path() / "gone/assets";
     const Case cases[] = {
         {"environment wins", {fs::path("/from/env"), prefix / "bin", source, builtIn}, "/from/env"},
         {"installed, run from anywhere", {std::nullopt, prefix / "bin", empty, builtIn}, prefix / "share/trailpark"},
         {"installed, run from a source tree", {std::nullopt, prefix / "bin", source, builtIn}, prefix / "share/trailpark"},
         {"build tree, run from the source tree", {std::nullopt, source / "build", source, builtIn}, "assets"},
         {"build tree, run from elsewhere", {std::nullopt, source / "build", empty, builtIn}, builtIn},
-        {"a bin without share beside it", {std::nullopt, empty / "bin", empty, builtIn}, builtIn},
         {"executable unknown", {std::nullopt, fs::path(), empty, builtIn}, builtIn},
+        {"nothing anywhere: the install's place", {std::nullopt, empty / "bin", empty, gone}, empty / "share/trailpark"},
     };
     for (const auto& c : cases) EXPECT_EQ(AssetsDirectory::find(c.places), c.expected) << c.name;
 }
