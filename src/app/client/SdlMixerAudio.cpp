@@ -143,9 +143,12 @@ void SdlMixerAudio::stop(const AudioSource& source) {
 void SdlMixerAudio::setPaused(bool p) {
     AudioDevice::setPaused(p);
     if (!open_) return;
-    if (p)
+    if (p) {
+        // The mixer marks a channel paused with the tick count, which reads 0
+        // in the first millisecond after start-up: such a pause would not hold.
+        while (SDL_GetTicks() == 0) SDL_Delay(1);
         Mix_Pause(-1);
-    else
+    } else
         Mix_Resume(-1);
 }
 
