@@ -1,13 +1,10 @@
 #include "ads/AdsSdkSystem.h"
 
-#include "ads/AdsSettingsKeys.h"
 #include "platform/Runtime.h"
 
 namespace tp {
 
 AdsSdkSystem::AdsSdkSystem(Runtime& runtime, uint32_t seed) : sdk_(seed) {
-    for (const char* key : adskeys::kTestUnitIds)
-        if (runtime.settings().has(key)) sdk_.network().addTestUnitId(runtime.settings().getString(key));
     // The runtime owns this system, so it outlives every call.
     sdk_.onAppPause = [&runtime](bool paused) { runtime.notifyAppPause(paused); };
     sdk_.setOnline(runtime.system().online());

@@ -28,8 +28,4 @@ inline constexpr const char* kRateUsLink = "links.rateUs";
 inline constexpr const char* kPrivacyLink = "links.privacy";
 inline constexpr const char* kCrossPromotionLink = "links.crossPromotion";
 
-// The unit ids the simulated network treats as test ids (they always fill).
-inline constexpr const char* kTestUnitIds[] = {kTestBannerId,       kTestMediumRectangleId, kTestAppOpenId,
-                                               kTestInterstitialId, kTestRewardedId,        kTestRewardedInterstitialId};
-
 }  // namespace tp::adskeys

@@ -242,12 +242,22 @@ TEST_F(AdsTest, TheGamesSettingsFillTheIdsAndTheSceneKeepsWhatItSets) {
         EXPECT_TRUE(s.has(key)) << key;
 }
 
-TEST_F(AdsTest, TestAdsUseTheTestIdsWhichAlwaysFill) {
+// Test ids get the network's settings like any other, so faults can be tried on a test-ads build.
+TEST_F(AdsTest, TestAdsUseTheTestIdsUnderTheSameNetworkSettings) {
     AdsManager& m = start("", [](AdsManager& mm) { mm.isTestAds = true; });
-    network(AdFormat::Interstitial).fill = 0;
     m.ShowInterstitialAd();
     ASSERT_TRUE(runUntil([&] { return bool(m.interstitialAd); }, 3));
     EXPECT_EQ(m.interstitialAd->adUnitId(), m.TestInterstitalID);
+    sdk().dismiss();
+    ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayInterstital; }, 10));
+
+    network(AdFormat::Interstitial).fill = 0;
+    m.ShowInterstitialAd();
+    ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayInterstital; }, 3));
+    const auto& last = sdk().history().back();
+    EXPECT_EQ(last.kind, Kind::LoadFailed);
+    EXPECT_EQ(last.unitId, m.TestInterstitalID);
+    EXPECT_FALSE(m.interstitialAd);
 }
 
 }  // namespace

@@ -44,9 +44,9 @@ std::optional<std::string> applyKey(FormatSettings& s, std::string_view key, std
         if (!v || *v < 0) return pair + ": latency is a number of seconds, 0 or more";
         s.latency = *v;
     } else if (key == "show") {
-        if (value == "ok") s.showFails = false;
-        else if (value == "fail") s.showFails = true;
-        else return pair + ": show is ok or fail";
+        if (value != "ok" && value != "fail" && value != "refuse") return pair + ": show is ok, fail or refuse";
+        s.showFails = value == "fail";
+        s.showRefused = value == "refuse";
     } else if (key == "watch") {
         if (value == "never") {
             s.watch.reset();

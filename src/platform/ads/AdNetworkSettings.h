@@ -15,6 +15,7 @@ struct FormatSettings {
     bool showFails = false;            // show=fail: Show raises the failed-to-show event
     std::optional<double> watch = 5.0; // real seconds until the ad closes itself; empty: never
     bool earnReward = true;            // reward=earn / reward=skip
+    bool showRefused = false;          // show=refuse: a loaded ad answers canShow() false
 
     friend bool operator==(const FormatSettings&, const FormatSettings&) = default;
 };
@@ -22,7 +23,7 @@ struct FormatSettings {
 // The per-format settings and their text form:
 //   FORMAT KEY=VALUE...            (the scenario `ads` command; FORMAT may be `all`)
 //   GROUP;GROUP...                 (the --ads option)
-// keys: fill=0..1, latency=SECONDS, show=ok|fail, watch=SECONDS|never, reward=earn|skip.
+// keys: fill=0..1, latency=SECONDS, show=ok|fail|refuse, watch=SECONDS|never, reward=earn|skip.
 // A text with an error changes nothing and the message names the bad part.
 class AdNetworkSettings {
 public:

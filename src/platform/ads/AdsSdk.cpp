@@ -121,7 +121,7 @@ uint64_t AdsSdk::startLoad(AdFormat format, const std::string& unitId, Completio
         return 0;
     }
     const uint64_t id = nextLoad_++;
-    const bool fills = network_.drawFill(format, unitId);
+    const bool fills = network_.drawFill(format);
     loads_.push_back({id, format, unitId, network_.settings[format].latency, now_, fills, std::move(complete)});
     return id;
 }
@@ -139,13 +139,15 @@ void AdsSdk::setOnline(bool online) {
 }
 
 void AdsSdk::requestFullScreen(AdFormat format, const std::string& unitId, FullScreenDone done) {
-    startLoad(format, unitId, [this, format, unitId, done = std::move(done)](std::optional<AdError> error) {
+    const bool refused = network_.settings[format].showRefused;
+    startLoad(format, unitId, [this, format, unitId, refused, done = std::move(done)](std::optional<AdError> error) {
         if (error) {
             note(Record::Kind::LoadFailed, format, unitId, error->message);
             raise([done, e = *error] { done(nullptr, e); });
             return;
         }
         auto ad = makeAd(AdKey{}, *this, format, unitId);
+        ad->refused_ = refused;
         note(Record::Kind::Loaded, format, unitId);
         raise([done, ad] { done(ad, std::nullopt); });
     });
@@ -164,6 +166,10 @@ void AdsSdk::show(FullScreenAd& ad, std::function<void(const Reward&)> onReward)
         return;  // a destroyed ad raises nothing more
     }
     if (ad.state_ != FullScreenAd::State::Ready) return fail(AdErrorCode::AdReused, "The ad has already been shown.");
+    if (ad.refused_) {
+        ad.state_ = FullScreenAd::State::Used;
+        return fail(AdErrorCode::ShowFailed, "The network cannot show this ad.");
+    }
     if (showing_) return fail(AdErrorCode::AnotherAdShowing, "Another full-screen ad is showing.");
     const FormatSettings& settings = network_.settings[ad.format()];
     if (settings.showFails) {

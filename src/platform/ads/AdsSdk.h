@@ -42,8 +42,10 @@ class FullScreenAd;
 // just after the pause) and closed arrives before onAppPause(false). Only
 // runOnMainThread actions are held then. The game must not depend on this.
 //
-// Settings are read when they matter: fill and latency at the load request,
-// show, watch and reward when Show is called.
+// Settings are read when they matter: fill, latency and show=refuse at the
+// load request (a refused ad loads, but canShow() answers false and a show
+// fails), show, watch and reward when show is called. Test unit ids get the
+// same treatment as any other id.
 class AdsSdk {
 public:
     explicit AdsSdk(uint32_t seed = 1);

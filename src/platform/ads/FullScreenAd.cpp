@@ -12,7 +12,7 @@ AdsSdk* FullScreenAd::sdk() const {
     return link ? *link : nullptr;
 }
 
-bool FullScreenAd::canShow() const { return state_ == State::Ready && sdk() != nullptr; }
+bool FullScreenAd::canShow() const { return state_ == State::Ready && !refused_ && sdk() != nullptr; }
 
 void FullScreenAd::destroy() {
     if (auto* s = sdk()) s->destroy(*this);

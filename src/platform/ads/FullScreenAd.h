@@ -33,7 +33,8 @@ public:
     AdEvent<> onClicked;
     AdEvent<const AdRevenue&> onPaid;
 
-    // Loaded, not yet shown, not destroyed, and the SDK is still there.
+    // Loaded, not yet shown, not destroyed, not refused by the network, and
+    // the SDK is still there.
     bool canShow() const;
     // Safe at any time. On an ad that is on screen it takes effect when the
     // ad closes: the player finishes it and its events (reward included) still
@@ -58,6 +59,7 @@ private:
     const std::string unitId_;
     State state_ = State::Ready;
     bool destroyRequested_ = false;
+    bool refused_ = false;  // loaded under show=refuse
 };
 
 }  // namespace tp::ads

@@ -9,15 +9,10 @@ void SimulatedAdNetwork::setSeed(uint32_t seed) {
     rng_.seed(seed);
 }
 
-void SimulatedAdNetwork::setTestUnitIds(std::vector<std::string> ids) {
-    testIds_ = std::set<std::string>(ids.begin(), ids.end());
-}
-
-bool SimulatedAdNetwork::drawFill(AdFormat format, const std::string& unitId) {
+bool SimulatedAdNetwork::drawFill(AdFormat format) {
     // mt19937's output is fixed by the standard; the library distributions are
     // not, so the draw is scaled by hand to stay the same on every platform.
     const double u = static_cast<double>(rng_()) / 4294967296.0;
-    if (isTestUnitId(unitId)) return true;
     return u < settings[format].fill;
 }
 

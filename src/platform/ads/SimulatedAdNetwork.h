@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,10 @@ public:
     void setSeed(uint32_t seed);
     uint32_t seed() const { return seed_; }
 
-    // Test unit ids always fill, as the real network's test ids do.
-    void setTestUnitIds(std::vector<std::string> ids);
-    void addTestUnitId(std::string id) { testIds_.insert(std::move(id)); }
-    bool isTestUnitId(const std::string& unitId) const { return testIds_.count(unitId) != 0; }
-
-    // One draw per load request, whatever the unit id, so the sequence of
-    // outcomes for a seed depends only on the order of requests.
-    bool drawFill(AdFormat format, const std::string& unitId);
+    // One draw per load request, so the sequence of outcomes for a seed
+    // depends only on the order of requests. Test unit ids draw like any
+    // other, so faults can be set on a test-ads build too.
+    bool drawFill(AdFormat format);
 
     // Reported to the initialisation completion.
     std::vector<Adapter> adapters = {
@@ -52,7 +47,6 @@ public:
 private:
     uint32_t seed_;
     std::mt19937 rng_;
-    std::set<std::string> testIds_;
 };
 
 }  // namespace tp::ads

@@ -22,8 +22,13 @@ TEST(AdNetworkSettings, AppliesKeysToOneFormatOnly) {
     EXPECT_EQ(s[AdFormat::Rewarded], (FormatSettings{0.25, 3.0, true, std::nullopt, false}));
     EXPECT_EQ(s[AdFormat::RewardedInterstitial], FormatSettings{});
 
+    ASSERT_EQ(s.apply("rewarded show=refuse"), std::nullopt);
+    EXPECT_FALSE(s[AdFormat::Rewarded].showFails) << "one show outcome at a time";
+    EXPECT_TRUE(s[AdFormat::Rewarded].showRefused);
+
     ASSERT_EQ(s.apply("rewarded show=ok reward=earn watch=0"), std::nullopt);
     EXPECT_FALSE(s[AdFormat::Rewarded].showFails);
+    EXPECT_FALSE(s[AdFormat::Rewarded].showRefused);
     EXPECT_TRUE(s[AdFormat::Rewarded].earnReward);
     EXPECT_EQ(s[AdFormat::Rewarded].watch, 0.0);
 }

@@ -56,16 +56,14 @@ TEST_F(AdsSdkLoad, ResultsArriveInTheOrderTheyCompleteNotTheOrderAsked) {
 
 struct FillCase {
     double fill;
-    const char* unitId;
     bool fills;
 };
 
-void PrintTo(const FillCase& c, std::ostream* os) { *os << "fill=" << c.fill << " unit=" << c.unitId; }
+void PrintTo(const FillCase& c, std::ostream* os) { *os << "fill=" << c.fill; }
 
 class AdsSdkFill : public AdsFixture, public testing::WithParamInterface<FillCase> {};
 
-TEST_P(AdsSdkFill, FillDecidesAndTestIdsAlwaysFill) {
-    sdk.network().setTestUnitIds({"test-unit"});
+TEST_P(AdsSdkFill, FillDecides) {
     sdk.network().settings[AdFormat::Interstitial].fill = GetParam().fill;
     sdk.network().settings[AdFormat::Rewarded].fill = GetParam().fill;
     sdk.network().settings[AdFormat::RewardedInterstitial].fill = GetParam().fill;
@@ -73,7 +71,7 @@ TEST_P(AdsSdkFill, FillDecidesAndTestIdsAlwaysFill) {
     frame();
     for (AdFormat f : kFullScreenFormats) {
         for (int i = 0; i < 20; ++i) {
-            auto result = startLoad(f, GetParam().unitId);
+            auto result = startLoad(f, "unit");
             run(1);
             ASSERT_EQ(result->calls, 1);
             if (GetParam().fills) {
@@ -89,8 +87,7 @@ TEST_P(AdsSdkFill, FillDecidesAndTestIdsAlwaysFill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AdsSdkFill,
-                         testing::Values(FillCase{1.0, "unit", true}, FillCase{0.0, "unit", false},
-                                         FillCase{0.0, "test-unit", true}));
+                         testing::Values(FillCase{1.0, true}, FillCase{0.0, false}));
 
 std::vector<bool> fillSequence(uint32_t seed) {
     AdsSdk sdk(seed);

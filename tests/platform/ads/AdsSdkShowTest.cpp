@@ -83,6 +83,23 @@ TEST_P(AdsSdkShow, ShowFailRaisesFailedAndNeverCoversTheApp) {
     EXPECT_FALSE(ad->canShow()) << "a failed show uses the ad up";
 }
 
+TEST_P(AdsSdkShow, ShowRefuseLoadsAnAdThatCannotBeShown) {
+    const AdFormat f = GetParam();
+    sdk.network().settings[f].showRefused = true;
+    frame();
+    auto ad = loadAd(f);
+    sdk.network().settings[f].showRefused = false;  // the verdict was the network's at the load
+    ASSERT_TRUE(ad) << "the load fills";
+    EXPECT_FALSE(ad->canShow());
+    show(ad);
+    EXPECT_FALSE(sdk.isFullScreenShowing());
+    frame();
+    EXPECT_EQ(trace, Trace{"failed"}) << "a show asked for anyway fails: no pause, no reward";
+
+    auto next = loadAd(f);
+    EXPECT_TRUE(next->canShow()) << "the next load is judged afresh";
+}
+
 TEST_P(AdsSdkShow, AnAdObjectIsShownOnlyOnce) {
     const AdFormat f = GetParam();
     frame();
