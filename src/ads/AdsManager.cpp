@@ -144,6 +144,10 @@ void AdsManager::ShowLoading(bool val) {
         overlay->setShown(val);
         setLoadingText("Loading Ads...");
     }
+    // The skip stands only while it keeps the overlay down. Left set, it would
+    // make the next failed load with the fallback on return with the overlay
+    // up and nothing left to close it.
+    if (val) IsLoadingClose = false;
     if (!val) {
         IsLoadingClose = false;
         DestroyInterstitialAd();

@@ -155,11 +155,19 @@ private:
     void CheckRewardedInterstitialCallBack();
     void RewardedInterstitialEventHandlers(ads::RewardedInterstitialAd& ad);
 
+    // A fallback payout belongs to the request that armed it: it goes only to
+    // the trigger registered then, and a new request drops it.
+    void dropPendingPayouts();
+    void payRewardedFallback();
+    void payRewardedInterstitialFallback();
+
     const std::string& unitId(const std::string& test, const std::string& configured) const {
         return isTestAds ? test : configured;
     }
 
     bool duplicate_ = false;  // a later copy, destroyed at its creation
+    Ref<Component> rewardedPayoutFor_;
+    Ref<Component> rewardedInterstitialPayoutFor_;
 };
 
 }  // namespace tp

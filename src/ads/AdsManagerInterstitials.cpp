@@ -7,7 +7,9 @@ namespace tp {
 // ---- interstitial -----------------------------------------------------------
 
 void AdsManager::ShowInterstitialAd() {
-    if (InternetStatus() && !IsDisPlayInterstital) LoadInterstitialAds();
+    if (!InternetStatus() || IsDisPlayInterstital) return;
+    dropPendingPayouts();
+    LoadInterstitialAds();
 }
 
 bool AdsManager::canLoadInterstitial() const {
@@ -82,11 +84,11 @@ void AdsManager::interstitialImpression() {
     if (IsCallRewardedInterstitial) {
         IsCallRewarded = false;
         IsCallRewardedInterstitial = false;
-        CheckRewardedInterstitialCallBack();
+        payRewardedInterstitialFallback();
     } else if (IsCallRewarded) {
         IsCallRewarded = false;
         IsCallRewardedInterstitial = false;
-        CheckRewardedCallBack();
+        payRewardedFallback();
     }
 }
 

@@ -10,6 +10,7 @@ namespace tp {
 // ---- rewarded ---------------------------------------------------------------
 
 void AdsManager::ShowAdmobRewardedAd() {
+    dropPendingPayouts();
     if (InternetStatus() && !IsDisPlayRewarded) {
         LoadRewardedAd();
         return;
@@ -47,6 +48,7 @@ void AdsManager::rewardedLoaded(std::shared_ptr<ads::RewardedAd> ad, const std::
         return;
     }
     IsCallRewarded = true;
+    rewardedPayoutFor_ = ShowRewardedAd::instance;
     IsShowLoading = false;
     IsDisPlayRewarded = false;
     if (IsLoadingClose) return;
@@ -77,6 +79,29 @@ Routine AdsManager::_ShowRewardedAd(bool Check) {
     ShowLoading(false);
 }
 
+// ---- the interstitial fallback's payout -------------------------------------
+
+void AdsManager::dropPendingPayouts() {
+    IsCallRewarded = false;
+    IsCallRewardedInterstitial = false;
+    rewardedPayoutFor_.reset();
+    rewardedInterstitialPayoutFor_.reset();
+}
+
+// A trigger that has gone with its screen, or that another one replaced, gets
+// nothing: the tag it would pay is no longer the one the player asked for.
+void AdsManager::payRewardedFallback() {
+    Component* armed = rewardedPayoutFor_.get();
+    rewardedPayoutFor_.reset();
+    if (armed && armed == ShowRewardedAd::instance.get()) CheckRewardedCallBack();
+}
+
+void AdsManager::payRewardedInterstitialFallback() {
+    Component* armed = rewardedInterstitialPayoutFor_.get();
+    rewardedInterstitialPayoutFor_.reset();
+    if (armed && armed == ShowInterstitialRewardedAd::instance.get()) CheckRewardedInterstitialCallBack();
+}
+
 void AdsManager::CheckRewardedCallBack() {
     if (ShowRewardedAd* trigger = ShowRewardedAd::instance.get()) trigger->Get_RewardedAd_User_ReWard();
 }
@@ -99,6 +124,7 @@ void AdsManager::DestroyRewardedAd() {
 // ---- rewarded interstitial --------------------------------------------------
 
 void AdsManager::ShowRewardedInterstitialAd() {
+    dropPendingPayouts();
     if (InternetStatus() && !IsDisPlayRewardedInterstitial) {
         RequestAndLoadRewardedInterstitialAd();
         return;
@@ -140,6 +166,7 @@ void AdsManager::rewardedInterstitialLoaded(std::shared_ptr<ads::RewardedInterst
         return;
     }
     IsCallRewardedInterstitial = true;
+    rewardedInterstitialPayoutFor_ = ShowInterstitialRewardedAd::instance;
     IsShowLoading = false;
     IsDisPlayRewardedInterstitial = false;
     if (IsLoadingClose) return;

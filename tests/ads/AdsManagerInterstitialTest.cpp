@@ -20,8 +20,13 @@ TEST_P(InterstitialWait, OverlayAndWaitBeforeTheShowFollowWhoAsked) {
     const WaitCase c = GetParam();
     AdsManager& m = start();
     m.IsShowLoading = c.showLoading;
-    m.IsCallRewarded = c.payoutPending;
-    m.ShowInterstitialAd();
+    if (c.payoutPending) {
+        network(AdFormat::Rewarded).fill = 0;  // the fallback loads the interstitial
+        m.ShowAdmobRewardedAd();
+        ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded; }, 3));
+    } else {
+        m.ShowInterstitialAd();
+    }
     EXPECT_TRUE(m.IsDisPlayInterstital);
     EXPECT_EQ(overlayShown(), c.overlayAtRequest);
 
@@ -43,7 +48,7 @@ TEST_P(InterstitialWait, OverlayAndWaitBeforeTheShowFollowWhoAsked) {
 INSTANTIATE_TEST_SUITE_P(Ads, InterstitialWait,
                          ::testing::Values(WaitCase{"OverlayFromTheRequest", true, false, true, 1.5},
                                            WaitCase{"Plain", false, false, false, 0.5},
-                                           WaitCase{"RewardFallback", false, true, false, 1.5}),
+                                           WaitCase{"RewardFallback", false, true, true, 1.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, AnInterstitialThatCannotBeHadSaysSoForTwoSecondsThenCloses) {

@@ -137,7 +137,10 @@ TEST_F(RewardedTest, TheFallbackPaysAtTheInterstitialsImpressionNotItsClose) {
     EXPECT_FALSE(overlayShown());
 }
 
-TEST_F(RewardedTest, AFallbackThatCannotBeHadKeepsItsPayoutForTheNextInterstitialImpression) {
+// The payout belongs to the request that armed it: a later interstitial (the
+// garage's Back, say) pays nothing, and neither does a fallback whose screen
+// has gone by the time its interstitial shows.
+TEST_F(RewardedTest, AFallbackThatCannotBeHadLeavesNothingForALaterInterstitial) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).fill = 0;
     network(AdFormat::Interstitial).fill = 0;
@@ -146,27 +149,40 @@ TEST_F(RewardedTest, AFallbackThatCannotBeHadKeepsItsPayoutForTheNextInterstitia
     EXPECT_EQ(overlayText(), "Ads Not Available This Time...");
     run(2.1);
     EXPECT_FALSE(overlayShown());
-    EXPECT_TRUE(m.IsCallRewarded);
-    EXPECT_TRUE(paid.empty());
 
-    // Any later interstitial pays it, under the tag the trigger holds then.
     network(AdFormat::Interstitial).fill = 1;
-    rewarded().RewardType = "free12000";
     m.ShowInterstitialAd();
+    EXPECT_FALSE(m.IsCallRewarded) << "another request drops the payout";
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
     sdk().dismiss();
     frame();
-    EXPECT_EQ(paid, std::vector<std::string>{"Store.Get12000Coin"});
+    EXPECT_TRUE(paid.empty());
+}
+
+TEST_F(RewardedTest, AFallbackPaysOnlyTheTriggerItWasArmedFor) {
+    AdsManager& m = startWithTriggers();
+    network(AdFormat::Rewarded).fill = 0;
+    network(AdFormat::Interstitial).latency = 2;
+    rewarded().ShowAd("free5000");
+    ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded; }, 3));
+    // The screen goes; the next one's trigger holds a tag of an earlier request.
+    loadText(R"({ "objects": [ { "name": "Other", "components": [ { "type": "ShowRewardedAd" } ] } ] })");
+    ASSERT_EQ(rewarded().object().name, "Other");
+    rewarded().RewardType = "free8000";
+    ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
+    sdk().dismiss();
+    frame();
+    EXPECT_TRUE(paid.empty());
     EXPECT_FALSE(m.IsCallRewarded);
 }
 
 TEST_F(RewardedTest, WhenBothPayoutsWaitTheRewardedInterstitialWinsAndOneImpressionClearsBoth) {
     AdsManager& m = startWithTriggers();
-    rewarded().RewardType = "freecoin";
-    rewardedInterstitial().RewardType = "respawn";
-    m.IsCallRewarded = true;
-    m.IsCallRewardedInterstitial = true;
-    m.ShowInterstitialAd();
+    network(AdFormat::Rewarded).fill = 0;
+    network(AdFormat::RewardedInterstitial).fill = 0;
+    rewarded().ShowAd("freecoin");
+    rewardedInterstitial().ShowAd("respawn");
+    ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded && m.IsCallRewardedInterstitial; }, 3));
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
     sdk().dismiss();
     frame();
