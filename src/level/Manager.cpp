@@ -221,13 +221,14 @@ void Manager::freezePlayer(bool kinematic) {
 
 // ---- completion and failure ---------------------------------------------------
 
-void Manager::advanceProgress() {
+bool Manager::advanceProgress() {
     auto& prefs = runtime().prefs();
     int selectlevel = prefs.getInt(keys::Selectlevel);
-    if (selectlevel >= kLastLevelIndex) return;
+    if (selectlevel >= kLastLevelIndex) return false;
     int unlocked = prefs.getInt(keys::UnlockLevel);
     if (selectlevel - kFirstLevelIndex >= unlocked) prefs.setInt(keys::UnlockLevel, unlocked + 1);
     prefs.setInt(keys::Selectlevel, selectlevel + 1);
+    return true;
 }
 
 void Manager::LevelComplete() {
@@ -242,7 +243,7 @@ void Manager::LevelComplete() {
     check = true;
     stopMusic(audio);
     // A level opened by a rewarded ad is played once and opens nothing.
-    if (!(audio && audio->unlockAd)) advanceProgress();
+    if (!(audio && audio->unlockAd)) raisedSelectlevel_ = advanceProgress();
     setText(levelrewardTxt, std::to_string(levelreward) + "+" + std::to_string(totalcollectedcoin));
     addCoins(prefs, (long long)levelreward + totalcollectedcoin);
     float left = 0;
@@ -358,8 +359,9 @@ void Manager::Restart() {
     rt.setTimeScale(1);
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = false;
     CheckControls();
-    // After a completion the key already names the next level.
-    if (check && prefs.getInt(keys::Selectlevel) != 0)
+    // After a completion that raised the key it names the next level. The last
+    // level and a level opened by an ad raise nothing, so nothing is undone.
+    if (check && raisedSelectlevel_ && prefs.getInt(keys::Selectlevel) != 0)
         prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
     startSequence(Loading(rt.activeScene().name));
 }

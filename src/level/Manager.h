@@ -181,9 +181,12 @@ private:
     void takeVehicleAudio(tp::Object* spawned);
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
-    void advanceProgress();
+    // True when it raised "Selectlevel" (not past the last level).
+    bool advanceProgress();
     void giftPaid(int car);
     void showCompletePanel();
+
+    bool raisedSelectlevel_ = false;  // by this scene's completion; a restart undoes only that
 };
 
 }  // namespace trailpark

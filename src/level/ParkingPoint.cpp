@@ -2,6 +2,7 @@
 
 #include "level/Manager.h"
 #include "level/Player.h"
+#include "level/Timer.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/physics/VehicleController.h"
@@ -14,6 +15,13 @@ namespace {
 tp::VehicleController* registeredVehicle() {
     auto* vehicle = Player::Instance.get();
     return vehicle ? vehicle->findComponent<tp::VehicleController>() : nullptr;
+}
+
+// From the run-out until a revive the level waits on the revive offer; a
+// completion then would put two results on screen at once.
+bool outOfTime() {
+    auto* countdown = Timer::instance.get();
+    return countdown && countdown->onetime;
 }
 
 }  // namespace
@@ -30,10 +38,12 @@ void ParkingPoint::onFrame() {
     auto* bar = parkingporgress.get();
     if (collisionCount >= 1) {
         if (auto* engine = registeredVehicle()) engine->StopEngine();
-        if (Parked) return;
+        if (Parked || outOfTime()) return;
         if (bar) bar->fillAmount += speed * runtime().time().deltaTime;
         float fill = bar ? bar->fillAmount : 0;
         if (fill >= 1) {
+            // Parked is won: the countdown must not run out during the completion cutscene.
+            if (auto* countdown = Timer::instance.get()) countdown->setEnabled(false);
             if (auto* manager = Manager::Instance.get()) {
                 if (completecheck) {
                     if (On_Complete.hasCallbacks()) On_Complete.fire();

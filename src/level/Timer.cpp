@@ -6,10 +6,8 @@
 
 #include "level/LevelServices.h"
 #include "level/Manager.h"
-#include "level/Player.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
-#include "platform/physics/Body.h"
 
 namespace trailpark {
 
@@ -17,10 +15,10 @@ tp::Ref<Timer> Timer::instance;
 
 namespace {
 
-// The first registered vehicle, which a trial vehicle does not replace.
+// The vehicle in play: after a trial that is the trial vehicle, not the first,
+// hidden one that Player::Instance still names.
 void freezeVehicle(bool kinematic) {
-    if (auto* vehicle = Player::Instance.get())
-        if (auto* body = vehicle->findComponent<tp::Body>()) body->setKinematic(kinematic);
+    if (auto* m = Manager::Instance.get()) m->freezePlayer(kinematic);
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ TEST_P(RestartLevel, ReloadsTheSceneAndNamesTheReplayedLevel) {
 INSTANTIATE_TEST_SUITE_P(Table, RestartLevel,
                          ::testing::Values(RestartCase{"BeforeCompletion", false, false, 7, 7},
                                            RestartCase{"AfterCompletion", true, false, 7, 7},
-                                           RestartCase{"AfterTheLastLevel", true, false, 19, 18},
-                                           RestartCase{"AfterAnAdOpenedLevel", true, true, 9, 8}),
+                                           // Neither completion raised the key: nothing to undo.
+                                           RestartCase{"AfterTheLastLevel", true, false, 19, 19},
+                                           RestartCase{"AfterAnAdOpenedLevel", true, true, 9, 9}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NextCase {

@@ -91,6 +91,22 @@ TEST_F(ParkingTest, WithoutTheEventTheCompletionEffectAndCutscenePlay) {
     EXPECT_TRUE(shown("Parking/Confetti"));
     EXPECT_TRUE(director.playing);
     EXPECT_EQ(completions, 0) << "the cutscene's end completes the level";
+    EXPECT_FALSE(timer().enabled()) << "no run-out can come during the cutscene";
+}
+
+TEST_F(ParkingTest, OutOfTimeTheBarHoldsUntilARevive) {
+    park->onTriggerEntered(volume("FrontLeft", "Wheel"));
+    runSeconds(0.5);
+    timer().timer = 0.05f;
+    runSeconds(3);
+    EXPECT_TRUE(timer().onetime);
+    EXPECT_FALSE(park->Parked);
+    EXPECT_EQ(completions, 0);
+    EXPECT_NEAR(bar->fillAmount, 0.25f, 0.02f);
+    timer().RevivePlayer();
+    runSeconds(1.6);
+    EXPECT_TRUE(park->Parked);
+    EXPECT_EQ(completions, 1);
 }
 
 }  // namespace

@@ -124,6 +124,19 @@ TEST_F(CountdownTest, ARevivePayoutReleasesTheVehicleWithTwoMinutesAndAllowsASec
     EXPECT_EQ(trigger->asked.size(), 2u);
 }
 
+TEST_F(CountdownTest, AfterATrialTheRunOutAndTheReviveReachTheTrialVehicle) {
+    tp::Object* first = vehicle();
+    manager().vehiclenumberontrypanel = 7;
+    manager().TryNewVehicle();
+    ASSERT_NE(vehicle(), first);
+    tp::Body* trial = vehicle()->findComponent<tp::Body>();
+    runOut();
+    EXPECT_TRUE(trial->kinematic) << "the vehicle in play stops";
+    EXPECT_FALSE(body->kinematic) << "the first, hidden vehicle is left alone";
+    timer().RevivePlayer();
+    EXPECT_FALSE(trial->kinematic);
+}
+
 TEST_F(CountdownTest, PausingFreezesTheReviveCounter) {
     runOut();
     manager().Pause();
