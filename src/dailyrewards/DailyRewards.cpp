@@ -53,8 +53,10 @@ void DailyRewards::CheckRewards() {
     std::string text = prefs.getString(LAST_REWARD_TIME, "");
     lastReward = prefs.getInt(LAST_REWARD, 0);
     // A day the calendar does not have would be counted on past its last day
-    // for good: the cycle starts again instead.
-    if (lastReward < 0 || size_t(lastReward) > rewards.size()) {
+    // for good: the cycle starts again instead. A calendar without days (the
+    // one made when a scene has none) cannot judge the stored streak, and
+    // must not write over it.
+    if (!rewards.empty() && (lastReward < 0 || size_t(lastReward) > rewards.size())) {
         Log::warning(std::string("DailyRewards: \"") + LAST_REWARD + "\" holds " + std::to_string(lastReward) +
                      ", not a day 0 to " + std::to_string(rewards.size()) + ": 0 is used");
         lastReward = 0;
