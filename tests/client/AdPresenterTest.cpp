@@ -47,14 +47,15 @@ TEST(AdPresenterRules, BannersSitAtTheirAnchorsInDensityPixels) {
         ads::AdSize size;
         glm::vec2 min, max;
     } cases[] = {
-        {ads::AdPosition::Bottom, ads::AdSize::Banner(), {320, 620}, {960, 720}},
-        {ads::AdPosition::Top, ads::AdSize::Stretched(), {0, 0}, {1280, 100}},
-        {ads::AdPosition::TopRight, ads::AdSize::Banner(), {640, 0}, {1280, 100}},
-        {ads::AdPosition::Center, ads::AdSize::MediumRectangle(), {340, 110}, {940, 610}},
+        {ads::AdPosition::Bottom, ads::AdSize::Banner(), {640, 980}, {1280, 1080}},
+        {ads::AdPosition::Top, ads::AdSize::Stretched(), {0, 0}, {1920, 100}},
+        {ads::AdPosition::TopRight, ads::AdSize::Banner(), {1280, 0}, {1920, 100}},
+        {ads::AdPosition::BottomRight, ads::AdSize::MediumRectangle(), {1320, 580}, {1920, 1080}},
+        {ads::AdPosition::Center, ads::AdSize::MediumRectangle(), {660, 290}, {1260, 790}},
     };
     for (const Case& c : cases) {
         AdsSdk::BannerPresentation b{AdFormat::Banner, "unit", c.size, c.position};
-        ScreenRect r = AdPresenter::bannerRect(b, 1280, 720);  // 720 px tall: 2 px per dp
+        ScreenRect r = AdPresenter::bannerRect(b, 1920, 1080);  // 1080 px tall: 2 px per dp
         EXPECT_EQ(r.min, c.min) << ads::positionName(c.position);
         EXPECT_EQ(r.max, c.max) << ads::positionName(c.position);
     }

@@ -38,7 +38,7 @@ std::string AdPresenter::title(AdFormat f) {
 }
 
 ScreenRect AdPresenter::bannerRect(const AdsSdk::BannerPresentation& b, int w, int h) {
-    float dp = float(h) / 360.0f;
+    float dp = float(h) / kScreenHeightDp;
     float bw = b.size.width == ads::AdSize::FullWidth ? float(w) : std::min(float(w), float(b.size.width) * dp);
     float bh = std::min(float(h), float(b.size.height) * dp);
     float W = float(w), H = float(h);

@@ -19,6 +19,7 @@ class UiRenderer;
 class AdPresenter {
 public:
     static constexpr double kCloseAfterSeconds = 5.0;
+    static constexpr float kScreenHeightDp = 540.0f;
 
     // Rewarded formats can be closed once the reward is earned (or after the
     // wait when the ad never closes by itself); the others after the wait.
@@ -26,8 +27,10 @@ public:
     static std::string countdownText(const ads::AdsSdk::Presentation& p);
     static std::string title(ads::AdFormat format);
 
-    // Banner sizes are in density-independent pixels; a phone in landscape is
-    // about 360 dp tall, so dp scale with the screen height.
+    // Banner sizes are in density-independent pixels, which scale with the
+    // screen height. The window stands for a large phone or small tablet, 540
+    // dp tall in landscape: at a phone's 360 dp a medium rectangle would hide
+    // half of a 16:9 window and the buttons of every screen it is shown on.
     static ScreenRect bannerRect(const ads::AdsSdk::BannerPresentation& b, int screenWidth, int screenHeight);
     static ScreenRect closeButtonRect(int screenWidth, int screenHeight);
 
