@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/DrivingCommands.h"
+#include "app/Game.h"
+#include "app/ScenarioRunner.h"
 #include "app/client/AdPresenter.h"
+#include "app/client/OffscreenCapture.h"
+#include "app/client/PngFile.h"
+#include "platform/Log.h"
+#include "platform/TempDir.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
 
@@ -109,6 +118,76 @@ TEST_F(AdPresenterTest, ThePlayerClosesTheCardOnceTheCloseButtonIsActive) {
 TEST_F(AdPresenterTest, WithNothingOnScreenThePointerGoesThrough) {
     EXPECT_FALSE(presenter.pointerDown({640, 360}, 1280, 720));
     EXPECT_FALSE(presenter.pointerUp({640, 360}, 1280, 720));
+}
+
+// The game's own screens as the window draws them: the banner and the medium
+// rectangle stand where the scenes ask for them.
+class AdsOnTheScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::setEcho(false);
+        std::string error;
+        capture = OffscreenCapture::shared(error);
+        if (!capture) GTEST_SKIP() << "no offscreen OpenGL: " << error;
+        app::GameOptions o;
+        o.assetsDir = std::filesystem::path(TRAILPARK_SOURCE_DIR) / "assets";
+        o.persistentStore = false;
+        o.adNetwork = "all latency=0.5 watch=1";
+        game = std::make_unique<app::Game>(o);
+    }
+    void TearDown() override { Log::setEcho(true); }
+
+    void play(const std::string& text) {
+        app::registerDrivingCommands();
+        auto parsed = app::parseScenario("screens.scn", text);
+        ASSERT_FALSE(parsed.error);
+        std::ostringstream out;
+        app::ScenarioRunner runner(*game, out);
+        ASSERT_EQ(runner.run(parsed.scenario), 0) << out.str();
+    }
+    // Whether the frame shows an ad view's face over most of the rect.
+    bool adAt(ScreenRect r) {
+        std::filesystem::path file = dir.path() / "frame.png";
+        EXPECT_EQ(capture->capture(game->runtime(), file), std::nullopt);
+        auto img = PngFile::read(file);
+        if (!img) return false;
+        int face = 0, all = 0;
+        for (int y = int(r.min.y) + 4; y < int(r.max.y) - 4; y += 6)
+            for (int x = int(r.min.x) + 4; x < int(r.max.x) - 4; x += 6) {
+                const uint8_t* p = &img->rgba[(size_t(y) * img->width + x) * 4];
+                face += p[0] > 240 && p[1] > 240 && p[2] > 235;
+                ++all;
+            }
+        return face * 10 > all * 8;
+    }
+    ScreenRect rect(ads::AdSize size, ads::AdPosition at) {
+        return AdPresenter::bannerRect({AdFormat::Banner, "", size, at}, 1280, 720);
+    }
+
+    OffscreenCapture* capture = nullptr;
+    std::unique_ptr<app::Game> game;
+    TempDir dir;
+};
+
+TEST_F(AdsOnTheScreens, TheMainMenuAndTheCompletePanelShowBothFormats) {
+    const ScreenRect banner = rect(ads::AdSize::Banner(), ads::AdPosition::BottomLeft);
+    const ScreenRect mrec = rect(ads::AdSize::MediumRectangle(), ads::AdPosition::BottomRight);
+    play("load MainMenu\nwait 3\ncall DailyRewardsInterface.OnCloseClick\nwait 1.5\n");
+    EXPECT_TRUE(adAt(banner));
+    EXPECT_FALSE(adAt(mrec)) << "the main screen has its buttons there";
+    play("click Canvas/Settings\nframes 2\n");
+    EXPECT_TRUE(adAt(banner));
+    EXPECT_TRUE(adAt(mrec));
+
+    play("pref-int Selectlevel 17\nload 17\nwait 1.5\nclick LevelManager/Canvas/SkipCutscene\n"
+         "wait-until Cutscenes/Intro/Events inactive 1\nclick LevelManager/Canvas/Objective/Card/Start\n"
+         "wait 0.5\n");
+    EXPECT_FALSE(adAt(banner)) << "no ads while driving";
+    EXPECT_FALSE(adAt(mrec));
+    play("move-vehicle ParkingPoint\nwait-until LevelManager/Canvas/Complete active 10\nwait 2\n"
+         "wait-until AdsManager.AdsLoading inactive 15\nwait 0.6\n");
+    EXPECT_TRUE(adAt(banner));
+    EXPECT_TRUE(adAt(mrec));
 }
 
 }  // namespace
