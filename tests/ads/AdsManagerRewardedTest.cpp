@@ -226,6 +226,14 @@ TEST_F(RewardedTest, AFailedLoadAfterASkipLoadsNoFallbackInterstitial) {
     run(3);
     EXPECT_EQ(requests(AdFormat::Interstitial), 0);
     EXPECT_FALSE(overlayShown());
+
+    // The skip ended with that request: the next one that gets no fill still closes its overlay.
+    network(AdFormat::Rewarded).latency = 1;
+    network(AdFormat::Interstitial).fill = 0;
+    rewarded().ShowAd("freecoin");
+    EXPECT_FALSE(m.IsLoadingClose);
+    ASSERT_TRUE(runUntil([&] { return !overlayShown(); }, 6));
+    EXPECT_EQ(requests(AdFormat::Interstitial), 1) << "its fallback was tried";
 }
 
 // ---- the rewarded interstitial ---------------------------------------------
