@@ -57,6 +57,18 @@ bool LoadContext::resolveFixups(const std::vector<std::shared_ptr<Object>>& root
     return true;
 }
 
+bool SceneLoader::isAssetName(std::string_view name) {
+    if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (true) {
+        size_t slash = name.find('/', start);
+        if (name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start) == "..")
+            return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
 // ---- build list -----------------------------------------------------------------
 
 static std::string describeParseError(const std::string& file, const std::string& text, const json::parse_error& e) {
@@ -129,6 +141,7 @@ std::optional<std::string> SceneLoader::resolveSceneName(std::string_view s) con
         return std::nullopt;
     }
     if (buildIndexOf(s)) return std::string(s);
+    if (!isAssetName(s)) return std::nullopt;
     // Scenes outside the build list (test fixtures) load by name when their file exists.
     if (std::filesystem::exists(assetsDir_ / "scenes" / (std::string(s) + ".json"))) return std::string(s);
     return std::nullopt;
@@ -154,6 +167,13 @@ std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseText(const std::string& n
 std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseScene(const std::string& name) const {
     auto file = (assetsDir_ / "scenes" / (name + ".json")).string();
     std::string text;
+    if (!isAssetName(name)) {
+        auto p = std::make_shared<Parsed>();
+        p->name = name;
+        p->file = name;
+        p->error = "'" + name + "' is not a scene name inside the assets folder";
+        return p;
+    }
     if (!readFile(file, text)) {
         auto p = std::make_shared<Parsed>();
         p->name = name;
@@ -166,8 +186,15 @@ std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseScene(const std::string& 
 
 // ---- building -------------------------------------------------------------------
 
+// Counts the objects of one load from its outermost call; nested calls (a
+// prefab that a field names, met while a scene is built) count into that load.
+static void startBudget(int depth, size_t& made) {
+    if (depth == 0) made = 0;
+}
+
 std::variant<SceneLoader::Staged, std::string> SceneLoader::build(const Parsed& parsed) {
     if (!parsed.error.empty()) return parsed.error;
+    startBudget(depth_, objectsMade_);
     Staged staged;
     staged.name = parsed.name;
     staged.buildIndex = buildIndexOf(parsed.name).value_or(-1);
@@ -234,6 +261,14 @@ static bool readPose(const json& def, LoadContext& ctx, Object& obj) {
 bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr<const json> doc,
                               std::shared_ptr<Object>& out) {
     if (!def.is_object()) return ctx.fail("expected an object definition");
+    if (depth_ >= kMaxDepth) return ctx.fail("objects nest deeper than " + std::to_string(kMaxDepth) + " levels");
+    if (++objectsMade_ > kMaxObjects)
+        return ctx.fail("the load makes more than " + std::to_string(kMaxObjects) + " objects");
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(d) { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting(depth_);
     if (def.contains("prefab")) return buildPrefabInstance(def, ctx, out);
     static const char* kKeys[] = {"name", "tag", "active", "position", "rotation", "scale", "components", "children", "comment"};
     for (auto& [k, v] : def.items()) {
@@ -308,7 +343,11 @@ std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std:
     if (it != prefabDocs_.end()) return it->second;
     auto file = assetsDir_ / "prefabs" / (name + ".json");
     std::string text;
-    if (name.find("..") != std::string::npos || !readFile(file, text)) {
+    if (!isAssetName(name)) {
+        if (error) *error = "'" + name + "' is not a prefab name inside the assets folder";
+        return nullptr;
+    }
+    if (!readFile(file, text)) {
         if (error) *error = "missing prefab '" + name + "'";
         return nullptr;
     }
@@ -420,6 +459,7 @@ static void markTemplate(Object& o) {
 Object* SceneLoader::prefabTemplate(const std::string& name, std::string* error) {
     auto it = templates_.find(name);
     if (it != templates_.end()) return it->second.get();
+    startBudget(depth_, objectsMade_);
     json def = {{"prefab", name}};
     LoadContext ctx(runtime_, *this, "prefab:" + name);
     std::shared_ptr<Object> root;
@@ -435,6 +475,7 @@ Object* SceneLoader::prefabTemplate(const std::string& name, std::string* error)
 std::variant<std::shared_ptr<Object>, std::string> SceneLoader::copy(const Object& original) {
     if (!original.source) return std::string("the object was not made from scene data, so it cannot be copied");
     const ObjectSource& src = *original.source;
+    startBudget(depth_, objectsMade_);
     LoadContext ctx(runtime_, *this, src.file);
     std::shared_ptr<Object> obj;
     if (!src.prefab.empty()) {

@@ -70,6 +70,16 @@ private:
 // of it is kept.
 class SceneLoader {
 public:
+    // Bounds on one load: objects nested deeper would run the builder (and
+    // every walk over the tree) out of stack; prefabs that include each other
+    // several times fan out exponentially.
+    static constexpr int kMaxDepth = 64;
+    static constexpr size_t kMaxObjects = 100000;
+
+    // A scene or prefab name is a path relative to its assets folder: not
+    // empty, not absolute, no ".." step, no NUL.
+    static bool isAssetName(std::string_view name);
+
     explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
 
     void setAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
@@ -118,6 +128,8 @@ private:
     std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabDocs_;
     std::map<std::string, std::shared_ptr<Object>> templates_;
     std::vector<std::string> prefabStack_;  // against prefabs that include themselves
+    int depth_ = 0;                          // objects being built, outermost first
+    size_t objectsMade_ = 0;                 // by the load now running
 };
 
 }  // namespace tp

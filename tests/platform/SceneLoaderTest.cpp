@@ -85,6 +85,73 @@ TEST_F(SceneErrors, BadJsonOnDiskIsNamedByItsPathLineAndColumn) {
     fs::remove_all(dir);
 }
 
+std::string nestedChildren(int depth) {
+    std::string text = R"({ "objects": [ )";
+    for (int i = 0; i < depth; ++i) text += R"({ "name": "N", "children": [ )";
+    for (int i = 0; i < depth; ++i) text += "] }";
+    return text + " ] }";
+}
+
+// Hostile scene data: each is refused with an error naming the file, never a
+// crash (20,000 levels of children overflowed the stack) or minutes of work.
+TEST_F(SceneErrors, DeepNestingAndPrefabFanOutAreRefusedNamingTheFile) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "trailpark-fan-out";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    // Eight prefabs of ten children each, every one a copy of the next: 10^8 objects.
+    for (int level = 0; level < 8; ++level) {
+        std::string kids;
+        for (int i = 0; i < 10; ++i)
+            kids += std::string(i ? "," : "") +
+                    (level == 7 ? std::string(R"({"name":"L"})") : "{\"prefab\":\"P" + std::to_string(level + 1) + "\"}");
+        std::ofstream(dir / "prefabs" / ("P" + std::to_string(level) + ".json")) << R"({"root":{"children":[)" << kids << "]}}";
+    }
+    std::ofstream(dir / "scenes" / "FanOut.json") << R"({ "objects": [ { "prefab": "P0" } ] })";
+    std::ofstream(dir / "scenes" / "Deep.json") << nestedChildren(20000);
+    std::ofstream(dir / "scenes" / "DeepEnough.json") << nestedChildren(tp::SceneLoader::kMaxDepth);
+    rt->loader().setAssetsDir(dir);
+
+    const struct {
+        const char* scene;
+        fs::path file;
+        const char* message;
+    } cases[] = {
+        {"Deep", dir / "scenes" / "Deep.json: /objects/0/children/0/", "nest deeper than 64 levels"},
+        {"FanOut", dir / "prefabs" / "P", "more than 100000 objects"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto err = rt->loadSceneNow(c.scene);
+        ASSERT_TRUE(err);
+        EXPECT_EQ(err->find(c.file.string()), 0u) << err->substr(0, 300);
+        EXPECT_NE(err->find(c.message), std::string::npos) << err->substr(0, 300);
+    }
+    EXPECT_FALSE(rt->loadSceneNow("DeepEnough"));
+    fs::remove_all(dir);
+}
+
+// Names in scene data and scene loads stay inside the assets folder.
+TEST_F(SceneErrors, AssetNamesOutsideTheAssetsFolderAreRefused) {
+    namespace fs = std::filesystem;
+    const fs::path outside = fs::path(testing::TempDir()) / "trailpark-outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "Evil.json") << R"({ "root": { "name": "Evil" }, "objects": [ { "name": "Evil" } ] })";
+    const std::string absolute = (outside / "Evil").string();
+    for (const std::string& name : {absolute, std::string("../../../") + absolute, std::string("a/../../x"), std::string("")}) {
+        SCOPED_TRACE(name);
+        auto err = loadText(R"({ "objects": [ { "prefab": ")" + name + R"(" } ] })");
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find("is not a prefab name inside the assets folder"), std::string::npos) << *err;
+        EXPECT_FALSE(rt->loader().resolveSceneName(name));
+        EXPECT_TRUE(rt->loadSceneNow(name));
+        EXPECT_EQ(rt->findPath("Evil"), nullptr);
+    }
+    for (const char* fine : {"Marker", "ui/Panel", "a..b"}) EXPECT_TRUE(tp::SceneLoader::isAssetName(fine)) << fine;
+    fs::remove_all(outside);
+}
+
 TEST_F(SceneErrors, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
     ASSERT_FALSE(rt->loadSceneNow("Arena"));
     auto* title = rt->findPath("Canvas/Pause/Title");
