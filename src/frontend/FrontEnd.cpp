@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettingsKeys.h"
 #include "ads/ShowRewardedAd.h"
+#include "platform/Math.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
@@ -53,7 +54,7 @@ int FrontEnd::addCoins(tp::Runtime& rt, int amount) {
         tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
         stored = 0;
     }
-    int coins = int(std::clamp<long long>((long long)stored + amount, 0, INT_MAX));
+    int coins = std::max(0, tp::saturatingAdd(stored, amount));
     rt.prefs().setInt(keys::Coins, coins);
     return coins;
 }

@@ -153,7 +153,7 @@ void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin"); }
 
 void MainMenuManager::GetFreeCoin() {
     ButtonClickSFX();
-    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kFreeCoinReward)));
+    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kFreeCoinReward, 0, 0, kMaxCoinAmount)));
 }
 
 void MainMenuManager::unlockVehicle(int index) {
@@ -169,9 +169,9 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
     bool doubled = window && window->isdouble;
     const auto& settings = runtime().settings();
     std::string prize = std::string(frontendkeys::kDailyPrizes) + ".day" + std::to_string(day);
-    int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"));
+    int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"), 0, 0, kMaxCoinAmount);
     if (coins > 0) showCoins(FrontEnd::addCoins(runtime(), coins));
-    int vehicle = settings.getInt(prize + ".vehicle", -1);
+    int vehicle = settings.getInt(prize + ".vehicle", -1, -1, kVehicleCount - 1);
     if (vehicle >= 0) unlockVehicle(vehicle);
     if (!window) return;
     if (auto* picture = window->imageReward.get())

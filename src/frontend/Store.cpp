@@ -38,7 +38,7 @@ void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000"); }
 
 void Store::Get2000Coin() {
     ButtonClickSFX();
-    int coins = runtime().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins");
+    int coins = runtime().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins", 0, 0, kMaxCoinAmount);
     showCoins(FrontEnd::addCoins(runtime(), coins));
 }
 
@@ -51,7 +51,7 @@ void Store::Wactch8() { payOffer(kOffer8000); }
 void Store::Wactch12() { payOffer(kOffer12000); }
 
 int Store::adsNeeded(const Offer& offer) const {
-    return runtime().settings().getInt(std::string(offer.settingsKey) + ".ads");
+    return runtime().settings().getInt(std::string(offer.settingsKey) + ".ads", 1, 1, 1000);
 }
 
 void Store::showCount(const Offer& offer, int count) {
@@ -73,7 +73,7 @@ void Store::countAd(const Offer& offer) {
 }
 
 void Store::payOffer(const Offer& offer) {
-    int coins = FrontEnd::addCoins(runtime(), runtime().settings().getInt(std::string(offer.settingsKey) + ".coins"));
+    int coins = FrontEnd::addCoins(runtime(), runtime().settings().getInt(std::string(offer.settingsKey) + ".coins", 0, 0, kMaxCoinAmount));
     runtime().prefs().setInt(offer.counterKey, 0);
     showCount(offer, 0);
     showCoins(coins);

@@ -4,6 +4,7 @@
 
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
+#include "platform/Math.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -232,6 +233,14 @@ void VehicleSelection::showUnlock() {
     startSequence(particlesoff());
 }
 
+std::optional<std::string> VehicleSelection::validate() const {
+    for (size_t i = 0; i < vehicles.size(); ++i)
+        if (vehicles[i].price < 0 || vehicles[i].price > kMaxCoinAmount)
+            return "vehicles[" + std::to_string(i) + "].price " + std::to_string(vehicles[i].price) + " is outside 0 to " +
+                   std::to_string(kMaxCoinAmount);
+    return std::nullopt;
+}
+
 void VehicleSelection::Buy() {
     ButtonClickSFX();
     Vehicles* v = shown();
@@ -242,7 +251,7 @@ void VehicleSelection::Buy() {
         tp::show(notEnoughCoinPanel, true);
         return;
     }
-    coins -= v->price;
+    coins = tp::saturatingAdd(coins, -(long long)v->price);
     runtime().prefs().setInt(keys::Coins, coins);
     showCoins(coins);
     showOwnedButtons();
@@ -265,7 +274,7 @@ void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
 
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
-    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward)));
+    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward, 0, 0, kMaxCoinAmount)));
     tp::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
     ButtonClickSFX();  // after CarBtn, as in Cencel

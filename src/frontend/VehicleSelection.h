@@ -73,6 +73,7 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
+    std::optional<std::string> validate() const override;
     void onFixedStep() override;
 
     static void describe(tp::TypeBuilder<VehicleSelection>& t);

@@ -7,6 +7,7 @@
 #include "level/TimeLineEvents.h"
 #include "level/Player.h"
 #include "level/Timer.h"
+#include "platform/Math.h"
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -43,7 +44,7 @@ void addCoins(tp::PreferencesStore& prefs, long long amount) {
         tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
         stored = 0;
     }
-    prefs.setInt(keys::Coins, int(std::clamp<long long>(stored + amount, 0, INT_MAX)));
+    prefs.setInt(keys::Coins, std::max(0, tp::saturatingAdd(int(stored), amount)));
 }
 
 // The vehicle a claimed gift gives the level that follows the gift's level.
@@ -231,6 +232,12 @@ bool Manager::advanceProgress() {
     return true;
 }
 
+std::optional<std::string> Manager::validate() const {
+    if (levelreward < 0 || levelreward > kMaxCoinAmount)
+        return "levelreward " + std::to_string(levelreward) + " is outside 0 to " + std::to_string(kMaxCoinAmount);
+    return std::nullopt;
+}
+
 void Manager::LevelComplete() {
     auto& rt = runtime();
     auto& prefs = rt.prefs();
@@ -251,7 +258,7 @@ void Manager::LevelComplete() {
     int bonus = left >= 90 ? 500 : 300;
     addCoins(prefs, bonus);
     setText(timerewardTxt, std::to_string(bonus));
-    totalreward = levelreward + totalcollectedcoin + bonus;
+    totalreward = tp::saturatingAdd(levelreward, (long long)totalcollectedcoin + bonus);
     timereward = bonus;
     setText(totalrewardTxt, std::to_string(totalreward));
     if (OnLevelComplete.hasCallbacks()) OnLevelComplete.fire();
@@ -525,7 +532,7 @@ void Manager::DoubleReward() {
     nothanks = true;
     afterreward = true;
     addCoins(prefs, -(long long)totalreward);
-    totalreward = int(std::clamp<long long>(2LL * totalreward, INT_MIN, INT_MAX));
+    totalreward = tp::saturatingInt(2LL * totalreward);
     setText(totalrewardTxt, std::to_string(totalreward));
     addCoins(prefs, totalreward);
     show(doublerewardPanel, false);

@@ -97,6 +97,7 @@ public:
     // Lifecycle: creation (quality), first run (level start).
     void onCreate() override;
     void onFirstFrame() override;
+    std::optional<std::string> validate() const override;
 
     void Checkmemory();
     void ActivePlayer();

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <limits>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -17,5 +19,18 @@ struct Color {
 inline float easeInOut(float t) { return t * t * (3 - 2 * t); }
 
 inline Quat eulerDegrees(float x, float y, float z) { return Quat(glm::radians(Vec3(x, y, z))); }
+
+// Money and counters: a sum beyond the int range stops at its end instead
+// of wrapping round (an edited store or settings file can hold any int).
+inline int saturatingInt(long long v) {
+    return v < std::numeric_limits<int>::min() ? std::numeric_limits<int>::min()
+           : v > std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                  : int(v);
+}
+inline int saturatingAdd(int a, long long b) {
+    // |b| beyond 2^62 cannot arise from int sums; clamp it first so a + b cannot overflow.
+    constexpr long long kWide = 1LL << 62;
+    return saturatingInt(a + std::clamp(b, -kWide, kWide));
+}
 
 }  // namespace tp

@@ -1,6 +1,10 @@
 #include "platform/Settings.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -24,6 +28,7 @@ std::optional<std::string> Settings::load(const std::filesystem::path& file) {
         auto j = json::parse(ss.str());
         if (!j.is_object()) return file.string() + ": /: expected an object";
         *doc_ = std::move(j);
+        file_ = file.string();
     } catch (const json::exception& e) {
         return file.string() + ": " + e.what();
     }
@@ -53,10 +58,14 @@ const json* Settings::find(const std::string& key) const {
 }
 
 void Settings::warnMissing(const std::string& key) const {
+    warnOnce("settings: no usable value for '" + key + "', using the default");
+}
+
+void Settings::warnOnce(const std::string& message) const {
     static std::mutex m;
     static std::set<std::string> warned;
     std::lock_guard lock(m);
-    if (warned.insert(key).second) Log::warning("settings: no usable value for '" + key + "', using the default");
+    if (warned.insert(message).second) Log::warning(message);
 }
 
 bool Settings::has(const std::string& key) const { return find(key) != nullptr; }
@@ -69,15 +78,32 @@ std::string Settings::getString(const std::string& key, const std::string& fallb
 }
 
 int Settings::getInt(const std::string& key, int fallback) const {
+    return getInt(key, fallback, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+int Settings::getInt(const std::string& key, int fallback, int lo, int hi) const {
     auto* j = find(key);
-    if (j && j->is_number_integer()) return j->get<int>();
-    warnMissing(key);
+    if (!j || !j->is_number_integer()) {
+        warnMissing(key);
+        return fallback;
+    }
+    // Read wide first: 3000000000 narrowed to an int would wrap round.
+    bool huge = j->is_number_unsigned() && j->get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max());
+    int64_t v = huge ? 0 : j->get<int64_t>();
+    if (!huge && v >= lo && v <= hi) return int(v);
+    warnOnce(file_ + ": '" + key + "' holds " + j->dump() + ", outside " + std::to_string(lo) + " to " +
+                      std::to_string(hi) + ": using " + std::to_string(fallback));
     return fallback;
 }
 
 float Settings::getFloat(const std::string& key, float fallback) const {
     auto* j = find(key);
-    if (j && j->is_number()) return j->get<float>();
+    if (j && j->is_number()) {
+        double d = j->get<double>();
+        if (std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max())) return float(d);
+        warnOnce(file_ + ": '" + key + "' holds " + j->dump() + ", beyond the range of a float: using the default");
+        return fallback;
+    }
     warnMissing(key);
     return fallback;
 }

@@ -21,6 +21,9 @@ public:
 
     std::string getString(const std::string& key, const std::string& fallback = {}) const;
     int getInt(const std::string& key, int fallback = 0) const;
+    // A value outside lo..hi is refused with one warning naming the file and
+    // the key, and reads as the fallback.
+    int getInt(const std::string& key, int fallback, int lo, int hi) const;
     float getFloat(const std::string& key, float fallback = 0) const;
     bool getBool(const std::string& key, bool fallback = false) const;
     std::vector<std::string> getStrings(const std::string& key) const;
@@ -29,7 +32,9 @@ public:
 private:
     const nlohmann::json* find(const std::string& key) const;
     void warnMissing(const std::string& key) const;
+    void warnOnce(const std::string& message) const;
     std::unique_ptr<nlohmann::json> doc_;
+    std::string file_ = "settings";
 };
 
 }  // namespace tp

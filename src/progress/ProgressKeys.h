@@ -23,6 +23,9 @@ inline std::string vehicleOwned(int index) { return std::to_string(index + 1); }
 inline constexpr int kFirstLevelIndex = 4;
 inline constexpr int kLastLevelIndex = 19;
 inline constexpr int kVehicleCount = 10;
+// The most coins one reward, price or prize may be: scene data and settings
+// beyond it are refused, so sums of them stay far from the int limit.
+inline constexpr int kMaxCoinAmount = 1000000;
 
 inline constexpr bool isLevelIndex(int buildIndex) {
     return buildIndex >= kFirstLevelIndex && buildIndex <= kLastLevelIndex;
