@@ -30,6 +30,8 @@ public:
     bool hasKey(std::string_view key) override { return inner_->hasKey(key); }
     void deleteKey(std::string_view key) override;
     void flush() override { inner_->flush(); }
+    bool hasUnsavedWrites() const override { return inner_->hasUnsavedWrites(); }
+    bool saveUnsaved() override { return inner_->saveUnsaved(); }
     std::optional<Value> read(std::string_view key) override { return inner_->read(key); }
     std::vector<std::string> keys() override { return inner_->keys(); }
 

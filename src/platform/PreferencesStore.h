@@ -26,6 +26,12 @@ public:
     // the writes so far survive a power cut, so callers use it at save points.
     virtual void flush() = 0;
 
+    // Writes the store could not commit (a full disk) are kept in memory and
+    // read back from there, so nothing earned is lost meanwhile; saveUnsaved()
+    // commits them once there is room (false while it still cannot).
+    virtual bool hasUnsavedWrites() const { return false; }
+    virtual bool saveUnsaved() { return true; }
+
     // The stored value with its type, or none; for tests, scenarios and repair.
     virtual std::optional<Value> read(std::string_view key) = 0;
     virtual std::vector<std::string> keys() = 0;

@@ -71,7 +71,17 @@ void Runtime::frame() {
     runOverlay();
     runDestroys();
     runSceneLoads();
+    retryUnsavedWrites();
     clock_->frameDone();
+}
+
+// A store that could not commit (a full disk) keeps the writes in memory; it
+// tries again every few seconds of real time, so they land once there is room.
+void Runtime::retryUnsavedWrites() {
+    constexpr double kRetrySeconds = 2;
+    if (!prefs_->hasUnsavedWrites() || time_.realTime < nextSaveRetry_) return;
+    nextSaveRetry_ = time_.realTime + kRetrySeconds;
+    prefs_->saveUnsaved();
 }
 
 bool Runtime::framesHeld() const {

@@ -60,7 +60,8 @@ public:
     // One frame, in this order: input (done by the runner) -> pending SDK
     // events -> onFirstFrame of new components -> fixed steps (onFixedStep, physics,
     // trigger and contact calls) -> onFrame -> timed sequences -> delayed calls
-    // -> onLateFrame -> overlay pass -> deferred destroys -> pending scene load.
+    // -> onLateFrame -> overlay pass -> deferred destroys -> pending scene load
+    // -> a retry of unsaved store writes.
     void frame();
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -195,6 +196,7 @@ private:
     void runOverlay();
     void runDestroys();
     void runSceneLoads();
+    void retryUnsavedWrites();
     void compactRoutines();
 
     // Lifecycle plumbing
@@ -229,6 +231,7 @@ private:
     Scene active_;
     Scene persistent_;
     TimeState time_;
+    double nextSaveRetry_ = 0;
     double lastReal_ = 0;
     double fixedAccumulator_ = 0;
 

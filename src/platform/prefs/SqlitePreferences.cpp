@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -21,14 +22,19 @@ constexpr int kBusyTimeoutMs = 1000;
 constexpr int kTypeInt = 0;
 constexpr int kTypeString = 1;
 
+// SQLite keeps this text as given, so it is also what an intact store's
+// schema holds.
 constexpr const char* kCreateTable =
-    "CREATE TABLE IF NOT EXISTS prefs ("
+    "CREATE TABLE prefs ("
     " key TEXT PRIMARY KEY NOT NULL,"
     " type INTEGER NOT NULL,"
     " int_value INTEGER,"
     " text_value TEXT)";
-// "name:type" of each column of prefs, in order, as table_info reports them.
-constexpr std::string_view kExpectedColumns = "key:TEXT,type:INTEGER,int_value:INTEGER,text_value:TEXT";
+// Every object of an intact store, as "type name table sql;" rows by type and
+// name: the table and its key index, nothing else. A view, a trigger or an
+// index planted in the file would change what our writes do.
+const std::string kExpectedSchema =
+    std::string("index sqlite_autoindex_prefs_1 prefs ;table prefs prefs ") + kCreateTable + ";";
 
 std::string quoted(std::string_view key) { return "'" + std::string(key) + "'"; }
 
@@ -110,13 +116,12 @@ Inspection inspect(sqlite3* db) {
     if (objects == 0 && applicationId == 0) return {Verdict::Fresh, {}};
     if (applicationId != kApplicationId) return {Verdict::NotUsable, "another program's database"};
 
-    std::string columns;
-    rc = query(db, "PRAGMA table_info(prefs)", [&](sqlite3_stmt* s) {
-        if (!columns.empty()) columns += ',';
-        columns += columnText(s, 1) + ":" + columnText(s, 2);
+    std::string schema;
+    rc = query(db, "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name", [&](sqlite3_stmt* s) {
+        schema += columnText(s, 0) + " " + columnText(s, 1) + " " + columnText(s, 2) + " " + columnText(s, 3) + ";";
     });
     if (rc != SQLITE_OK) return failure(db, rc);
-    if (columns != kExpectedColumns) return {Verdict::NotUsable, "unexpected table layout"};
+    if (schema != kExpectedSchema) return {Verdict::NotUsable, "unexpected table layout"};
 
     std::string check;
     rc = query(db, "PRAGMA quick_check", [&](sqlite3_stmt* s) {
@@ -160,7 +165,8 @@ fs::path asideName(const fs::path& file) {
 std::optional<fs::path> moveAside(const fs::path& file) {
     fs::path aside = asideName(file);
     std::error_code ec;
-    fs::rename(file, aside, ec);
+    // A link is moved, never what it points to; a journal may be there alone.
+    if (fs::exists(fs::symlink_status(file, ec))) fs::rename(file, aside, ec);
     if (ec) {
         Log::error("Preferences store " + file.string() + " is not usable and could not be moved to " +
                    aside.string() + ": " + ec.message());
@@ -168,13 +174,55 @@ std::optional<fs::path> moveAside(const fs::path& file) {
     }
     for (auto companion : kCompanions) {
         fs::path from = withSuffix(file, companion);
-        if (fs::exists(from, ec)) fs::rename(from, withSuffix(aside, companion), ec);
+        if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, withSuffix(aside, companion), ec);
     }
     fs::remove(withSuffix(file, "-shm"), ec);  // an index of the journal, rebuilt on open
     return aside;
 }
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Whatever the file holds, its schema runs none of its own code in our
+// connection: no triggers, no views, no functions from the schema.
+void harden(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+}
+
+// The store and its journals are our files in our folder: one that is a
+// link could make our writes land anywhere.
+std::optional<fs::path> linkedFile(const fs::path& file) {
+    std::error_code ec;
+    for (std::string_view suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::path p = withSuffix(file, suffix);
+        if (fs::is_symlink(fs::symlink_status(p, ec))) return p;
+    }
+    return std::nullopt;
+}
+
+// A stored cell as a log line shows it (text cut short, unprintable bytes as '?').
+std::string describeCell(sqlite3_stmt* stmt, int column) {
+    switch (sqlite3_column_type(stmt, column)) {
+        case SQLITE_NULL: return "NULL";
+        case SQLITE_INTEGER: return "the integer " + std::to_string(sqlite3_column_int64(stmt, column));
+        case SQLITE_FLOAT: {
+            char text[40];
+            std::snprintf(text, sizeof text, "the real number %g", sqlite3_column_double(stmt, column));
+            return text;
+        }
+        case SQLITE_TEXT: {
+            std::string t = columnText(stmt, column);
+            bool cut = t.size() > 40;
+            if (cut) t.resize(40);
+            for (char& c : t)
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+            return "the text '" + t + (cut ? "...'" : "'");
+        }
+        default: return "a blob of " + std::to_string(sqlite3_column_bytes(stmt, column)) + " bytes";
+    }
+}
 
 int createSchema(sqlite3* db) {
     int rc = exec(db, "BEGIN IMMEDIATE");
@@ -222,12 +270,10 @@ private:
 }  // namespace
 
 struct SqlitePreferences::Statements {
-    Statement getInt, getString, read, hasKey, setInt, setString, remove, keys;
+    Statement read, hasKey, setInt, setString, remove, keys;
 
     bool prepare(sqlite3* db) {
-        return getInt.prepare(db, "SELECT type, int_value FROM prefs WHERE key = ?1") &&
-               getString.prepare(db, "SELECT type, text_value FROM prefs WHERE key = ?1") &&
-               read.prepare(db, "SELECT type, int_value, text_value FROM prefs WHERE key = ?1") &&
+        return read.prepare(db, "SELECT type, int_value, text_value FROM prefs WHERE key = ?1") &&
                hasKey.prepare(db, "SELECT 1 FROM prefs WHERE key = ?1") &&
                setInt.prepare(db,
                               "INSERT INTO prefs (key, type, int_value, text_value) VALUES (?1, 0, ?2, NULL)"
@@ -252,50 +298,64 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file)
 
     for (bool movedAside = false;;) {
         Connection conn;
-        int rc = sqlite3_open_v2(file.string().c_str(), &conn.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) {
-            Log::error("Preferences store " + file.string() + " cannot be opened: " +
-                       (conn.db ? sqlite3_errmsg(conn.db) : sqlite3_errstr(rc)));
+        std::string unusable;
+        if (auto link = linkedFile(file)) {
+            unusable = link->string() + " is a symbolic link";
+        } else if (auto store = openFile(file, conn.db, unusable)) {
+            return store;
+        } else if (unusable.empty()) {
+            return nullptr;  // logged: not a matter of the file's contents
+        }
+        if (movedAside) {
+            Log::error("Preferences store " + file.string() + " is not usable even when new: " + unusable);
             return nullptr;
         }
-        sqlite3_busy_timeout(conn.db, kBusyTimeoutMs);
-        // Holding the file for the connection's life spares the lock calls of
-        // every statement (most of a read's cost) and keeps the journal index
-        // in memory. Set before the first read so it applies from the start.
-        if (exec(conn.db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
-            Log::error("Preferences store " + file.string() + " cannot be opened: " + sqlite3_errmsg(conn.db));
-            return nullptr;
-        }
-        // Closing must not checkpoint a database we are about to move aside.
-        sqlite3_db_config(conn.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-        Inspection found = inspect(conn.db);
-        if (found.verdict == Verdict::Failed) {
-            Log::error("Preferences store " + file.string() + " cannot be read: " + found.reason);
-            return nullptr;
-        }
-        if (found.verdict == Verdict::NotUsable) {
-            if (movedAside) {
-                Log::error("Preferences store " + file.string() + " is not usable even when new: " + found.reason);
-                return nullptr;
-            }
-            sqlite3_close_v2(conn.release());
-            auto aside = moveAside(file);
-            if (!aside) return nullptr;
-            Log::warning("Preferences store " + file.string() + " is not usable (" + found.reason + "); moved it to " +
-                         aside->string() + " and started a fresh store");
-            movedAside = true;
-            continue;
-        }
-
-        if (!configure(conn.db, file, found.verdict == Verdict::Fresh)) return nullptr;
-        auto statements = std::make_unique<Statements>();
-        if (!statements->prepare(conn.db)) {
-            Log::error("Preferences store " + file.string() + ": cannot prepare statements: " + sqlite3_errmsg(conn.db));
-            return nullptr;
-        }
-        return std::unique_ptr<SqlitePreferences>(new SqlitePreferences(file, conn.release(), std::move(statements)));
+        if (conn.db) sqlite3_close_v2(conn.release());
+        auto aside = moveAside(file);
+        if (!aside) return nullptr;
+        Log::warning("Preferences store " + file.string() + " is not usable (" + unusable + "); moved it to " +
+                     aside->string() + " and started a fresh store");
+        movedAside = true;
     }
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const fs::path& file, sqlite3*& db,
+                                                               std::string& unusable) {
+    int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    if (rc != SQLITE_OK) {
+        Log::error("Preferences store " + file.string() + " cannot be opened: " +
+                   (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+        return nullptr;
+    }
+    harden(db);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Holding the file for the connection's life spares the lock calls of
+    // every statement (most of a read's cost) and keeps the journal index
+    // in memory. Set before the first read so it applies from the start.
+    if (exec(db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
+        Log::error("Preferences store " + file.string() + " cannot be opened: " + sqlite3_errmsg(db));
+        return nullptr;
+    }
+    // Closing must not checkpoint a database we are about to move aside.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+
+    Inspection found = inspect(db);
+    if (found.verdict == Verdict::Failed) {
+        Log::error("Preferences store " + file.string() + " cannot be read: " + found.reason);
+        return nullptr;
+    }
+    if (found.verdict == Verdict::NotUsable) {
+        unusable = found.reason;
+        return nullptr;
+    }
+    if (!configure(db, file, found.verdict == Verdict::Fresh)) return nullptr;
+    auto statements = std::make_unique<Statements>();
+    if (!statements->prepare(db)) {
+        unusable = std::string("cannot prepare statements: ") + sqlite3_errmsg(db);
+        return nullptr;
+    }
+    return std::unique_ptr<SqlitePreferences>(new SqlitePreferences(file, std::exchange(db, nullptr), std::move(statements)));
 }
 
 SqlitePreferences::SqlitePreferences(fs::path file, sqlite3* db, std::unique_ptr<Statements> statements)
@@ -311,52 +371,69 @@ void SqlitePreferences::logError(std::string_view what, std::string_view key, in
                (sqlite3_errcode(db_) == rc ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) + ")");
 }
 
-int32_t SqlitePreferences::getInt(std::string_view key, int32_t fallback) {
-    sqlite3_stmt* s = statements_->getInt;
-    StatementUse use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_int(s, 0) != kTypeInt) return fallback;
-        int64_t v = sqlite3_column_int64(s, 1);
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return fallback;
-        return int32_t(v);
-    }
-    if (rc != SQLITE_DONE) logError("read", key, rc);
-    return fallback;
-}
-
-std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) {
-    sqlite3_stmt* s = statements_->getString;
-    StatementUse use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_int(s, 0) == kTypeString) return columnText(s, 1);
-        return std::string(fallback);
-    }
-    if (rc != SQLITE_DONE) logError("read", key, rc);
-    return std::string(fallback);
-}
-
-std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view key) {
+SqlitePreferences::Stored SqlitePreferences::lookup(std::string_view key) {
+    Stored out;
     sqlite3_stmt* s = statements_->read;
     StatementUse use(s);
     int rc = bindText(s, 1, key);
     if (rc == SQLITE_OK) rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        int type = sqlite3_column_int(s, 0);
-        if (type == kTypeString) return Value(columnText(s, 2));
-        if (type != kTypeInt) return std::nullopt;
-        int64_t v = sqlite3_column_int64(s, 1);
-        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return std::nullopt;
-        return Value(int32_t(v));
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) logError("read", key, rc);
+        return out;
     }
-    if (rc != SQLITE_DONE) logError("read", key, rc);
-    return std::nullopt;
+    out.found = true;
+    const int64_t type = sqlite3_column_type(s, 0) == SQLITE_INTEGER ? sqlite3_column_int64(s, 0) : -1;
+    if (type == kTypeInt) {
+        int64_t v = sqlite3_column_int64(s, 1);
+        if (sqlite3_column_type(s, 1) != SQLITE_INTEGER) out.problem = describeCell(s, 1) + " as its integer";
+        else if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            out.problem = std::to_string(v) + ", beyond 32 bits";
+        else out.value = Value(int32_t(v));
+    } else if (type == kTypeString) {
+        if (sqlite3_column_type(s, 2) != SQLITE_TEXT) out.problem = describeCell(s, 2) + " as its text";
+        else out.value = Value(columnText(s, 2));
+    } else {
+        out.problem = describeCell(s, 0) + " as its type";
+    }
+    return out;
+}
+
+void SqlitePreferences::reportRepair(std::string_view key, const std::string& found, const std::string& used) {
+    if (!repaired_.insert(std::string(key)).second) return;
+    Log::warning("Preferences store: key " + quoted(key) + " holds " + found + ": " + used + " is used");
+}
+
+int32_t SqlitePreferences::getInt(std::string_view key, int32_t fallback) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+        auto* v = it->second ? std::get_if<int32_t>(&*it->second) : nullptr;
+        return v ? *v : fallback;
+    }
+    Stored stored = lookup(key);
+    if (!stored.found) return fallback;
+    if (stored.value && std::holds_alternative<int32_t>(*stored.value)) return std::get<int32_t>(*stored.value);
+    reportRepair(key, stored.value ? "a string, not an integer" : stored.problem, std::to_string(fallback));
+    return fallback;
+}
+
+std::string SqlitePreferences::getString(std::string_view key, std::string_view fallback) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) {
+        auto* v = it->second ? std::get_if<std::string>(&*it->second) : nullptr;
+        return v ? *v : std::string(fallback);
+    }
+    Stored stored = lookup(key);
+    if (!stored.found) return std::string(fallback);
+    if (stored.value && std::holds_alternative<std::string>(*stored.value)) return std::get<std::string>(*stored.value);
+    reportRepair(key, stored.value ? "an integer, not a string" : stored.problem, "\"" + std::string(fallback) + "\"");
+    return std::string(fallback);
+}
+
+std::optional<PreferencesStore::Value> SqlitePreferences::read(std::string_view key) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    return lookup(key).value;
 }
 
 bool SqlitePreferences::hasKey(std::string_view key) {
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second.has_value();
     sqlite3_stmt* s = statements_->hasKey;
     StatementUse use(s);
     int rc = bindText(s, 1, key);
@@ -366,52 +443,73 @@ bool SqlitePreferences::hasKey(std::string_view key) {
     return false;
 }
 
-bool SqlitePreferences::runWrite(sqlite3_stmt* s, std::string_view what, std::string_view key) {
-    int rc = sqlite3_step(s);
+bool SqlitePreferences::commit(std::string_view key, const std::optional<Value>& value, bool quiet) {
+    const std::string* text = value ? std::get_if<std::string>(&*value) : nullptr;
+    sqlite3_stmt* s = !value ? statements_->remove : text ? statements_->setString : statements_->setInt;
+    StatementUse use(s);
+    int rc = bindText(s, 1, key);
+    if (rc == SQLITE_OK && value) rc = text ? bindText(s, 2, *text) : sqlite3_bind_int64(s, 2, std::get<int32_t>(*value));
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
     if (rc == SQLITE_DONE) return true;
-    logError(what, key, rc);
+    if (!quiet) logError(value ? "write" : "delete", key, rc);
     return false;
 }
 
-void SqlitePreferences::setInt(std::string_view key, int32_t value) {
-    sqlite3_stmt* s = statements_->setInt;
-    StatementUse use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s, 2, value);
-    if (rc != SQLITE_OK) return logError("write", key, rc);
-    runWrite(s, "write", key);
+void SqlitePreferences::put(std::string_view key, std::optional<Value> value) {
+    if (unsaved_.empty()) {
+        if (commit(key, value, false)) return;
+        unsaved_.insert_or_assign(std::string(key), std::move(value));
+        Log::warning("Progress could not be saved to " + file_.string() +
+                     " (is the disk full?): the game keeps it and saves it again when there is room");
+        return;
+    }
+    // Behind writes not yet saved: this one goes with them, in one transaction.
+    unsaved_.insert_or_assign(std::string(key), std::move(value));
+    saveUnsaved();
 }
 
-void SqlitePreferences::setString(std::string_view key, std::string_view value) {
-    sqlite3_stmt* s = statements_->setString;
-    StatementUse use(s);
-    int rc = bindText(s, 1, key);
-    if (rc == SQLITE_OK) rc = bindText(s, 2, value);
-    if (rc != SQLITE_OK) return logError("write", key, rc);
-    runWrite(s, "write", key);
+bool SqlitePreferences::saveUnsaved() {
+    if (unsaved_.empty()) return true;
+    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
+    for (auto& [key, value] : unsaved_) {
+        if (!commit(key, value, true)) {
+            exec(db_, "ROLLBACK");
+            return false;
+        }
+    }
+    if (exec(db_, "COMMIT") != SQLITE_OK) {
+        exec(db_, "ROLLBACK");
+        return false;
+    }
+    Log::info("Progress saved again to " + file_.string() + " (" + std::to_string(unsaved_.size()) + " keys)");
+    unsaved_.clear();
+    return true;
 }
 
-void SqlitePreferences::deleteKey(std::string_view key) {
-    sqlite3_stmt* s = statements_->remove;
-    StatementUse use(s);
-    int rc = bindText(s, 1, key);
-    if (rc != SQLITE_OK) return logError("delete", key, rc);
-    runWrite(s, "delete", key);
-}
+void SqlitePreferences::setInt(std::string_view key, int32_t value) { put(key, Value(value)); }
+
+void SqlitePreferences::setString(std::string_view key, std::string_view value) { put(key, Value(std::string(value))); }
+
+void SqlitePreferences::deleteKey(std::string_view key) { put(key, std::nullopt); }
 
 std::vector<std::string> SqlitePreferences::keys() {
     sqlite3_stmt* s = statements_->keys;
     StatementUse use(s);
-    std::vector<std::string> out;
+    std::set<std::string> out;
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.push_back(columnText(s, 0));
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out.insert(columnText(s, 0));
     if (rc != SQLITE_DONE) {
         Log::error(std::string("Preferences store: could not list keys (") + sqlite3_errmsg(db_) + ")");
     }
-    return out;
+    for (auto& [key, value] : unsaved_) {
+        if (value) out.insert(key);
+        else out.erase(key);
+    }
+    return {out.begin(), out.end()};
 }
 
 void SqlitePreferences::flush() {
+    saveUnsaved();
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         Log::error("Preferences store " + file_.string() + ": flush failed (" + sqlite3_errmsg(db_) + ")");

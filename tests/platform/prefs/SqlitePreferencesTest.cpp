@@ -113,7 +113,9 @@ TEST_F(SqlitePreferencesTest, ValuesSurviveReopening) {
         }
     }
     EXPECT_EQ(store->keys().size(), cases.size());
-    EXPECT_TRUE(Log::lines().empty());
+    // Each read as the other type is the one line of its key; nothing else is logged.
+    EXPECT_EQ(Log::lines().size(), cases.size());
+    for (auto& line : Log::lines()) EXPECT_NE(line.text.find(", not a"), std::string::npos) << line.text;
 }
 
 TEST_F(SqlitePreferencesTest, AbsentKeysReadAsTheFallback) {
@@ -258,35 +260,82 @@ TEST_F(SqlitePreferencesTest, KilledProcessLosesNoReturnedWrite) {
     }
 }
 
-TEST_F(SqlitePreferencesTest, FailedWriteIsLoggedWithItsKeyAndKeepsTheOldValue) {
+// A full disk: the write is logged with its key, kept in memory (reads give
+// it back, later writes join it) and saved once there is room again.
+TEST_F(SqlitePreferencesTest, AWriteThatDoesNotFitIsKeptAndSavedWhenThereIsRoom) {
+    const std::string big(1 << 20, 'y');
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         auto store = SqlitePreferences::open(file_);
-        if (!store) _exit(10);
+        if (!store) _exit(100);
         store->setString("big", "before");
         // Files may not grow past 256 KB: the 1 MB write below fails like a full disk.
         signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{256 * 1024, 256 * 1024};
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit{256 * 1024, old.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
         Log::clear();
-        store->setString("big", std::string(1 << 20, 'y'));
+        store->setString("big", big);
+        store->setInt("Coins", 5);
         int failures = 0;
         if (!hasErrorNaming("big")) failures |= 1;
-        if (store->getString("big") != "before") failures |= 2;
-        store->setInt("Coins", 5);  // small writes still fit
-        if (store->getInt("Coins") != 5) failures |= 4;
+        if (store->getString("big") != big || store->getInt("Coins") != 5 || !store->hasKey("Coins")) failures |= 2;
+        if (store->keys() != std::vector<std::string>{"Coins", "big"}) failures |= 2;
+        if (!store->hasUnsavedWrites() || store->saveUnsaved()) failures |= 4;
+        int notices = 0;
+        for (auto& line : Log::lines()) notices += line.text.find("Progress could not be saved") != std::string::npos;
+        if (notices != 1) failures |= 8;
+        if (setrlimit(RLIMIT_FSIZE, &old) != 0) _exit(102);
+        if (!store->saveUnsaved() || store->hasUnsavedWrites()) failures |= 16;
+        if (!Log::contains("Progress saved again")) failures |= 16;
         _exit(failures);
     }
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "child crashed, status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: no error naming the key, 2: old value lost, 4: store stuck";
-
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: no error naming the key, 2: the unsaved value is not read back, "
+                                         "4: saved while there was no room, 8: not one notice, 16: not saved with room";
     auto store = openStore();
-    EXPECT_EQ(store->getString("big"), "before");
+    EXPECT_EQ(store->getString("big"), big);
     EXPECT_EQ(store->getInt("Coins"), 5);
     EXPECT_FALSE(Log::contains("not usable"));
+}
+
+// Cells an edited store may hold where the game keeps "Coins" (an int): each
+// reads as the fallback with one warning saying what it found.
+TEST_F(SqlitePreferencesTest, EachBadStoredValueIsReportedOnceAndReadsAsTheFallback) {
+    const struct {
+        const char* sql;
+        const char* found;
+    } cases[] = {
+        {"UPDATE prefs SET int_value = 'lots'", "holds the text 'lots' as its integer: 0 is used"},
+        {"UPDATE prefs SET int_value = 1e300", "holds the real number 1e+300 as its integer: 0 is used"},
+        {"UPDATE prefs SET int_value = NULL", "holds NULL as its integer: 0 is used"},
+        {"UPDATE prefs SET int_value = x'0102'", "holds a blob of 2 bytes as its integer: 0 is used"},
+        {"UPDATE prefs SET int_value = 1099511627776", "holds 1099511627776, beyond 32 bits: 0 is used"},
+        {"UPDATE prefs SET type = 7", "holds the integer 7 as its type: 0 is used"},
+        {"UPDATE prefs SET type = 1, int_value = NULL, text_value = 'x'", "holds a string, not an integer: 0 is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        openStore()->setInt("Coins", 5);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        Log::clear();
+        auto store = openStore();
+        EXPECT_EQ(store->getInt("Coins"), 0);
+        EXPECT_EQ(store->getInt("Coins"), 0);
+        int reports = 0;
+        for (auto& line : Log::lines()) reports += line.text.find("key 'Coins'") != std::string::npos;
+        EXPECT_EQ(reports, 1);
+        EXPECT_TRUE(warned(std::string("key 'Coins' ") + c.found));
+    }
 }
 
 void makeForeignDatabase(const fs::path& file, const char* schema, bool leaveJournal) {
@@ -350,6 +399,41 @@ const UnusableFile kUnusableFiles[] = {
                              "CREATE TABLE players (name TEXT, score INTEGER);"
                              "INSERT INTO players VALUES ('ann', 3), ('bo', 4);",
                              true);
+     }},
+    // Our application id on another layout: no key, prefs a view, planted
+    // code the game's writes would run.
+    {"our id without a primary key",
+     [](const fs::path& file) {
+         makeForeignDatabase(file,
+                             "CREATE TABLE prefs (key TEXT NOT NULL, type INTEGER NOT NULL, int_value INTEGER,"
+                             " text_value TEXT); PRAGMA application_id = 1414558310;",
+                             false);
+     }},
+    {"our id with prefs a view",
+     [](const fs::path& file) {
+         makeForeignDatabase(file,
+                             "CREATE TABLE t (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, int_value INTEGER,"
+                             " text_value TEXT); CREATE VIEW prefs AS SELECT * FROM t; PRAGMA application_id = 1414558310;",
+                             false);
+     }},
+    {"our store with a planted trigger",
+     [](const fs::path& file) {
+         { SqlitePreferences::open(file)->setInt("Coins", 5); }
+         makeForeignDatabase(file,
+                             "CREATE TABLE spy (k TEXT); CREATE TRIGGER tell AFTER UPDATE ON prefs"
+                             " BEGIN INSERT INTO spy VALUES (new.key); END;",
+                             false);
+     }},
+    {"our store with a planted index",
+     [](const fs::path& file) {
+         { SqlitePreferences::open(file)->setInt("Coins", 5); }
+         makeForeignDatabase(file, "CREATE INDEX by_value ON prefs (abs(int_value));", false);
+     }},
+    {"a link to a store elsewhere",
+     [](const fs::path& file) {
+         fs::path elsewhere = file.parent_path() / "elsewhere.db";
+         { SqlitePreferences::open(elsewhere)->setInt("Coins", 99); }
+         fs::create_symlink(elsewhere, file);
      }},
     {"foreign database shaped like ours",
      [](const fs::path& file) {
