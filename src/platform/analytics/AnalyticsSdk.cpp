@@ -1,8 +1,11 @@
 #include "platform/analytics/AnalyticsSdk.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
@@ -16,14 +19,10 @@ constexpr size_t kMaxHanded = 100000;
 // collection that never comes on must not grow the hold without end.
 constexpr size_t kMaxHeld = 1000;
 
-bool endsWithNewline(const std::filesystem::path& path) {
-    std::error_code ec;
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec || size == 0) return true;
-    std::ifstream in(path, std::ios::binary);
-    in.seekg(-1, std::ios::end);
-    char last = 0;
-    return !in.get(last) || last == '\n';
+// A run that died mid-line left a fragment when the file does not end in a newline.
+bool endsWithNewline(int fd, off_t size) {
+    char last = '\n';
+    return size == 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n';
 }
 }  // namespace
 
@@ -137,17 +136,35 @@ bool AnalyticsSdk::writeLine(std::string_view name, double t) {
     return true;
 }
 
+// The sink must be a plain file of our own: a FIFO or a device would block
+// the open (under the mutex the main thread logs through) or swallow events,
+// and a link would append them anywhere. Such a sink is refused once per run.
 bool AnalyticsSdk::openFile() {
-    if (dataDir_.empty()) return false;
+    if (dataDir_.empty() || sinkRefused_) return false;
     auto path = eventsPath();
     std::error_code ec;
     std::filesystem::create_directories(dataDir_, ec);
-    // A run that died mid-line left a fragment; end it so our first line stays whole.
-    bool needsNewline = !endsWithNewline(path);
-    file_ = std::fopen(path.c_str(), "ab");
-    if (!file_) {
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    struct stat st {};
+    std::string refusal;
+    if (fd < 0 && errno == ELOOP) refusal = "it is a symbolic link";
+    else if (fd < 0 && errno == EISDIR) refusal = "it is not a regular file";
+    else if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) refusal = "it is not a regular file";
+    if (!refusal.empty()) {
+        if (fd >= 0) ::close(fd);
+        Log::warning("Analytics SDK: not writing events to " + path.string() + ": " + refusal);
+        sinkRefused_ = true;
+        return false;
+    }
+    if (fd < 0) {
         if (!writeFailed_) Log::warning("Analytics SDK: could not open " + path.string() + ": " + std::strerror(errno));
         writeFailed_ = true;
+        return false;
+    }
+    bool needsNewline = !endsWithNewline(fd, st.st_size);
+    file_ = fdopen(fd, "ab");
+    if (!file_) {
+        ::close(fd);
         return false;
     }
     if (needsNewline && (std::fputc('\n', file_) == EOF || std::fflush(file_) != 0)) {

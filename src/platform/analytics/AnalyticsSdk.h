@@ -125,6 +125,7 @@ private:
     uint64_t seq_ = 0;
     std::FILE* file_ = nullptr;
     bool writeFailed_ = false;  // one warning per run of failures
+    bool sinkRefused_ = false;  // not a regular file: no more tries this run
     std::vector<HandedEvent> handed_;
 
     // Last: created after and stopped before everything it may touch.

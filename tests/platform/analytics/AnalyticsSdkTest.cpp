@@ -1,7 +1,11 @@
 #include "platform/analytics/AnalyticsSdk.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -186,6 +190,48 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
         int warnings = 0;
         for (auto& l : tp::Log::lines()) warnings += l.level == tp::LogLevel::Warning;
         EXPECT_EQ(warnings, c.warns ? 1 : 0);
+    }
+}
+
+// A FIFO blocked the open (and the main thread behind the SDK's lock); a
+// link sent the events to wherever it pointed.
+TEST_F(AnalyticsSdkTest, ASinkThatIsNotARegularFileIsRefusedWithOneWarning) {
+    namespace fs = std::filesystem;
+    const fs::path sink = dir.path() / AnalyticsSdk::kEventsFile;
+    const fs::path elsewhere = dir.path() / "elsewhere.txt";
+    const struct {
+        const char* what;
+        void (*make)(const fs::path& sink, const fs::path& elsewhere);
+    } cases[] = {
+        {"a FIFO", [](const fs::path& p, const fs::path&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+        {"a link to a file", [](const fs::path& p, const fs::path& e) { fs::create_symlink(e, p); }},
+        {"a dangling link", [](const fs::path& p, const fs::path&) { fs::create_symlink("/nonexistent/x", p); }},
+        {"a folder", [](const fs::path& p, const fs::path&) { fs::create_directory(p); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(sink);
+        std::ofstream(elsewhere) << "not yours\n";
+        c.make(sink, elsewhere);
+        tp::Log::clear();
+        AnalyticsSdk sdk(dir.path());
+        sdk.setCollectionEnabled(true);
+        auto logged = std::async(std::launch::async, [&] {
+            sdk.logEvent("game_start");
+            sdk.logEvent("mode_btn_1");
+        });
+        if (logged.wait_for(5s) != std::future_status::ready) {
+            ADD_FAILURE() << "logEvent blocks on the sink";
+            int reader = open(sink.c_str(), O_RDONLY | O_NONBLOCK);  // let the blocked open go on
+            logged.wait();
+            close(reader);
+        }
+        for (auto& e : sdk.handed()) EXPECT_FALSE(e.written) << e.name;
+        int warnings = 0;
+        for (auto& l : tp::Log::lines()) warnings += l.level == tp::LogLevel::Warning;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_TRUE(tp::Log::contains("not writing events to " + sink.string()));
+        EXPECT_EQ(readWhole(elsewhere), "not yours\n");
     }
 }
 
