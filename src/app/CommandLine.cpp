@@ -50,7 +50,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](const char* what) -> std::optional<std::string> {
-            if (i + 1 >= args.size()) {
+            // An empty word is an unset variable in a test job: never a default.
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
                 r.error = a + " needs " + what;
                 return std::nullopt;
             }

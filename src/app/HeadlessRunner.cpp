@@ -26,6 +26,13 @@ GameOptions optionsFrom(const CommandLine& cl, const std::filesystem::path& data
 }  // namespace
 
 int runScript(const CommandLine& cl) {
+    // A folder opens as a stream and reads as an empty scenario that passes.
+    std::error_code ec;
+    if (cl.script.empty() || !std::filesystem::is_regular_file(cl.script, ec)) {
+        std::cerr << "trailpark: " << (cl.script.empty() ? "no scenario file named" : "not a scenario file: " + cl.script)
+                  << "\n";
+        return 2;
+    }
     std::ifstream in(cl.script);
     if (!in) {
         std::cerr << "trailpark: cannot read the scenario file " << cl.script << "\n";

@@ -2,6 +2,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/HeadlessRunner.h"
 #include "app/Scenario.h"
 #include "platform/SystemServices.h"
 
@@ -55,10 +56,22 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         {"--seed", "-1"},     {"--autoplay", "--levels", "0-3"},          {"--autoplay", "--levels", "9-2"},
         {"--levels", "1-2"},  {"--autoplay", "--script", "x.scn"}, {"--ads", "rewarded fill=lots"},
         {"--ads", "nosuchformat fill=1"},
+        // An unset variable in a test job: never the autoplay, the user's data or the default assets.
+        {"--headless", "--script", ""}, {"--data-dir", ""}, {"--assets", ""},
     };
     for (auto& args : bad) {
         auto r = parseCommandLine(args);
         EXPECT_TRUE(r.error) << args[0];
+    }
+}
+
+// A folder read as an empty scenario passed with 0 checks.
+TEST(CommandLine, AScriptThatIsNoFileIsAUsageError) {
+    for (const std::string& path : {std::string(TRAILPARK_SOURCE_DIR) + "/tests/scenarios", std::string("/nonexistent.scn")}) {
+        CommandLine cl;
+        cl.headless = true;
+        cl.script = path;
+        EXPECT_EQ(runScript(cl), 2) << path;
     }
 }
 
