@@ -66,6 +66,10 @@ constexpr double kGraceSeconds = 60;
 // may take, and a rewarded ad before the player gives up on it.
 constexpr double kPanelsLimit = 90;
 constexpr double kAdPatience = 20;
+// Real seconds a level may take beyond its game-time limit: game time stands
+// still under a full-screen ad, so an ad that never closes would hold a limit
+// in game time off for ever.
+constexpr double kRealAllowance = 300;
 
 // After a completion a player takes the gift (a rewarded ad) and the doubled
 // reward, and waits for the complete panel's buttons; an ad that never pays
@@ -119,6 +123,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     }
     float startTime = -1;
     double startScaled = rt.time().time;
+    const double startReal = rt.clock().now();
     double limit = 0;
     double skipped = -1;
     CutsceneWatch cutscenes(rt);
@@ -173,8 +178,17 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             r.why = "the level failed";
             return r;
         }
-        if (rt.time().time - startScaled > (limit > 0 ? limit : 900)) {
+        const double gameLimit = limit > 0 ? limit : 900;
+        if (rt.time().time - startScaled > gameLimit) {
             r.why = "no result within the time limit";
+            return r;
+        }
+        if (rt.clock().now() - startReal > gameLimit + kRealAllowance) {
+            char why[128];
+            std::snprintf(why, sizeof why, "stuck: no result within %.0f s of real time%s", gameLimit + kRealAllowance,
+                          rt.framesHeld() ? " (a full-screen ad is still on screen)" : "");
+            r.why = why;
+            r.stuck = true;
             return r;
         }
         step();
@@ -213,6 +227,10 @@ bool Autoplay::playLevels(int from, int to) {
             std::snprintf(line, sizeof line, "level %2d: NOT completed: %s", level, r.why.c_str());
         }
         out_ << line << std::endl;
+        if (r.stuck) {
+            out_ << "autoplay: stuck on level " << level << std::endl;
+            break;
+        }
         // Let the completion panels come up, as a player would see them.
         for (int i = 0; i < 60 * 4; ++i) step();
     }

@@ -25,6 +25,7 @@ public:
         int coinsPaid = 0;
         int timeBonus = 0;
         std::string why;  // when not completed
+        bool stuck = false;  // nothing happened within the real-time bound
     };
     // Drives the loaded level until it is completed, failed or stuck.
     LevelResult driveLevel(int level);

@@ -75,6 +75,7 @@ bool FrontendAutoplay::handleLevelSelection() {
     // The newest open level, or the one after the last played.
     int open = rt.prefs().getInt(trailpark::keys::UnlockLevel) + 1;
     int level = std::clamp(std::max(open, lastLevel_ + 1), 1, 16);
+    if (firstLevel_ == 0) firstLevel_ = level;
     char path[64];
     std::snprintf(path, sizeof path, "Canvas/LevelPanel/Grid/Level%02d", level);
     if (!clickWhenShown(path, kScreenLimit)) {
@@ -121,6 +122,7 @@ bool FrontendAutoplay::handleLevel() {
     Manager* m = Manager::Instance.get();
     if (!m) return false;
     int level = m->levelnumber;
+    if (firstLevel_ == 0) firstLevel_ = level;
     Autoplay drive(game_, out_);
     auto r = drive.driveLevel(level);
     char line[256];
@@ -135,7 +137,11 @@ bool FrontendAutoplay::handleLevel() {
     out_ << line << std::endl;
     ++levelsCompleted_;
     lastLevel_ = level;
-    if (level == 16) return true;
+    if (level == 16) {
+        // The last level ends the run, however many came before it.
+        finished_ = true;
+        return true;
+    }
     // After the panels that follow a completion, the player presses next.
     const std::string scene = rt.activeScene().name;
     double until = rt.clock().now() + kScreenLimit;
@@ -169,7 +175,7 @@ bool FrontendAutoplay::run() {
     }
     std::string shown;
     int guard = 0;
-    while (levelsCompleted_ < 16 && guard++ < 400) {
+    while (!finished_ && guard++ < 400) {
         const std::string scene = rt.activeScene().name;
         if (scene != shown) {
             out_ << "screen: " << scene << std::endl;
@@ -181,15 +187,19 @@ bool FrontendAutoplay::run() {
         else if (scene == "LevelSelection") ok = handleLevelSelection();
         else if (scene == "VehicleSelection") ok = handleGarage();
         else if (Manager::Instance) ok = handleLevel();
-        if (levelsCompleted_ == 16) break;
+        if (finished_) break;
         if (!ok) {
             out_ << "autoplay: stuck on " << scene << std::endl;
             break;
         }
     }
-    out_ << "autoplay: " << levelsCompleted_ << " of 16 levels completed through the menus, "
-         << rt.prefs().getInt(trailpark::keys::Coins) << " coins in the bank" << std::endl;
-    return levelsCompleted_ == 16;
+    // A data directory with progress starts further on: the run reports the
+    // levels it set out to play, not all sixteen.
+    const int from = firstLevel_ == 0 ? 1 : firstLevel_;
+    const int planned = 16 - from + 1;
+    out_ << "autoplay: " << levelsCompleted_ << " of " << planned << " levels completed through the menus (levels "
+         << from << " to 16), " << rt.prefs().getInt(trailpark::keys::Coins) << " coins in the bank" << std::endl;
+    return finished_ && levelsCompleted_ == planned;
 }
 
 }  // namespace tp::app

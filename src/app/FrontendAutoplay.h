@@ -10,7 +10,8 @@ namespace tp::app {
 // consent, goes through the main menu and level selection, buys what it can
 // afford in the garage, drives each level with the autopilot, and follows
 // next or the garage wherever the level sends it. One line per screen change
-// and per level; done after the sixteenth level.
+// and per level; done after the sixteenth level. From a data directory with
+// progress it plays the levels from the newest open one on.
 class FrontendAutoplay {
 public:
     FrontendAutoplay(Game& game, std::ostream& out) : game_(game), out_(out) {}
@@ -31,6 +32,8 @@ private:
     std::ostream& out_;
     int levelsCompleted_ = 0;
     int lastLevel_ = 0;
+    int firstLevel_ = 0;     // the first level the run chose or found itself in
+    bool finished_ = false;  // the sixteenth level was completed
 };
 
 }  // namespace tp::app
