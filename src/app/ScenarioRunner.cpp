@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "app/FieldPath.h"
@@ -52,7 +53,9 @@ std::optional<Value> ScenarioRunner::parseValue(const Line::Word& w) {
     long long i = std::strtoll(s.c_str(), &end, 10);
     if (*end == '\0' && i >= INT32_MIN && i <= INT32_MAX) return Value(int(i));
     double d = std::strtod(s.c_str(), &end);
-    if (*end == '\0' && std::isfinite(d)) return Value(float(d));
+    // Beyond the float range a number has no value here (narrowing it is undefined).
+    if (*end == '\0' && std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
+        return Value(float(d));
     return std::nullopt;
 }
 
@@ -81,10 +84,17 @@ Outcome needBool(const Line::Word& w) {
     return isBool(w) ? Outcome::ok() : Outcome::malformed("expected true or false, got '" + w.text + "'");
 }
 
+// Bounds of the numbers the set-up and running commands take: a wait or a
+// frame length outside them would run (nearly) for ever.
+constexpr double kMaxSeconds = 86400;
+constexpr double kMinFrameLength = 0.001;
+constexpr double kMaxFrameLength = 1;
+constexpr double kMaxShiftHours = 1e6;  // about 114 years either way
+
 std::optional<double> parseSeconds(const Line::Word& w) {
     auto v = ScenarioRunner::parseValue(w);
     if (!v) return std::nullopt;
-    if (auto n = number(*v); n && *n >= 0) return *n;
+    if (auto n = number(*v); n && *n >= 0 && *n <= kMaxSeconds) return *n;
     return std::nullopt;
 }
 
@@ -137,7 +147,8 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
          }}},
         {"dt", {1, 1, [](ScenarioRunner& r, const Line& l) {
              auto s = parseSeconds(l.args[0]);
-             if (!s || *s <= 0) return Outcome::malformed("dt takes a positive number of seconds");
+             if (!s || *s < kMinFrameLength || *s > kMaxFrameLength)
+                 return Outcome::malformed("dt takes 0.001 to 1 seconds");
              auto* m = dynamic_cast<ManualClock*>(&r.runtime().clock());
              if (!m) return Outcome::malformed("dt needs the manual clock (a headless run)");
              m->frameLength = *s;
@@ -146,7 +157,8 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
         {"clock-shift", {1, 1, [](ScenarioRunner& r, const Line& l) {
              auto v = parseValue(l.args[0]);
              auto n = v ? number(*v) : std::nullopt;
-             if (!n) return Outcome::malformed("clock-shift takes a number of hours");
+             if (!n || std::fabs(*n) > kMaxShiftHours)
+                 return Outcome::malformed("clock-shift takes a number of hours, at most 1000000 either way");
              r.runtime().dateTime().shift(std::chrono::seconds(llround(*n * 3600.0)));
              return Outcome::ok();
          }}},
@@ -185,7 +197,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
          }}},
         {"wait", {1, 1, [](ScenarioRunner& r, const Line& l) {
              auto s = parseSeconds(l.args[0]);
-             if (!s) return Outcome::malformed("wait takes seconds");
+             if (!s) return Outcome::malformed("wait takes 0 to 86400 seconds");
              double until = r.runtime().clock().now() + *s;
              while (r.runtime().clock().now() < until - 1e-9) r.runtime().frame();
              return Outcome::ok();
@@ -196,7 +208,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              double limit = 30;
              if (l.args.size() == 3) {
                  auto s = parseSeconds(l.args[2]);
-                 if (!s) return Outcome::malformed("wait-until takes seconds");
+                 if (!s) return Outcome::malformed("wait-until takes 0 to 86400 seconds");
                  limit = *s;
              }
              bool want = l.args[1].text == "active";
@@ -222,7 +234,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              double limit = 30;
              if (l.args.size() == 2) {
                  auto s = parseSeconds(l.args[1]);
-                 if (!s) return Outcome::malformed("wait-scene takes seconds");
+                 if (!s) return Outcome::malformed("wait-scene takes 0 to 86400 seconds");
                  limit = *s;
              }
              auto name = r.runtime().loader().resolveSceneName(l.args[0].text);

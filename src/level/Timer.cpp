@@ -25,8 +25,13 @@ void freezeVehicle(bool kinematic) {
 
 void Timer::onCreate() { instance = ref<Timer>(); }
 
+// A countdown set from outside (scene data, a scenario) may hold any float:
+// the label stops at 9999:59 rather than convert a number no int can hold.
 std::string Timer::format(float seconds) {
+    constexpr double kMaxShown = 9999 * 60 + 59;
     double t = seconds;
+    if (!(t >= 0)) t = 0;
+    if (t > kMaxShown) t = kMaxShown;
     int minutes = int(std::floor(t / 60));
     int secs = int(std::floor(std::fmod(t, 60.0)));
     char buf[32];

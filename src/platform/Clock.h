@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <chrono>
 
 namespace tp {
@@ -51,7 +52,14 @@ public:
         auto elapsed = std::chrono::duration<double>(follow_->now() - followStart_);
         return start_ + std::chrono::duration_cast<std::chrono::system_clock::duration>(elapsed) + shift_;
     }
-    void shift(std::chrono::seconds by) { shift_ += by; }
+    // The shift saturates at kMaxShift either way: the clock's nanosecond
+    // time points would overflow not far beyond it.
+    static constexpr std::chrono::seconds kMaxShift{std::chrono::hours(24 * 365 * 150)};
+    void shift(std::chrono::seconds by) {
+        auto total = std::clamp(by, -kMaxShift, kMaxShift) + shift_;
+        shift_ = std::clamp(total, -kMaxShift, kMaxShift);
+    }
+    std::chrono::seconds shifted() const { return shift_; }
 
 private:
     const Clock* follow_ = nullptr;

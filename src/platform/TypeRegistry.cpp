@@ -1,6 +1,7 @@
 #include "platform/TypeRegistry.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
@@ -77,7 +78,8 @@ std::string toString(const Value& v) {
 
 namespace {
 
-bool finite(double d) { return std::isfinite(d); }
+// A double beyond the float range has no float value: converting it is undefined.
+bool finite(double d) { return std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()); }
 
 bool readFloats(const json& j, LoadContext& ctx, float* out, size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) return ctx.fail(std::string("expected ") + what);

@@ -2,6 +2,8 @@
 #include "level/Fueltank.h"
 #include "platform/Image.h"
 
+#include <limits>
+
 using trailpark::Timer;
 
 namespace {
@@ -20,7 +22,11 @@ TEST_P(CountdownFormat, ShowsWholeMinutesAndTwoDigitSeconds) {
 INSTANTIATE_TEST_SUITE_P(Values, CountdownFormat,
                          ::testing::Values(FormatCase{125.7f, "2:05"}, FormatCase{59.9f, "0:59"},
                                            FormatCase{3600, "60:00"}, FormatCase{60, "1:00"}, FormatCase{0, "0:00"},
-                                           FormatCase{0.4f, "0:00"}));
+                                           FormatCase{0.4f, "0:00"}, FormatCase{599999, "9999:59"},
+                                           FormatCase{std::numeric_limits<float>::max(), "9999:59"},
+                                           FormatCase{std::numeric_limits<float>::infinity(), "9999:59"},
+                                           FormatCase{std::numeric_limits<float>::quiet_NaN(), "0:00"},
+                                           FormatCase{-3, "0:00"}));
 
 class CountdownTest : public LevelTest {
 protected:
