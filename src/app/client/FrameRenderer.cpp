@@ -7,6 +7,7 @@
 #include <imgui.h>
 
 #include "app/client/GlApi.h"
+#include "app/client/SaveNotice.h"
 #include "app/client/UiInput.h"
 #include "app/client/VideoPresenter.h"
 #include "platform/CanvasFit.h"
@@ -136,6 +137,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
+    SaveNotice::draw(list, *ui_, rt, w, h);
     if (input)
         input->ads().draw(list, *ui_, w, h);
     else
