@@ -259,6 +259,17 @@ INSTANTIATE_TEST_SUITE_P(
                                  nullptr, nullptr, nullptr);
                     sqlite3_close(db);
                 }},
+        // Our application id on another layout: every start failed to prepare its statements and saved nothing.
+        BadFile{"OurIdWithPrefsAView",
+                [](const DataDir& d) {
+                    sqlite3* db = nullptr;
+                    ASSERT_EQ(sqlite3_open(d.store().c_str(), &db), SQLITE_OK);
+                    sqlite3_exec(db,
+                                 "CREATE TABLE t (key TEXT, type INTEGER, int_value INTEGER, text_value TEXT);"
+                                 "CREATE VIEW prefs AS SELECT * FROM t; PRAGMA application_id = 1414558310;",
+                                 nullptr, nullptr, nullptr);
+                    sqlite3_close(db);
+                }},
         BadFile{"OverwrittenPages",
                 [](const DataDir& d) {
                     storeWithProgress(d);
