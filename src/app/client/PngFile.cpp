@@ -35,7 +35,9 @@ std::filesystem::path PngFile::freshName(const std::filesystem::path& dir) {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
     std::filesystem::path p = dir / (std::string("screenshot-") + stamp + ".png");
-    for (int n = 2; std::filesystem::exists(p); ++n) p = dir / (std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
+    // Any entry takes the name, a link too (a dangling one would be followed).
+    auto taken = [](const std::filesystem::path& q) { return std::filesystem::exists(std::filesystem::symlink_status(q)); };
+    for (int n = 2; taken(p); ++n) p = dir / (std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
     return p;
 }
 

@@ -321,8 +321,9 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file)
 
 std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const fs::path& file, sqlite3*& db,
                                                                std::string& unusable) {
-    int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                             nullptr);
+    // Not SQLITE_OPEN_NOFOLLOW: it refuses a link anywhere in the path, such as
+    // a home folder on another disk. The files themselves are checked before.
+    int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Log::error("Preferences store " + file.string() + " cannot be opened: " +
                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -362,6 +363,9 @@ SqlitePreferences::SqlitePreferences(fs::path file, sqlite3* db, std::unique_ptr
     : file_(std::move(file)), db_(db), statements_(std::move(statements)) {}
 
 SqlitePreferences::~SqlitePreferences() {
+    if (!saveUnsaved())
+        Log::error("Preferences store " + file_.string() + ": " + std::to_string(unsaved_.size()) +
+                   " keys could not be saved before closing (is the disk full?)");
     statements_.reset();
     sqlite3_close_v2(db_);
 }
