@@ -93,11 +93,25 @@ bool mutateDoc(json& doc, std::minstd_rand& rng) {
     }
 }
 
+// The walk, copies and dump here recurse: a document nested deeper (such as
+// the loader's 20,000-level regression) is left to libFuzzer's own mutations.
+bool shallow(const json& doc, size_t limit) {
+    std::vector<std::pair<const json*, size_t>> todo{{&doc, 1}};
+    while (!todo.empty()) {
+        auto [j, depth] = todo.back();
+        todo.pop_back();
+        if (depth > limit) return false;
+        if (j->is_structured())
+            for (auto& v : *j) todo.push_back({&v, depth + 1});
+    }
+    return true;
+}
+
 }  // namespace
 
 size_t JsonMutator::mutate(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
     json doc = json::parse(data, data + size, nullptr, false);
-    if (doc.is_discarded()) return 0;
+    if (doc.is_discarded() || !shallow(doc, 256)) return 0;
     std::minstd_rand rng(seed);
     for (int tries = 0; tries < 4; ++tries)
         if (mutateDoc(doc, rng)) break;
