@@ -1,6 +1,6 @@
 #include "ClientTestSupport.h"
 
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Image.h"
@@ -27,8 +27,9 @@ struct ScreenCase {
 
 class UiScaling : public UiLayoutTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-// A corner widget keeps its place and its share of the screen at any size:
-// the canvas scaler blends width and height matching half and half.
+// A corner widget keeps its place at any size; its share of the screen
+// blends width and height matching half and half, but never so far that the
+// reference rect would not fit the screen (portrait, 4:3).
 TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
     ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ],
       "children": [ { "name": "Pause", "components": [ { "type": "Button", "anchor": [1, 1], "pos": [-100, -50], "size": [200, 100] } ] } ] } ] })"),
@@ -37,7 +38,7 @@ TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
     layout.build(*rt, w, h);
     const auto* n = node("Canvas/Pause", UiLayout::Part::ButtonBody);
     ASSERT_TRUE(n);
-    float s = std::sqrt((w / 1920.0f) * (h / 1080.0f));
+    float s = std::min(std::sqrt((w / 1920.0f) * (h / 1080.0f)), std::min(w / 1920.0f, h / 1080.0f));
     EXPECT_NEAR(n->rect.max.x, float(w), 0.01f);
     EXPECT_NEAR(n->rect.min.y, 0, 0.01f);
     EXPECT_NEAR(n->rect.size().x, 200 * s, 0.01f);

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 #include <imgui.h>
 
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "platform/ads/AdsSdk.h"
 
 namespace tp::client {

@@ -6,6 +6,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "app/PlayerInput.h"
+#include "app/VehicleInput.h"
 #include "app/client/GlApi.h"
 #include "app/client/UiInput.h"
 #include "app/client/VideoPresenter.h"
@@ -14,6 +16,7 @@
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
+#include "platform/physics/VehicleController.h"
 
 #ifndef TRAILPARK_FONTS_DIR
 #define TRAILPARK_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
@@ -132,6 +135,12 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     UiRenderer::PointerLook look = input ? input->look() : UiRenderer::PointerLook{};
+    if (auto* keys = app::PlayerInput::of(rt)) look.focused = keys->menu().focused(rt);
+    if (auto* v = app::VehicleInput::vehicleInPlay(rt)) {
+        look.steer = v->steerInput;
+        look.throttle = v->throttleInput;
+        look.brake = v->brakeInput;
+    }
     ui_->drawCanvases(list, layout_, look);
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 #include "effects/Watermovement.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"

@@ -1,4 +1,4 @@
-#include "app/client/VehicleInput.h"
+#include "app/VehicleInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/VehicleController.h"
 
-namespace tp::client {
+namespace tp::app {
 
 namespace {
 float deadZone(float v, float zone = 0.15f) {
@@ -68,4 +68,4 @@ DriveControls VehicleInput::combine(const DriveControls& a, const DriveControls&
     return c;
 }
 
-}  // namespace tp::client
+}  // namespace tp::app

@@ -5,7 +5,7 @@ class Runtime;
 class VehicleController;
 }  // namespace tp
 
-namespace tp::client {
+namespace tp::app {
 
 // What the keyboard and the gamepad ask of the vehicle this frame.
 struct DriveControls {
@@ -41,4 +41,9 @@ private:
     bool wasActive_ = false;
 };
 
+}  // namespace tp::app
+
+namespace tp::client {
+using app::DriveControls;
+using app::VehicleInput;
 }  // namespace tp::client
