@@ -68,7 +68,7 @@ void registerInputCommands() {
         Runtime& rt = r.runtime();
         auto* input = PlayerInput::of(rt);
         if (!input) return Outcome::failed("not available: no player input");
-        Widget* f = input->menu().focused(rt);
+        Widget* f = input->focus(rt);
         const std::string& want = l.args[0].text;
         if (want == "none") return f ? Outcome::failed("the focus is on " + f->object().path()) : Outcome::ok();
         Object* o = rt.findPath(want);

@@ -185,7 +185,7 @@ bool MenuNavigator::press(Runtime& rt) {
 
 bool MenuNavigator::back(Runtime& rt) {
     auto all = targets(layoutNow(rt));
-    if (Button* b = pressableNamed(all, {"resume", "back", "close", "nothanks", "cancel", "no"})) return b->click();
+    if (Button* b = pressableNamed(all, {"resume", "back", "close", "closewindow", "x", "nothanks", "cancel", "no"})) return b->click();
     return false;
 }
 

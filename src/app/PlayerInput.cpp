@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/AdCard.h"
 #include "app/TextCase.h"
 #include "platform/Runtime.h"
 #include "platform/ads/AdsSdk.h"
@@ -40,6 +41,11 @@ bool PlayerInput::menuInFront(Runtime& rt) {
     return MenuNavigator::layerInFront(MenuNavigator::layoutNow(rt)) || !VehicleInput::vehicleInPlay(rt);
 }
 
+Widget* PlayerInput::focus(Runtime& rt) {
+    if (!menu_.visible() || !menuInFront(rt)) return nullptr;
+    return menu_.focused(rt);
+}
+
 std::vector<InputAction> PlayerInput::actionsOf(const Held& h) const {
     auto& table = KeyBindings::instance();
     return h.pad ? table.forPadButton(h.name) : table.forKey(h.name);
@@ -68,7 +74,12 @@ bool PlayerInput::press(Runtime& rt, const std::string& name, bool pad) {
         if (h.name == name && h.pad == pad) return false;  // the window's own repeat: ours is in pumpEvents
     double now = rt.clock().now();
     held_.push_back({name, pad, now, now + kRepeatDelay});
-    if (covered()) return false;
+    if (covered()) {
+        // The ad covers the game: its close control is the one thing to press.
+        for (InputAction a : actionsOf(held_.back()))
+            if (a == InputAction::Back) return AdCard::close();
+        return false;
+    }
     bool menu = menuInFront(rt);
     bool any = false;
     for (InputAction a : actionsOf(held_.back())) any |= act(rt, a, menu);

@@ -37,6 +37,9 @@ public:
     // What the keys and pads ask of the vehicle now.
     DriveControls controls() const;
     MenuNavigator& menu() { return menu_; }
+    // The focus to draw: only while a menu is in front and the keys or a pad
+    // were used last.
+    Widget* focus(Runtime& rt);
     // Whether a menu takes the arrows now.
     static bool menuInFront(Runtime& rt);
 

@@ -135,7 +135,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     UiRenderer::PointerLook look = input ? input->look() : UiRenderer::PointerLook{};
-    if (auto* keys = app::PlayerInput::of(rt)) look.focused = keys->menu().focused(rt);
+    if (auto* keys = app::PlayerInput::of(rt)) look.focused = keys->focus(rt);
     if (auto* v = app::VehicleInput::vehicleInPlay(rt)) {
         look.steer = v->steerInput;
         look.throttle = v->throttleInput;
@@ -146,9 +146,9 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     if (input)
-        input->ads().draw(list, *ui_, w, h);
+        input->ads().draw(list, *ui_, w, h, &rt.settings());
     else
-        AdPresenter{}.draw(list, *ui_, w, h);
+        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings());
     ImGui::Render();
     // The UI smooths its own edges: it goes on after the resolve, so a
     // software rasterizer does not pay for its samples.
