@@ -90,12 +90,14 @@ const MenuNavigator::Target* MenuNavigator::preferred(const std::vector<Target>&
                                              "select", "ok"}))
         for (const auto& t : targets)
             if (t.widget == b) return &t;
-    // Else the biggest button, the first in reading order among equals.
+    // Else the biggest button as designed (a panel growing in scales them all),
+    // the first in reading order among equals.
+    auto designed = [](const Target& t) { return t.widget->size.x * t.widget->size.y; };
     const Target* best = nullptr;
     for (const auto& t : targets) {
         if (t.slider) continue;
-        float area = t.rect.size().x * t.rect.size().y;
-        float bestArea = best ? best->rect.size().x * best->rect.size().y : -1;
+        float area = designed(t);
+        float bestArea = best ? designed(*best) : -1;
         if (!best || area > bestArea * 1.01f || (area >= bestArea * 0.99f && readsBefore(t, *best))) best = &t;
     }
     return best ? best : &targets.front();
@@ -111,10 +113,10 @@ Widget* MenuNavigator::current(const std::vector<Target>& targets) const {
 bool MenuNavigator::reveal(const std::vector<Target>& targets) {
     bool wasHidden = !visible_;
     visible_ = true;
+    // What was drawn as the focus is where the key acts from.
     if (!current(targets)) {
         const Target* p = preferred(targets);
         focus_ = p ? p->widget->ref<Widget>() : Ref<Widget>();
-        return true;
     }
     return wasHidden;
 }
@@ -122,11 +124,11 @@ bool MenuNavigator::reveal(const std::vector<Target>& targets) {
 Widget* MenuNavigator::focused(Runtime& rt) {
     if (!visible_) return nullptr;
     auto all = targets(layoutNow(rt));
-    if (!current(all)) {
-        const Target* p = preferred(all);
-        focus_ = p ? p->widget->ref<Widget>() : Ref<Widget>();
-    }
-    return focus_.get();
+    if (Widget* w = current(all)) return w;
+    // Not kept until the player moves it: a screen still coming in may offer
+    // a better first choice a moment later.
+    const Target* p = preferred(all);
+    return p ? p->widget : nullptr;
 }
 
 bool MenuNavigator::move(Runtime& rt, Direction d) {

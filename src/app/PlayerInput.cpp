@@ -110,7 +110,10 @@ bool PlayerInput::act(Runtime& rt, InputAction a, bool menu) {
             if (onScreenshot) onScreenshot();
             return bool(onScreenshot);
         case InputAction::Pause: return MenuNavigator::togglePause(rt);
-        case InputAction::Back: return menu ? menu_.back(rt) : MenuNavigator::backInPlay(rt);
+        // With no panel in front (a cutscene holds the vehicle) Back is the in-play one.
+        case InputAction::Back:
+            return (menu && menu_.back(rt)) || (!MenuNavigator::layerInFront(MenuNavigator::layoutNow(rt)) &&
+                                                MenuNavigator::backInPlay(rt));
         default: break;
     }
     if (!menu) return false;
