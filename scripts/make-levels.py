@@ -148,6 +148,18 @@ def course_effects(n, length, water):
     return objects
 
 
+def course_bounds():
+    """Walls just inside the map's edge, from below the lowest ground to well
+    above the highest: the land drawn beyond them is scenery, and nobody
+    drives off the end of the world by accident."""
+    inside = HALF - 6
+    walls = []
+    for name, pos, size in [("North", [0, 0, inside], [2 * HALF, 160, 2]), ("South", [0, 0, -inside], [2 * HALF, 160, 2]),
+                            ("East", [inside, 0, 0], [2, 160, 2 * HALF]), ("West", [-inside, 0, 0], [2, 160, 2 * HALF])]:
+        walls.append({"name": name, "position": pos, "components": [{"type": "BoxCollider", "size": size}]})
+    return {"name": "Bounds", "children": walls}
+
+
 def call(target, component, method):
     return {"target": target, "component": component, "method": method}
 
@@ -419,6 +431,7 @@ def level_scene(n, row):
     # Anything that leaves the map falls past its edge into this.
     objects.append({"prefab": "level/FallVolume", "name": "Edge", "position": [0, -60, 0], "set": [
         override("", "BoxCollider", "size", [4 * HALF, 10, 4 * HALF])]})
+    objects.append(course_bounds())
 
     objects.append({"name": "Start", "components": [on_road(8, 0, 0.8)]})
     objects.append({"name": "Spawn", "components": [on_road(8, 0, 0.8)]})

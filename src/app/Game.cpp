@@ -7,6 +7,7 @@
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
 #include "app/AssetsDirectory.h"
+#include "app/PlayerInput.h"
 #include "app/TracedPreferences.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
@@ -99,6 +100,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
     runtime_->addSystem(ads);
     runtime_->addSystem(std::make_shared<PhysicsSystem>());
+    runtime_->addSystem(std::make_shared<PlayerInput>());
 }
 
 Game::~Game() {

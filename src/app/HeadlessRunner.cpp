@@ -10,6 +10,7 @@
 #include "app/DrivingCommands.h"
 #include "app/FrontendAutoplay.h"
 #include "app/Game.h"
+#include "app/InputCommands.h"
 #include "app/ScenarioRunner.h"
 #include "platform/Log.h"
 #include "platform/TempDir.h"
@@ -47,6 +48,7 @@ int runScript(const CommandLine& cl) {
     }
     registerDrivingCommands();
     registerAdsCommands();
+    registerInputCommands();
     TempDir temp;  // a fresh, empty data directory for one run
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));

@@ -3,6 +3,7 @@
 #include "level/AnimalTimelineEvents.h"
 #include "level/AnimalTrigger.h"
 #include "level/DoubleRewardTimer.h"
+#include "level/FailedReason.h"
 #include "level/Fueltank.h"
 #include "level/Manager.h"
 #include "level/ObjectiveEnableDisable.h"
@@ -30,6 +31,7 @@ void registerLevelTypes() {
     r.add<TimelineTrigger>("TimelineTrigger");
     r.add<AnimalTrigger>("AnimalTrigger");
     r.add<DoubleRewardTimer>("DoubleRewardTimer");
+    r.add<FailedReason>("FailedReason");
 }
 
 }  // namespace trailpark

@@ -646,6 +646,7 @@ void Manager::describe(tp::TypeBuilder<Manager>& t) {
         .state("rewardcountdowntime", &Manager::rewardcountdowntime)
         .field("vehiclenumberontrypanel", &Manager::vehiclenumberontrypanel)
         .state("check", &Manager::check)
+        .state("failReason", &Manager::failReason)
         .field("ShowAds", &Manager::ShowAds)
         .state("presentcheck", &Manager::presentcheck)
         .field("doublereward", &Manager::doublereward)

@@ -77,6 +77,9 @@ public:
     bool nothanks = false;
     bool giftclaim = false;
     bool afterreward = false;
+    // Why the level was lost last: "fall", "water" or "time" (the failed
+    // panel says so); empty while it has not been.
+    std::string failReason;
     tp::Ref<Timer> timer;
     tp::Ref<tp::Object> rccaudio;
     tp::Quat sp{1, 0, 0, 0};

@@ -61,6 +61,7 @@ void Player::onTriggerEntered(tp::Collider& other) {
     } else if (tag == "Fall") {
         if (manager) {
             tp::Log::info(item.name);
+            manager->failReason = "fall";
             manager->LevelFailed();
         }
     }
@@ -94,7 +95,10 @@ tp::Routine Player::CheckPointNotice() {
 
 void Player::onTriggerStayed(tp::Collider& other) {
     if (other.object().tag != "Water" || onetime) return;
-    if (auto* manager = Manager::Instance.get()) manager->LevelFailed();
+    if (auto* manager = Manager::Instance.get()) {
+        manager->failReason = "water";
+        manager->LevelFailed();
+    }
     onetime = true;
 }
 

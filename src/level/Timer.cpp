@@ -60,7 +60,10 @@ void Timer::DisplayTime() {
 }
 
 void Timer::Revive() {
-    if (auto* m = Manager::Instance.get()) m->countdowntime = 5;
+    if (auto* m = Manager::Instance.get()) {
+        m->countdowntime = 5;
+        m->failReason = "time";
+    }
     startSequence(CountDown());
 }
 

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "app/AdCard.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
@@ -9,6 +10,7 @@
 #include "app/client/OffscreenCapture.h"
 #include "app/client/PngFile.h"
 #include "platform/Log.h"
+#include "platform/Settings.h"
 #include "platform/TempDir.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/RewardedAd.h"
@@ -29,6 +31,16 @@ AdsSdk::Presentation shown(AdFormat f, double onScreen, std::optional<double> cl
     return p;
 }
 
+TEST(AdCardTest, ATestUnitIsOneTheSettingsListAsATestUnit) {
+    Settings settings;
+    settings.loadText(R"({ "ads": { "interstitialId": "live/interstitial",
+                                    "test": { "interstitialId": "test/interstitial", "rewardedId": "test/rewarded" } } })");
+    EXPECT_TRUE(app::AdCard::testUnit(settings, "test/rewarded"));
+    EXPECT_TRUE(app::AdCard::testUnit(settings, "test/interstitial"));
+    EXPECT_FALSE(app::AdCard::testUnit(settings, "live/interstitial"));
+    EXPECT_FALSE(app::AdCard::testUnit(settings, ""));
+}
+
 TEST(AdPresenterRules, TheCloseButtonWaitsForTheRewardOrFiveSeconds) {
     struct Case {
         AdsSdk::Presentation p;
@@ -45,8 +57,8 @@ TEST(AdPresenterRules, TheCloseButtonWaitsForTheRewardOrFiveSeconds) {
         {shown(AdFormat::Rewarded, 5.5, std::nullopt), true, ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(AdPresenter::closeActive(c.p), c.active) << ads::formatName(c.p.format) << " at " << c.p.timeOnScreen;
-        EXPECT_EQ(AdPresenter::countdownText(c.p), c.text);
+        EXPECT_EQ(app::AdCard::closeActive(c.p), c.active) << ads::formatName(c.p.format) << " at " << c.p.timeOnScreen;
+        EXPECT_EQ(app::AdCard::countdownText(c.p), c.text);
     }
 }
 
@@ -109,7 +121,7 @@ TEST_F(AdPresenterTest, ThePlayerClosesTheCardOnceTheCloseButtonIsActive) {
     EXPECT_TRUE(sdk.isFullScreenShowing()) << "closed before the wait";
     tap({640, 360});  // the card itself
     EXPECT_EQ(sdk.count(AdsSdk::Record::Kind::Click), 1);
-    run(AdPresenter::kCloseAfterSeconds);
+    run(app::AdCard::kCloseAfterSeconds);
     tap(close);
     EXPECT_FALSE(sdk.isFullScreenShowing());
     EXPECT_EQ(sdk.count(AdsSdk::Record::Kind::Dismiss), 1);

@@ -1,10 +1,8 @@
 #include "ClientTestSupport.h"
 
-#include <SDL2/SDL_scancode.h>
-
-#include "app/client/DriveKeys.h"
-#include "app/client/PauseKey.h"
-#include "app/client/VehicleInput.h"
+#include "app/PauseKey.h"
+#include "app/PlayerInput.h"
+#include "app/VehicleInput.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/physics/Autopilot.h"
@@ -15,21 +13,27 @@ namespace {
 
 using test::ClientRuntimeTest;
 
-TEST(DriveKeys, ArrowsAndLettersSteerDriveAndBrakeEachOnTheirOwnKey) {
-    DriveKeys k;
-    EXPECT_FALSE(k.key(SDL_SCANCODE_Q, true));
-    k.key(SDL_SCANCODE_LEFT, true);
-    k.key(SDL_SCANCODE_A, true);
-    k.key(SDL_SCANCODE_W, true);
-    k.key(SDL_SCANCODE_SPACE, true);
+class DriveKeysTest : public ClientRuntimeTest {};
+
+TEST_F(DriveKeysTest, ArrowsAndLettersSteerDriveAndBrakeEachOnTheirOwnKey) {
+    app::PlayerInput k;
+    EXPECT_FALSE(k.keyDown(*rt, "NoSuchKey"));
+    EXPECT_TRUE(k.keyDown(*rt, "Left"));
+    k.keyDown(*rt, "a");  // names match without regard to case
+    k.keyDown(*rt, "W");
+    k.keyDown(*rt, "Space");
     DriveControls c = k.controls();
     EXPECT_EQ(c.steer, -1);
     EXPECT_EQ(c.throttle, 1);
     EXPECT_EQ(c.brake, 1);
-    k.key(SDL_SCANCODE_A, false);  // the arrow is still held
+    k.keyUp(*rt, "A");  // the arrow is still held
     EXPECT_EQ(k.controls().steer, -1);
-    k.key(SDL_SCANCODE_RIGHT, true);
+    k.keyDown(*rt, "Right");
     EXPECT_EQ(k.controls().steer, 0);
+    k.keyUp(*rt, "Right");
+    k.keyUp(*rt, "Left");
+    k.padDown(*rt, "dpleft");
+    EXPECT_EQ(k.controls().steer, -1);
     k.releaseAll();
     EXPECT_FALSE(k.controls().active());
 }

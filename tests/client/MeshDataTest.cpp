@@ -119,5 +119,28 @@ TEST(HeightfieldMesh, ChunksCoverTheGridWithCoarserCopiesAndSkirts) {
     }
 }
 
+TEST(HeightfieldMesh, TheApronRunsTheBorderOutToTheHorizonFacingUp) {
+    HeightfieldSource s = slope(0.25f);
+    s.resolution = 64;
+    s.extent = {128, 128};
+    s.origin = {-64, -64};
+    MeshData apron = HeightfieldMesh::buildApron(s, 1000, 8);
+    ASSERT_EQ(apron.vertices.size(), 2u * 4u * 8u);  // every 8th border sample, and its far twin
+    float reach = 0;
+    for (size_t i = 0; i < apron.vertices.size(); i += 2) {
+        const Vertex& near = apron.vertices[i];
+        const Vertex& far = apron.vertices[i + 1];
+        EXPECT_NEAR(near.position.y, near.position.x * 0.25f, 1e-4f) << "on the border's ground";
+        EXPECT_EQ(far.position.y, near.position.y);
+        reach = std::max(reach, std::max(std::abs(far.position.x), std::abs(far.position.z)));
+    }
+    EXPECT_NEAR(reach, 64 + 1000, 1e-2f);
+    for (size_t t = 0; t < apron.indices.size(); t += 3) {
+        glm::vec3 a = apron.vertices[apron.indices[t]].position, b = apron.vertices[apron.indices[t + 1]].position,
+                  c = apron.vertices[apron.indices[t + 2]].position;
+        EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << t / 3 << " faces down";
+    }
+}
+
 }  // namespace
 }  // namespace tp::client

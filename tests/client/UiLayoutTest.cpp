@@ -1,6 +1,8 @@
 #include "ClientTestSupport.h"
 
-#include "app/client/UiLayout.h"
+#include <algorithm>
+
+#include "app/UiLayout.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Image.h"
@@ -27,8 +29,9 @@ struct ScreenCase {
 
 class UiScaling : public UiLayoutTest, public ::testing::WithParamInterface<ScreenCase> {};
 
-// A corner widget keeps its place and its share of the screen at any size:
-// the canvas scaler blends width and height matching half and half.
+// A corner widget keeps its place at any size; its share of the screen
+// blends width and height matching half and half, but never so far that the
+// reference rect would not fit the screen (portrait, 4:3).
 TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
     ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ],
       "children": [ { "name": "Pause", "components": [ { "type": "Button", "anchor": [1, 1], "pos": [-100, -50], "size": [200, 100] } ] } ] } ] })"),
@@ -37,7 +40,7 @@ TEST_P(UiScaling, WidgetsScaleWithTheCanvasScalerFromTheReferenceResolution) {
     layout.build(*rt, w, h);
     const auto* n = node("Canvas/Pause", UiLayout::Part::ButtonBody);
     ASSERT_TRUE(n);
-    float s = std::sqrt((w / 1920.0f) * (h / 1080.0f));
+    float s = std::min(std::sqrt((w / 1920.0f) * (h / 1080.0f)), std::min(w / 1920.0f, h / 1080.0f));
     EXPECT_NEAR(n->rect.max.x, float(w), 0.01f);
     EXPECT_NEAR(n->rect.min.y, 0, 0.01f);
     EXPECT_NEAR(n->rect.size().x, 200 * s, 0.01f);
@@ -102,6 +105,41 @@ TEST_F(UiLayoutTest, HitsTakeTheTopmostWidgetThatCatchesThePointer) {
     EXPECT_EQ(hit->part, UiLayout::Part::ButtonBody);
     EXPECT_EQ(layout.hit({500, 200}), nullptr);  // hidden widgets are not there
     EXPECT_EQ(layout.hit({5, 5}), nullptr);
+}
+
+TEST_F(UiLayoutTest, AButtonsIconSitsBesideItsLabel) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ],
+      "children": [ { "name": "Skip", "components": [ { "type": "Button", "size": [260, 110], "label": "SKIP" },
+                                                      { "type": "Image", "size": [66, 66], "sprite": "video" } ] } ] } ] })"),
+              std::nullopt);
+    layout.build(*rt, 1000, 800);
+    const auto* body = node("Canvas/Skip", UiLayout::Part::ButtonBody);
+    const auto* icon = node("Canvas/Skip", UiLayout::Part::Image);
+    const auto* label = node("Canvas/Skip", UiLayout::Part::ButtonLabel);
+    ASSERT_TRUE(body && icon && label);
+    EXPECT_LE(icon->rect.max.x, label->rect.min.x) << "the icon ends where the label begins";
+    EXPECT_EQ(icon->rect.size(), glm::vec2(66, 66));
+    EXPECT_GE(icon->rect.min.x, body->rect.min.x);
+    EXPECT_EQ(label->rect.max.x, body->rect.max.x);
+}
+
+TEST_F(UiLayoutTest, FaultsNameWhatACutOffOverlappingOrShortLayoutDoes) {
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ],
+      "children": [
+        { "name": "Dim", "components": [ { "type": "Image", "size": [1920, 1080], "fillWidth": true, "fillHeight": true } ],
+          "children": [ { "name": "Ok", "components": [ { "type": "Button", "size": [200, 100] } ] } ] },
+        { "name": "Strip", "components": [ { "type": "Image", "size": [1920, 1080] } ] },
+        { "name": "Left", "components": [ { "type": "Button", "anchor": [0, 1], "pos": [160, -60], "size": [300, 100] } ] },
+        { "name": "Bar", "components": [ { "type": "Image", "anchor": [0, 1], "pos": [300, -80], "size": [300, 60] } ],
+          "children": [ { "name": "Fill", "components": [ { "type": "Image", "size": [280, 40] } ] } ] },
+        { "name": "Away", "components": [ { "type": "Image", "anchor": [0.5, 1], "pos": [0, 100], "size": [1920, 140] } ] },
+        { "name": "Edge", "components": [ { "type": "Button", "anchor": [1, 0.5], "pos": [0, 0], "size": [200, 100] } ] } ] } ] })"),
+              std::nullopt);
+    layout.build(*rt, 1000, 700);  // wider than 16:9 is tall: the plain 1920x1080 image leaves strips
+    auto faults = layout.faults();
+    std::sort(faults.begin(), faults.end());
+    EXPECT_EQ(faults, (std::vector<std::string>{"Canvas/Edge leaves the window", "Canvas/Left overlaps Canvas/Bar",
+                                                 "Canvas/Strip does not cover the window"}));
 }
 
 TEST_F(UiLayoutTest, ReferenceCanvasPointsAreInDesignUnitsFromTheBottomLeft) {

@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/client/PngFile.h"
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "app/client/WindowedClient.h"
 #include "platform/Button.h"
 #include "platform/Object.h"

@@ -86,6 +86,7 @@ TEST_F(PlayerTest, EveryEntryIntoAFallVolumeFailsAgain) {
     player->onTriggerEntered(first);
     player->onTriggerEntered(second);
     EXPECT_EQ(failures, 2);
+    EXPECT_EQ(manager().failReason, "fall");
     EXPECT_TRUE(tp::Log::contains("Gorge"));
     // Body and wheel inside the same volume are one entry of the vehicle...
     player->onTriggerEntered(first);
@@ -103,6 +104,7 @@ TEST_F(PlayerTest, WaterFailsOncePerVehicle) {
     for (int step = 0; step < 20; ++step) player->onTriggerStayed(lake);
     player->onTriggerStayed(river);
     EXPECT_EQ(failures, 1);
+    EXPECT_EQ(manager().failReason, "water");
     EXPECT_TRUE(player->onetime);
 }
 

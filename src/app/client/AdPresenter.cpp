@@ -2,40 +2,13 @@
 
 #include <cmath>
 
+#include "app/AdCard.h"
 #include "app/client/UiRenderer.h"
 
 namespace tp::client {
 
 using ads::AdFormat;
 using ads::AdsSdk;
-
-bool AdPresenter::closeActive(const AdsSdk::Presentation& p) {
-    if (p.rewarded) return p.rewardEarned || (!p.closesIn && p.timeOnScreen >= kCloseAfterSeconds);
-    return p.timeOnScreen >= kCloseAfterSeconds;
-}
-
-std::string AdPresenter::countdownText(const AdsSdk::Presentation& p) {
-    if (p.rewarded && p.rewardEarned) return "Reward earned";
-    if (p.closesIn) {
-        int s = int(std::ceil(*p.closesIn - 1e-6));
-        return p.rewarded ? "Reward in " + std::to_string(s) + " s" : "Ad ends in " + std::to_string(s) + " s";
-    }
-    double left = kCloseAfterSeconds - p.timeOnScreen;
-    if (left > 0) return "Close in " + std::to_string(int(std::ceil(left - 1e-6))) + " s";
-    return "";
-}
-
-std::string AdPresenter::title(AdFormat f) {
-    switch (f) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::MediumRectangle: return "Medium rectangle";
-        case AdFormat::Interstitial: return "Interstitial ad";
-        case AdFormat::Rewarded: return "Rewarded ad";
-        case AdFormat::RewardedInterstitial: return "Rewarded interstitial ad";
-        case AdFormat::AppOpen: return "App open ad";
-    }
-    return "Ad";
-}
 
 ScreenRect AdPresenter::bannerRect(const AdsSdk::BannerPresentation& b, int w, int h) {
     float dp = float(h) / kScreenHeightDp;
@@ -66,7 +39,7 @@ bool AdPresenter::fullScreenShowing() const {
     return sdk && sdk->presentation().has_value();
 }
 
-void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h) const {
+void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, const Settings* settings) const {
     auto* sdk = AdsSdk::current();
     if (!sdk) return;
     float W = float(w), H = float(h);
@@ -80,35 +53,42 @@ void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h) con
     }
     auto p = sdk->presentation();
     if (!p) return;
+    // Sized by the shorter side, so the card keeps its shape in portrait too.
+    float k = std::min(W / 1920.0f, H / 1080.0f);
     list.AddRectFilledMultiColor(ImVec2(0, 0), ImVec2(W, H), IM_COL32(30, 40, 80, 255), IM_COL32(60, 30, 90, 255),
                                  IM_COL32(20, 20, 40, 255), IM_COL32(20, 30, 50, 255));
-    ScreenRect card{{W * 0.18f, H * 0.16f}, {W * 0.82f, H * 0.84f}};
-    list.AddRectFilled(ImVec2(card.min.x, card.min.y + 10 * u), ImVec2(card.max.x, card.max.y + 10 * u), IM_COL32(0, 0, 0, 90), 40 * u);
-    list.AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), IM_COL32(250, 248, 240, 255), 40 * u);
-    ScreenRect badge{{card.min.x + 30 * u, card.min.y + 30 * u}, {card.min.x + 130 * u, card.min.y + 80 * u}};
-    list.AddRectFilled(ImVec2(badge.min.x, badge.min.y), ImVec2(badge.max.x, badge.max.y), IM_COL32(255, 190, 40, 255), 12 * u);
-    ui.drawText(list, "AD", badge, 34 * u, IM_COL32(60, 40, 0, 255), "center", false);
-    ScreenRect titleRect{{card.min.x, card.min.y + 120 * u}, {card.max.x, card.min.y + 260 * u}};
-    ui.drawText(list, title(p->format), titleRect, 84 * u, IM_COL32(30, 40, 70, 255), "center", false);
-    ScreenRect unit{{card.min.x, titleRect.max.y}, {card.max.x, titleRect.max.y + 60 * u}};
-    ui.drawText(list, p->unitId, unit, 30 * u, IM_COL32(110, 110, 120, 255), "center", false);
-    ScreenRect count{{card.min.x, card.max.y - 230 * u}, {card.max.x, card.max.y - 140 * u}};
-    ui.drawText(list, countdownText(*p), count, 56 * u, IM_COL32(200, 90, 20, 255), "center", false);
+    glm::vec2 mid(W / 2, H / 2), half(std::min(W * 0.4f, 620 * k * 1.5f), std::min(H * 0.36f, 330 * k * 1.5f));
+    ScreenRect card{mid - half, mid + half};
+    float v = (card.max.y - card.min.y) / 1000.0f;  // card units
+    list.AddRectFilled(ImVec2(card.min.x, card.min.y + 14 * v), ImVec2(card.max.x, card.max.y + 14 * v), IM_COL32(0, 0, 0, 90), 50 * v);
+    list.AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), IM_COL32(250, 248, 240, 255), 50 * v);
+    ScreenRect badge{{card.min.x + 40 * v, card.min.y + 40 * v}, {card.min.x + 180 * v, card.min.y + 110 * v}};
+    list.AddRectFilled(ImVec2(badge.min.x, badge.min.y), ImVec2(badge.max.x, badge.max.y), IM_COL32(255, 190, 40, 255), 16 * v);
+    ui.drawText(list, "AD", badge, 48 * v, IM_COL32(60, 40, 0, 255), "center", false);
+    if (settings && app::AdCard::testUnit(*settings, p->unitId)) {
+        ScreenRect test{{badge.max.x + 20 * v, badge.min.y}, {badge.max.x + 300 * v, badge.max.y}};
+        list.AddRectFilled(ImVec2(test.min.x, test.min.y), ImVec2(test.max.x, test.max.y), IM_COL32(40, 150, 90, 255), 16 * v);
+        ui.drawText(list, "TEST AD", test, 44 * v, IM_COL32_WHITE, "center", false);
+    }
+    ScreenRect titleRect{{card.min.x + 40 * v, card.min.y + 200 * v}, {card.max.x - 40 * v, card.min.y + 420 * v}};
+    ui.drawText(list, app::AdCard::title(p->format), titleRect, 120 * v, IM_COL32(30, 40, 70, 255), "center", false);
+    ScreenRect count{{card.min.x, card.max.y - 340 * v}, {card.max.x, card.max.y - 200 * v}};
+    ui.drawText(list, app::AdCard::countdownText(*p), count, 80 * v, IM_COL32(200, 90, 20, 255), "center", false);
     if (p->closesIn && p->timeOnScreen + *p->closesIn > 0) {
         float total = float(p->timeOnScreen + *p->closesIn);
         float t = std::clamp(float(p->timeOnScreen) / total, 0.0f, 1.0f);
-        ImVec2 a(card.min.x + 80 * u, card.max.y - 100 * u), b(card.max.x - 80 * u, card.max.y - 76 * u);
-        list.AddRectFilled(a, b, IM_COL32(220, 220, 225, 255), 12 * u);
-        list.AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * t, b.y), IM_COL32(255, 170, 40, 255), 12 * u);
+        ImVec2 a(card.min.x + 110 * v, card.max.y - 140 * v), b(card.max.x - 110 * v, card.max.y - 104 * v);
+        list.AddRectFilled(a, b, IM_COL32(220, 220, 225, 255), 18 * v);
+        list.AddRectFilled(a, ImVec2(a.x + (b.x - a.x) * t, b.y), IM_COL32(255, 170, 40, 255), 18 * v);
     }
+    // The close control appears only once the ad may be closed.
+    if (!app::AdCard::closeActive(*p)) return;
     ScreenRect close = closeButtonRect(w, h);
-    bool active = closeActive(*p);
     ImVec2 c((close.min.x + close.max.x) / 2, (close.min.y + close.max.y) / 2);
     float r = close.size().x / 2;
-    list.AddCircleFilled(c, r, active ? IM_COL32(40, 40, 50, 235) : IM_COL32(90, 90, 100, 120), 32);
-    ImU32 x = active ? IM_COL32_WHITE : IM_COL32(200, 200, 200, 120);
-    list.AddLine(ImVec2(c.x - r * 0.4f, c.y - r * 0.4f), ImVec2(c.x + r * 0.4f, c.y + r * 0.4f), x, r * 0.16f);
-    list.AddLine(ImVec2(c.x + r * 0.4f, c.y - r * 0.4f), ImVec2(c.x - r * 0.4f, c.y + r * 0.4f), x, r * 0.16f);
+    list.AddCircleFilled(c, r, IM_COL32(40, 40, 50, 235), 32);
+    list.AddLine(ImVec2(c.x - r * 0.4f, c.y - r * 0.4f), ImVec2(c.x + r * 0.4f, c.y + r * 0.4f), IM_COL32_WHITE, r * 0.16f);
+    list.AddLine(ImVec2(c.x + r * 0.4f, c.y - r * 0.4f), ImVec2(c.x - r * 0.4f, c.y + r * 0.4f), IM_COL32_WHITE, r * 0.16f);
 }
 
 bool AdPresenter::pointerDown(glm::vec2 p, int w, int h) {
@@ -130,7 +110,7 @@ bool AdPresenter::pointerUp(glm::vec2 p, int w, int h) {
     pressingClose_ = pressingCard_ = false;
     if (!sdk) return false;
     if (auto pres = sdk->presentation()) {
-        if (wasClose && closeButtonRect(w, h).contains(p) && closeActive(*pres)) sdk->dismiss();
+        if (wasClose && closeButtonRect(w, h).contains(p) && app::AdCard::closeActive(*pres)) sdk->dismiss();
         else if (wasCard && !closeButtonRect(w, h).contains(p)) sdk->click();
         return true;
     }

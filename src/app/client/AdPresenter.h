@@ -5,8 +5,12 @@
 #include <glm/glm.hpp>
 #include <imgui.h>
 
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "platform/ads/AdsSdk.h"
+
+namespace tp {
+class Settings;
+}
 
 namespace tp::client {
 
@@ -18,14 +22,7 @@ class UiRenderer;
 // draws nothing and takes no input.
 class AdPresenter {
 public:
-    static constexpr double kCloseAfterSeconds = 5.0;
     static constexpr float kScreenHeightDp = 540.0f;
-
-    // Rewarded formats can be closed once the reward is earned (or after the
-    // wait when the ad never closes by itself); the others after the wait.
-    static bool closeActive(const ads::AdsSdk::Presentation& p);
-    static std::string countdownText(const ads::AdsSdk::Presentation& p);
-    static std::string title(ads::AdFormat format);
 
     // Banner sizes are in density-independent pixels, which scale with the
     // screen height. The window stands for a large phone or small tablet, 540
@@ -34,7 +31,9 @@ public:
     static ScreenRect bannerRect(const ads::AdsSdk::BannerPresentation& b, int screenWidth, int screenHeight);
     static ScreenRect closeButtonRect(int screenWidth, int screenHeight);
 
-    void draw(ImDrawList& list, const UiRenderer& ui, int screenWidth, int screenHeight) const;
+    // `settings` names the test units, which the card marks as test ads.
+    void draw(ImDrawList& list, const UiRenderer& ui, int screenWidth, int screenHeight,
+              const Settings* settings = nullptr) const;
     // True when the point belongs to an ad (so nothing under it gets it).
     bool pointerDown(glm::vec2 p, int screenWidth, int screenHeight);
     bool pointerUp(glm::vec2 p, int screenWidth, int screenHeight);

@@ -6,6 +6,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
+#include "app/PlayerInput.h"
+#include "app/VehicleInput.h"
 #include "app/client/GlApi.h"
 #include "app/client/SaveNotice.h"
 #include "app/client/UiInput.h"
@@ -15,6 +17,7 @@
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
+#include "platform/physics/VehicleController.h"
 
 #ifndef TRAILPARK_FONTS_DIR
 #define TRAILPARK_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
@@ -133,15 +136,21 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     ImGui::NewFrame();
     ImDrawList& list = *ImGui::GetBackgroundDrawList();
     UiRenderer::PointerLook look = input ? input->look() : UiRenderer::PointerLook{};
+    if (auto* keys = app::PlayerInput::of(rt)) look.focused = keys->focus(rt);
+    if (auto* v = app::VehicleInput::vehicleInPlay(rt)) {
+        look.steer = v->steerInput;
+        look.throttle = v->throttleInput;
+        look.brake = v->brakeInput;
+    }
     ui_->drawCanvases(list, layout_, look);
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     SaveNotice::draw(list, *ui_, rt, w, h);
     if (input)
-        input->ads().draw(list, *ui_, w, h);
+        input->ads().draw(list, *ui_, w, h, &rt.settings());
     else
-        AdPresenter{}.draw(list, *ui_, w, h);
+        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings());
     ImGui::Render();
     // The UI smooths its own edges: it goes on after the resolve, so a
     // software rasterizer does not pay for its samples.

@@ -10,7 +10,7 @@
 #include "app/client/SceneCollector.h"
 #include "app/client/SceneRenderer.h"
 #include "app/client/UiFonts.h"
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "app/client/UiRenderer.h"
 
 struct ImGuiContext;

@@ -36,6 +36,7 @@ private:
     void* context_ = nullptr;
     Mode mode_ = Mode::Visible;
     bool fullscreen_ = false;
+    int windowedW_ = 0, windowedH_ = 0, windowedX_ = 0, windowedY_ = 0;
     bool ownsVideo_ = false;
     std::string renderer_;
 };

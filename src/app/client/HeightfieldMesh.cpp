@@ -105,4 +105,38 @@ std::vector<HeightfieldMesh::Chunk> HeightfieldMesh::buildChunks(const Heightfie
     return out;
 }
 
+MeshData HeightfieldMesh::buildApron(const HeightfieldSource& src, float reach, int step) {
+    MeshData m;
+    if (!src.heightAt || src.extent.x <= 0 || src.extent.y <= 0) return m;
+    int n = std::clamp(src.resolution, 1, 1024);
+    step = std::clamp(step, 1, n);
+    glm::vec2 cell = src.extent / float(n);
+    // The border anticlockwise seen from above, in grid steps.
+    std::vector<glm::ivec2> ring;
+    for (int i = 0; i < n; i += step) ring.push_back({i, 0});
+    for (int j = 0; j < n; j += step) ring.push_back({n, j});
+    for (int i = n; i > 0; i -= step) ring.push_back({i, n});
+    for (int j = n; j > 0; j -= step) ring.push_back({0, j});
+    glm::vec2 centre = src.origin + src.extent * 0.5f, half = src.extent * 0.5f;
+    for (const glm::ivec2& g : ring) {
+        glm::vec2 xz = src.origin + cell * glm::vec2(g);
+        float h = src.heightAt(xz.x, xz.y);
+        glm::vec3 colour = groundColor(src, h, 0, 0);
+        // Out from the centre so the outer ring is the border's square, grown.
+        glm::vec2 d = (xz - centre) / half;
+        glm::vec2 far = centre + d * (half + glm::vec2(reach));
+        m.vertices.push_back({glm::vec3(xz.x, h, xz.y), glm::vec3(0, 1, 0), colour});
+        m.vertices.push_back({glm::vec3(far.x, h, far.y), glm::vec3(0, 1, 0), colour});
+    }
+    uint32_t count = uint32_t(ring.size());
+    for (uint32_t k = 0; k < count; ++k) {
+        uint32_t a = 2 * k, b = a + 1, c = 2 * ((k + 1) % count), d = c + 1;
+        // Faces up, as the grid's do.
+        glm::vec3 pa = m.vertices[a].position, pb = m.vertices[b].position, pc = m.vertices[c].position;
+        if (glm::cross(pb - pa, pc - pa).y >= 0) m.indices.insert(m.indices.end(), {a, b, c, c, b, d});
+        else m.indices.insert(m.indices.end(), {a, c, b, c, d, b});
+    }
+    return m;
+}
+
 }  // namespace tp::client

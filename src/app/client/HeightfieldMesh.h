@@ -22,6 +22,10 @@ public:
         float radius = 0;
     };
     static std::vector<Chunk> buildChunks(const HeightfieldSource& source, int cells, int lodCount = 3);
+    // The ground beyond the edge: a flat apron from the grid's border out to
+    // `reach` metres past it, at the border's heights, so the land runs on
+    // to the horizon instead of ending in the sky.
+    static MeshData buildApron(const HeightfieldSource& source, float reach, int step = 8);
     // slope: 0 flat .. 1 a cliff; road: 0 off .. 1 on the road.
     static glm::vec3 groundColor(const HeightfieldSource& look, float height, float slope, float road);
 };

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 #include "effects/Watermovement.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"
@@ -35,6 +35,7 @@ glm::mat4 localMatrix(const Object& object) {
 
 void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     view.clear();
+    props_.clear();
     bestPriority_ = 0;
     const QualitySettings& q = runtime.system().quality;
     view.shadows = q.shadows;
@@ -44,6 +45,23 @@ void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     view.time = float(time);
     for (const auto& root : runtime.activeScene().roots) visit(*root, glm::mat4(1), view, time);
     for (const auto& root : runtime.persistentScene().roots) visit(*root, glm::mat4(1), view, time);
+    fadeBetween(runtime, view);
+}
+
+void SceneCollector::fadeBetween(Runtime& rt, SceneView& view) const {
+    if (!view.camera.fromScene || props_.empty()) return;
+    auto* vehicle = rt.findFirst<VehicleController>();
+    if (!vehicle) return;
+    glm::vec3 a = view.camera.position, b = vehicle->object().transform().position() + glm::vec3(0, 1, 0);
+    glm::vec3 ab = b - a;
+    float len2 = glm::dot(ab, ab);
+    if (len2 < 1e-4f) return;
+    for (const Prop& p : props_) {
+        float t = glm::dot(p.centre - a, ab) / len2;
+        if (t <= 0.02f || t >= 0.98f) continue;
+        if (glm::length(p.centre - (a + ab * t)) > p.radius + 0.6f) continue;
+        for (size_t i = p.first; i < p.last; ++i) view.items[i].color.a = std::min(view.items[i].color.a, 0.3f);
+    }
 }
 
 void SceneCollector::visit(const Object& object, const glm::mat4& parentWorld, SceneView& view, double time) {
@@ -92,7 +110,13 @@ void SceneCollector::addShape(const Object& object, const glm::mat4& world, Scen
         glm::mat4 frame = glm::translate(world, shape->offset);
         if (shape->spin != 0)
             frame = glm::rotate(frame, glm::radians(float(std::fmod(shape->spin * time, 360.0))), glm::vec3(0, 1, 0));
+        size_t first = view.items.size();
         emit(parts_, frame, shape->color.a, shape->castShadows, view);
+        // Flags, crates, rocks, signs: up to a few metres across.
+        float k = glm::length(glm::vec3(frame[1]));
+        float extent = std::max({shape->size.x, shape->size.y, shape->size.z}) * k;
+        if (extent <= 5.0f && shape->kind != ShapeKind::Plane)
+            props_.push_back({first, view.items.size(), glm::vec3(frame * glm::vec4(0, shape->size.y * 0.5f, 0, 1)), extent * 0.5f});
     }
 }
 

@@ -23,8 +23,16 @@ private:
     void addVehicle(const Object& object, const glm::mat4& world, SceneView& view);
     void addTerrain(const Object& object, SceneView& view);
     void emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows, SceneView& view);
+    // Small props between the camera and the vehicle in play are drawn see-through.
+    void fadeBetween(Runtime& runtime, SceneView& view) const;
 
+    struct Prop {
+        size_t first, last;  // its items
+        glm::vec3 centre;
+        float radius;
+    };
     std::vector<ModelPart> parts_;
+    std::vector<Prop> props_;
     int bestPriority_ = 0;
 };
 

@@ -311,6 +311,14 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
                 for (const MeshData& m : c.lods) chunk.lods.push_back(std::make_unique<GpuMesh>(m, instanceBuffer_));
                 t.chunks.push_back(std::move(chunk));
             }
+            // The land beyond the edge, one piece at every distance.
+            MeshData apron = HeightfieldMesh::buildApron(src, 1200);
+            if (!apron.indices.empty()) {
+                TerrainChunk chunk{{}, glm::vec3(src.origin.x + src.extent.x / 2, 0, src.origin.y + src.extent.y / 2),
+                                   glm::length(src.extent) * 0.5f + 1200 * 1.5f};
+                chunk.lods.push_back(std::make_unique<GpuMesh>(apron, instanceBuffer_));
+                t.chunks.push_back(std::move(chunk));
+            }
             terrains_[src.key] = std::move(t);
         }
         terrains_[src.key].used = true;

@@ -2,7 +2,7 @@
 
 #include "app/ScenarioRunner.h"
 #include "app/client/OffscreenCapture.h"
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 
 namespace tp::client {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 
 namespace tp::client {
 

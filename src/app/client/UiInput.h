@@ -5,9 +5,9 @@
 #include <glm/glm.hpp>
 
 #include "app/client/AdPresenter.h"
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "app/client/UiRenderer.h"
-#include "app/client/VehicleInput.h"
+#include "app/VehicleInput.h"
 #include "platform/Ref.h"
 
 namespace tp {

@@ -5,8 +5,9 @@
 #include <cmath>
 
 #include "app/client/SpriteIcons.h"
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 #include "app/client/UiFonts.h"
+#include "app/client/UiInput.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"
@@ -98,7 +99,28 @@ void UiRenderer::drawButton(ImDrawList& list, const ScreenRect& r, ImVec4 c, boo
     list.AddRect(min, max, u32(withAlpha(scaled(c, 0.55f), 0.8f * c.w)), radius, 0, std::max(1.0f, size.y * 0.025f));
 }
 
-void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n) const {
+void UiRenderer::drawFocus(ImDrawList& list, const ScreenRect& r, float scale) {
+    float grow = std::max(3.0f, 8.0f * scale), width = std::max(2.0f, 6.0f * scale);
+    ImVec2 min(r.min.x - grow, r.min.y - grow), max(r.max.x + grow, r.max.y + grow * 1.6f);
+    float radius = std::min(max.y - min.y, max.x - min.x) * 0.3f;
+    list.AddRect(min, max, IM_COL32(20, 20, 20, 160), radius, 0, width + 2);
+    list.AddRect(min, max, IM_COL32(255, 226, 60, 255), radius, 0, width);
+}
+
+bool UiRenderer::pedalDown(const Widget& w, const PointerLook& look) {
+    auto* b = dynamic_cast<const Button*>(&w);
+    if (!b) return false;
+    switch (UiInput::driveRole(*b)) {
+        case UiInput::DriveRole::Gas: return look.throttle > 0.05f;
+        case UiInput::DriveRole::Brake: return look.brake > 0.05f || look.throttle < -0.05f;
+        case UiInput::DriveRole::Left: return look.steer < -0.05f;
+        case UiInput::DriveRole::Right: return look.steer > 0.05f;
+        case UiInput::DriveRole::None: return false;
+    }
+    return false;
+}
+
+void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n, const PointerLook& look) const {
     auto& img = *static_cast<const Image*>(n.widget);
     ImVec4 c = vec(img.color);
     if (c.w <= 0.003f) return;
@@ -125,7 +147,18 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n) const {
         if (clip) list.PopClipRect();
         return;
     }
+    int firstVertex = list.VtxBuffer.Size;
     if (!sprite.empty() && SpriteIcons::draw(list, sprite, min, max, u32(c))) {
+        // The on-screen wheel turns as far as the vehicle is steered.
+        if (has(sprite, "steering") && look.steer != 0) {
+            float a = look.steer * 1.6f, cs = std::cos(a), sn = std::sin(a);
+            ImVec2 o((min.x + max.x) * 0.5f, (min.y + max.y) * 0.5f);
+            for (int i = firstVertex; i < list.VtxBuffer.Size; ++i) {
+                ImVec2& p = list.VtxBuffer[i].pos;
+                float x = p.x - o.x, y = p.y - o.y;
+                p = ImVec2(o.x + x * cs - y * sn, o.y + x * sn + y * cs);
+            }
+        }
         if (clip) list.PopClipRect();
         return;
     }
@@ -164,11 +197,16 @@ void UiRenderer::drawCanvases(ImDrawList& list, const UiLayout& layout, const Po
         switch (n.part) {
             case UiLayout::Part::ButtonBody: {
                 auto& b = *static_cast<const Button*>(n.widget);
-                drawButton(list, n.rect, vec(b.color), b.interactable, look.pressed == &b, look.hovered == &b, n.scale);
+                bool down = look.pressed == &b || pedalDown(b, look);
+                drawButton(list, n.rect, vec(b.color), b.interactable, down, look.hovered == &b, n.scale);
+                if (look.focused == &b) drawFocus(list, n.rect, n.scale);
                 break;
             }
-            case UiLayout::Part::Image: drawImage(list, n); break;
-            case UiLayout::Part::Slider: drawSlider(list, n, look.pressed == n.widget); break;
+            case UiLayout::Part::Image: drawImage(list, n, look); break;
+            case UiLayout::Part::Slider:
+                drawSlider(list, n, look.pressed == n.widget);
+                if (look.focused == n.widget) drawFocus(list, n.rect, n.scale);
+                break;
             case UiLayout::Part::Text: {
                 auto& t = *static_cast<const Text*>(n.widget);
                 drawText(list, t.text, n.rect, t.fontSize * n.scale, u32(vec(t.color)), t.alignment, true);
@@ -178,7 +216,7 @@ void UiRenderer::drawCanvases(ImDrawList& list, const UiLayout& layout, const Po
                 auto& b = *static_cast<const Button*>(n.widget);
                 ScreenRect r = n.rect;
                 glm::vec2 size = r.size();
-                if (look.pressed == &b && b.interactable) r.min.y += size.y * 0.09f * 0.7f, r.max.y += size.y * 0.09f * 0.7f;
+                if ((look.pressed == &b || pedalDown(b, look)) && b.interactable) r.min.y += size.y * 0.09f * 0.7f, r.max.y += size.y * 0.09f * 0.7f;
                 float px = std::min(size.y * 0.42f, 64.0f * n.scale);
                 ImFont* f = fonts_.pick(px);
                 float w = f->CalcTextSizeA(px, FLT_MAX, 0, b.label.c_str()).x;

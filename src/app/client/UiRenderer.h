@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 #include "platform/ImmediateGui.h"
 
 namespace tp {
@@ -23,6 +23,10 @@ public:
         const Widget* pressed = nullptr;  // held down under the pointer
         const Widget* hovered = nullptr;
         std::string pressedOverlay;       // label of a held overlay button
+        const Widget* focused = nullptr;  // the keyboard and pad focus, when shown
+        // What the vehicle in play is asked now: the on-screen wheel turns
+        // and the pedals go down with it, whatever drives them.
+        float steer = 0, throttle = 0, brake = 0;
     };
 
     explicit UiRenderer(const UiFonts& fonts) : fonts_(fonts) {}
@@ -40,7 +44,9 @@ public:
                     bool hovered, float scale) const;
 
 private:
-    void drawImage(ImDrawList& list, const UiLayout::Node& n) const;
+    void drawImage(ImDrawList& list, const UiLayout::Node& n, const PointerLook& look) const;
+    static void drawFocus(ImDrawList& list, const ScreenRect& rect, float scale);
+    static bool pedalDown(const Widget& button, const PointerLook& look);
     void drawSlider(ImDrawList& list, const UiLayout::Node& n, bool pressed) const;
 
     const UiFonts& fonts_;

@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "app/client/UiLayout.h"
+#include "app/UiLayout.h"
 
 namespace tp {
 class Runtime;

@@ -9,8 +9,9 @@
 #include <SDL2/SDL.h>
 
 #include "app/Game.h"
+#include "app/PlayerInput.h"
 #include "app/UserDirectories.h"
-#include "app/client/PauseKey.h"
+#include "app/VehicleInput.h"
 #include "app/client/PngFile.h"
 #include "app/client/SdlMixerAudio.h"
 #include "platform/Log.h"
@@ -64,6 +65,11 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
         // SDL hands the link to the platform's opener as one argument, no shell.
         if (SDL_OpenURL(url.c_str()) != 0) Log::warning(std::string("could not open link: ") + SDL_GetError());
     };
+    if (auto* input = app::PlayerInput::of(rt)) {
+        WindowedClient* self = c.get();
+        input->onFullscreen = [self] { self->toggleFullscreen(); };
+        input->onScreenshot = [self] { self->screenshotWanted_ = true; };
+    }
     c->syncScreenSize();
     r.client = std::move(c);
     return r;
@@ -73,6 +79,11 @@ WindowedClient::~WindowedClient() {
     for (auto* p : pads_) SDL_GameControllerClose(p);
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     game_.runtime().system().linkOpener = nullptr;
+    if (auto* input = app::PlayerInput::of(game_.runtime())) {
+        input->onFullscreen = nullptr;
+        input->onScreenshot = nullptr;
+        input->releaseAll();
+    }
     if (window_) window_->makeCurrent();
     renderer_.reset();
     window_.reset();
@@ -108,7 +119,7 @@ void WindowedClient::setFocus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     if (!focused) {
-        keys_.releaseAll();
+        if (auto* input = app::PlayerInput::of(game_.runtime())) input->releaseAll();
         input_.cancelAll(game_.runtime());
     }
     game_.runtime().notifyAppPause(!focused);
@@ -125,6 +136,7 @@ glm::vec2 WindowedClient::toPixels(int x, int y) const {
 void WindowedClient::handle(const SDL_Event& e) {
     Runtime& rt = game_.runtime();
     int w = rt.system().screenWidth, h = rt.system().screenHeight;
+    auto* input = app::PlayerInput::of(rt);
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
@@ -139,24 +151,11 @@ void WindowedClient::handle(const SDL_Event& e) {
         case SDL_APP_WILLENTERBACKGROUND: setFocus(false); break;
         case SDL_APP_DIDENTERFOREGROUND: setFocus(true); break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            bool down = e.type == SDL_KEYDOWN;
-            if (keys_.key(e.key.keysym.scancode, down)) break;
-            if (!down || e.key.repeat) break;
-            if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                window_->toggleFullscreen();
-                syncScreenSize();
-            } else if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
-                screenshotWanted_ = true;
-            } else if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
-                // Under a full-screen ad the game is covered; its buttons are out of reach.
-                if (!input_.ads().fullScreenShowing()) PauseKey::press(rt);
-            }
-            break;
-        }
+        case SDL_KEYUP: keyEvent(e); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (input) input->pointerUsed();
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 input_.down(rt, UiInput::kMouse, toPixels(e.button.x, e.button.y), w, h);
             else
@@ -164,6 +163,7 @@ void WindowedClient::handle(const SDL_Event& e) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            if (input && (e.motion.xrel != 0 || e.motion.yrel != 0)) input->pointerUsed();
             input_.move(rt, UiInput::kMouse, toPixels(e.motion.x, e.motion.y), w, h);
             break;
         case SDL_FINGERDOWN:
@@ -184,28 +184,47 @@ void WindowedClient::handle(const SDL_Event& e) {
             }
             break;
         case SDL_CONTROLLERBUTTONDOWN:
-            if ((e.cbutton.button == SDL_CONTROLLER_BUTTON_START || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) &&
-                !input_.ads().fullScreenShowing())
-                PauseKey::press(rt);
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(e.cbutton.button)); name && input) {
+                if (e.type == SDL_CONTROLLERBUTTONDOWN) input->padDown(rt, name);
+                else input->padUp(rt, name);
+            }
             break;
         default: break;
     }
 }
 
-void WindowedClient::pollDriving() {
+void WindowedClient::keyEvent(const SDL_Event& e) {
     Runtime& rt = game_.runtime();
-    DriveControls c = keys_.controls();
-    c = VehicleInput::combine(c, VehicleInput::brakeReverses(input_.touchDriving(rt, rt.system().screenWidth, rt.system().screenHeight),
-                                                            VehicleInput::vehicleInPlay(rt)));
+    auto* input = app::PlayerInput::of(rt);
+    // By position on the keyboard (scancode), so WASD sit under the left hand
+    // on every layout; SDL names the positions as the US layout does.
+    const char* name = SDL_GetScancodeName(e.key.keysym.scancode);
+    if (!input || !name || !*name) return;
+    if (e.type == SDL_KEYDOWN) input->keyDown(rt, name);
+    else input->keyUp(rt, name);
+}
+
+void WindowedClient::toggleFullscreen() {
+    window_->toggleFullscreen();
+    syncScreenSize();
+}
+
+void WindowedClient::pollAnalog() {
+    Runtime& rt = game_.runtime();
+    auto* input = app::PlayerInput::of(rt);
+    if (!input) return;
+    DriveControls c = VehicleInput::brakeReverses(input_.touchDriving(rt, rt.system().screenWidth, rt.system().screenHeight),
+                                                  VehicleInput::vehicleInPlay(rt));
+    glm::vec2 stick(0);
     for (auto* p : pads_) {
         auto axis = [&](SDL_GameControllerAxis a) { return float(SDL_GameControllerGetAxis(p, a)) / 32767.0f; };
         c = VehicleInput::combine(c, VehicleInput::fromGamepad(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT),
-                                                               axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT),
-                                                               SDL_GameControllerGetButton(p, SDL_CONTROLLER_BUTTON_A) != 0));
+                                                               axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT), false));
+        glm::vec2 s(axis(SDL_CONTROLLER_AXIS_LEFTX), axis(SDL_CONTROLLER_AXIS_LEFTY));
+        if (glm::length(s) > glm::length(stick)) stick = s;
     }
-    // Under a full-screen ad the game is covered: nothing reaches the vehicle.
-    if (input_.ads().fullScreenShowing()) c = {};
-    vehicle_.apply(rt, c);
+    input->setAnalog(c, stick);
 }
 
 std::optional<std::string> WindowedClient::screenshot(const std::filesystem::path& file) const {
@@ -225,7 +244,7 @@ bool WindowedClient::step() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     Runtime& rt = game_.runtime();
-    pollDriving();
+    pollAnalog();
     rt.frame();
     if (audio_) audio_->update();
     syncScreenSize();

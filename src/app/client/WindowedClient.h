@@ -6,11 +6,9 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "app/client/DriveKeys.h"
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlWindow.h"
 #include "app/client/UiInput.h"
-#include "app/client/VehicleInput.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -61,7 +59,9 @@ private:
     void syncScreenSize();
     void setFocus(bool focused);
     glm::vec2 toPixels(int x, int y) const;
-    void pollDriving();
+    void pollAnalog();
+    void toggleFullscreen();
+    void keyEvent(const SDL_Event& e);
     void openControllers();
     void openController(int deviceIndex);
     std::vector<_SDL_GameController*>::iterator findPad(int instanceId);
@@ -72,8 +72,6 @@ private:
     std::unique_ptr<FrameRenderer> renderer_;
     SdlMixerAudio* audio_ = nullptr;  // owned by the runtime when installed
     UiInput input_;
-    VehicleInput vehicle_;
-    DriveKeys keys_;
     std::vector<_SDL_GameController*> pads_;
     bool quit_ = false;
     bool focused_ = true;

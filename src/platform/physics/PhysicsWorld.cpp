@@ -587,8 +587,19 @@ void PhysicsWorld::setTag(BodyId id, std::string tag) {
     if (Body* b = find(id)) b->tag = std::move(tag);
 }
 
-std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to) const {
-    btCollisionWorld::ClosestRayResultCallback cb(toBt(from), toBt(to));
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to) const { return raycast(from, to, BodyId{}); }
+
+std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId ignore) const {
+    struct ClosestExcept : btCollisionWorld::ClosestRayResultCallback {
+        using ClosestRayResultCallback::ClosestRayResultCallback;
+        const btCollisionObject* skip = nullptr;
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+            if (r.m_collisionObject == skip) return m_closestHitFraction;
+            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+    };
+    ClosestExcept cb(toBt(from), toBt(to));
+    if (const Body* b = find(ignore)) cb.skip = b->rb.get();
     cb.m_collisionFilterGroup = kSolidRayGroup;
     cb.m_collisionFilterMask = kSolidRayMask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;

@@ -102,6 +102,8 @@ public:
 
     // The nearest solid body along the segment (triggers are passed through).
     std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 to) const;
+    // The same, passing through one body (a camera looking past its own vehicle).
+    std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 to, BodyId ignore) const;
 
     // Bit-exact digest of every body's pose and velocity, for determinism checks.
     uint64_t stateHash() const;

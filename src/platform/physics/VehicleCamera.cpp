@@ -1,9 +1,13 @@
 #include "platform/physics/VehicleCamera.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/terrain/PropScatter.h"
 #include "platform/terrain/Terrain.h"
 
 namespace tp {
@@ -26,6 +30,45 @@ Vec3 VehicleCamera::aboveGround(Vec3 p) {
     return p;
 }
 
+// A scattered prop as the camera sees it: an upright cylinder about as wide
+// as its crown, from the ground to its top. The fraction along from..to of
+// the first touch, if any.
+std::optional<float> VehicleCamera::hitProp(const Object& prop, Vec3 size, const Vec3& from, const Vec3& to) {
+    Vec3 base = prop.transform().position();
+    float k = prop.transform().localScale.y;
+    float r = 0.35f * std::max(size.x, size.z) * k, top = size.y * k;
+    glm::vec2 o(from.x - base.x, from.z - base.z), d(to.x - from.x, to.z - from.z);
+    float a = glm::dot(d, d), b = 2 * glm::dot(o, d), c = glm::dot(o, o) - r * r;
+    if (a < 1e-8f) return std::nullopt;
+    float disc = b * b - 4 * a * c;
+    if (disc < 0) return std::nullopt;
+    float t = (-b - std::sqrt(disc)) / (2 * a);
+    if (t < 0 || t > 1) return std::nullopt;
+    float y = from.y + (to.y - from.y) * t - base.y;
+    if (y < 0 || y > top) return std::nullopt;
+    return t;
+}
+
+Vec3 VehicleCamera::clearView(const Vec3& focus, Vec3 p) {
+    float f = 1;
+    if (auto* physics = PhysicsSystem::find(runtime())) {
+        BodyId own;
+        if (auto* t = target.get())
+            if (auto* body = t->findComponent<Body>()) own = physics->bodyOf(*body);
+        if (auto hit = physics->world().raycast(focus, p, own)) f = std::min(f, hit->fraction);
+    }
+    for (auto* scatter : runtime().findAll<PropScatter>())
+        for (const auto& prop : scatter->object().children())
+            if (prop->shownInTree())
+                if (auto t = hitProp(*prop, scatter->size, focus, p)) f = std::min(f, *t);
+    if (f >= 1) return p;
+    Vec3 along = p - focus;
+    float length = glm::length(along);
+    // Just short of the obstacle, never into the vehicle itself.
+    float keep = std::max(2.5f, f * length - 0.4f);
+    return focus + along * (keep / std::max(length, 1e-3f));
+}
+
 void VehicleCamera::lookAtTarget(const Vec3& p, const Object& t) {
     Vec3 look = t.transform().position() + Vec3(0, 1, 0) - p;
     if (glm::length(look) > 1e-3f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), Vec3(0, 1, 0)));
@@ -35,6 +78,7 @@ void VehicleCamera::snap() {
     auto* t = target.get();
     if (!t) return;
     Vec3 p = aboveGround(restingPlace(t->transform(), distance, height));
+    p = aboveGround(clearView(t->transform().position() + Vec3(0, 1, 0), p));
     transform().setPosition(p);
     lookAtTarget(p, *t);
     placed_ = true;
@@ -52,6 +96,7 @@ void VehicleCamera::onLateFrame() {
     Vec3 want = restingPlace(t->transform(), distance, height);
     // Clamped after smoothing, so the way there never dips into a hill either.
     Vec3 p = aboveGround(glm::mix(transform().position(), want, k));
+    p = aboveGround(clearView(t->transform().position() + Vec3(0, 1, 0), p));
     transform().setPosition(p);
     lookAtTarget(p, *t);
 }

@@ -9,7 +9,9 @@ class Terrain;
 
 // The third-person camera behind the vehicle in play: it keeps `distance`
 // behind and `height` above its target, smoothly, and never lower than
-// `groundClearance` above the scene's terrain.
+// `groundClearance` above the scene's terrain. When something stands between
+// it and the vehicle (a solid body, a scattered tree or rock) it pulls in at
+// once to the near side, and eases back out when the view is clear.
 class VehicleCamera : public Component {
 public:
     Ref<Object> target;
@@ -25,6 +27,8 @@ public:
 
 private:
     Vec3 aboveGround(Vec3 p);
+    Vec3 clearView(const Vec3& focus, Vec3 p);
+    static std::optional<float> hitProp(const Object& prop, Vec3 size, const Vec3& from, const Vec3& to);
     void lookAtTarget(const Vec3& p, const Object& t);
     bool placed_ = false;
     Ref<Terrain> terrain_;

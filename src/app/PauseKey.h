@@ -5,7 +5,7 @@ class Runtime;
 class Button;
 }  // namespace tp
 
-namespace tp::client {
+namespace tp::app {
 
 // Esc (and a phone's back key) presses the pause button when one is shown:
 // a shown, interactable button wired to a method named "Pause", or else one
@@ -17,4 +17,8 @@ public:
     static bool press(Runtime& runtime);
 };
 
+}  // namespace tp::app
+
+namespace tp::client {
+using app::PauseKey;
 }  // namespace tp::client

@@ -1,12 +1,12 @@
-#include "app/client/PauseKey.h"
+#include "app/PauseKey.h"
 
 #include <string>
 
-#include "app/client/TextCase.h"
+#include "app/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Runtime.h"
 
-namespace tp::client {
+namespace tp::app {
 
 Button* PauseKey::findPauseButton(Runtime& rt) {
     auto buttons = rt.findAll<Button>();
@@ -26,4 +26,4 @@ bool PauseKey::press(Runtime& rt) {
     return b && b->click();
 }
 
-}  // namespace tp::client
+}  // namespace tp::app

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,7 +11,7 @@ class Widget;
 class ParticleEffect;
 }  // namespace tp
 
-namespace tp::client {
+namespace tp::app {
 
 // A screen rect in pixels, origin top-left, y down.
 struct ScreenRect {
@@ -31,7 +32,10 @@ public:
         Widget* widget;
         Object* object;
         ScreenRect rect;
-        float scale;  // pixels per canvas unit here, object scales included
+        float scale;     // pixels per canvas unit here, object scales included
+        int owner;       // the node of the nearest enclosing widget object, -1 at the canvas
+        bool primary;    // the first node of its object: the object's own rect
+        int canvas;      // which shown canvas, in drawing order
     };
     struct Emitter {
         ParticleEffect* effect;
@@ -52,10 +56,21 @@ public:
     // default way), y up: what the runtime's pointer state holds.
     static glm::vec2 toReferenceCanvas(glm::vec2 pixels, int screenWidth, int screenHeight);
 
+    // What a player would see as broken in the layout just built, one line
+    // each: a shown item cut by the window's edge (items wholly outside are
+    // slid away and pass), two items placed on the same layer (the canvas or
+    // a full-screen layer) that overlap without one holding the other, a
+    // full-screen layer that leaves part
+    // of the window uncovered. Paths name the objects.
+    std::vector<std::string> faults() const;
+    // Whether the node covers the whole window (a full-screen layer).
+    bool coversWindow(const Node& n) const;
+
 private:
     struct Frame {
         glm::vec2 min, max;  // canvas units, y up
         glm::vec2 k;         // accumulated object scale
+        int owner = -1;
     };
     void visit(Object& object, const Frame& parent);
     ScreenRect toScreen(glm::vec2 min, glm::vec2 max) const;
@@ -63,7 +78,13 @@ private:
     std::vector<Node> nodes_;
     std::vector<Emitter> emitters_;
     float canvasScale_ = 1;
-    int height_ = 0;
+    int width_ = 0, height_ = 0;
+    int canvas_ = 0;
 };
 
+}  // namespace tp::app
+
+namespace tp::client {
+using app::ScreenRect;
+using app::UiLayout;
 }  // namespace tp::client

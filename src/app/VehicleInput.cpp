@@ -1,13 +1,14 @@
-#include "app/client/VehicleInput.h"
+#include "app/VehicleInput.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "platform/Runtime.h"
 #include "platform/physics/Autopilot.h"
+#include "platform/physics/Body.h"
 #include "platform/physics/VehicleController.h"
 
-namespace tp::client {
+namespace tp::app {
 
 namespace {
 float deadZone(float v, float zone = 0.15f) {
@@ -16,7 +17,14 @@ float deadZone(float v, float zone = 0.15f) {
 }
 }  // namespace
 
-VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) { return rt.findFirst<VehicleController>(); }
+VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) {
+    // A kinematic vehicle is on show (the menu's showcase), not driven.
+    for (auto* v : rt.findAll<VehicleController>()) {
+        auto* body = v->findComponent<Body>();
+        if (!body || !body->kinematic) return v;
+    }
+    return nullptr;
+}
 
 bool VehicleInput::autopilotDrives(Runtime& rt, const VehicleController& v) {
     for (auto* ap : rt.findAll<Autopilot>())
@@ -68,4 +76,4 @@ DriveControls VehicleInput::combine(const DriveControls& a, const DriveControls&
     return c;
 }
 
-}  // namespace tp::client
+}  // namespace tp::app

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tp::client {
+namespace tp::app {
 
 // Sprite, button, state and file names are matched without regard to case:
 // scene data writes "SteeringWheel", "pause" and "Walk" alike.
@@ -13,4 +13,8 @@ inline std::string lowercase(std::string_view s) {
     return out;
 }
 
+}  // namespace tp::app
+
+namespace tp::client {
+using app::lowercase;
 }  // namespace tp::client

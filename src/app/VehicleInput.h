@@ -5,7 +5,7 @@ class Runtime;
 class VehicleController;
 }  // namespace tp
 
-namespace tp::client {
+namespace tp::app {
 
 // What the keyboard and the gamepad ask of the vehicle this frame.
 struct DriveControls {
@@ -16,7 +16,7 @@ struct DriveControls {
 };
 
 // Hands the player's controls to the vehicle in play: the first live
-// VehicleController, unless an autopilot is driving it. The inputs are only
+// VehicleController that is not held kinematic, unless an autopilot is driving it. The inputs are only
 // written while a key or stick is in use, and once more (zeros) when it is
 // let go, so on-screen controls that set the same inputs are not overridden.
 class VehicleInput {
@@ -41,4 +41,9 @@ private:
     bool wasActive_ = false;
 };
 
+}  // namespace tp::app
+
+namespace tp::client {
+using app::DriveControls;
+using app::VehicleInput;
 }  // namespace tp::client
