@@ -67,6 +67,7 @@ EARLY_INTRO_SECONDS = 8
 LATE_INTRO_SECONDS = 10
 
 HALF = 256.0   # the terrain is 257 samples of 2 m
+EDGE_WALL_INSET = 6  # metres from the terrain's border to the bounding walls
 MARGIN = 40.0  # roads keep this far from the edge
 
 
@@ -152,7 +153,7 @@ def course_bounds():
     """Walls just inside the map's edge, from below the lowest ground to well
     above the highest: the land drawn beyond them is scenery, and nobody
     drives off the end of the world by accident."""
-    inside = HALF - 6
+    inside = HALF - EDGE_WALL_INSET
     walls = []
     for name, pos, size in [("North", [0, 0, inside], [2 * HALF, 160, 2]), ("South", [0, 0, -inside], [2 * HALF, 160, 2]),
                             ("East", [inside, 0, 0], [2, 160, 2 * HALF]), ("West", [-inside, 0, 0], [2, 160, 2 * HALF])]:
@@ -408,6 +409,10 @@ def level_scene(n, row):
         {"name": "Extra", "components": [{"type": "PropScatter", "kind": t["trees"], "count": t["treeCount"] // 2,
                                           "seed": seed + 3, "color": t["tree"], "minScale": 0.5, "maxScale": 0.9,
                                           "size": [3, 8, 3] if t["trees"] == "Tree" else [3, 2.2, 3]}]},
+        # Boulders along the bounding walls, so the edge of the course is seen, not only felt.
+        {"name": "EdgeRocks", "components": [{"type": "PropScatter", "kind": "Rock", "seed": seed + 4, "color": t["rock"],
+                                              "size": [2.5, 1.6, 2.5], "edgeInset": EDGE_WALL_INSET + 2,
+                                              "minSpacing": 7, "minScale": 1.8, "maxScale": 2.8}]},
     ]}
     objects.append(env)
     objects.append({"name": "Lights", "children": [

@@ -1,5 +1,7 @@
 #include "platform/terrain/PropScatter.h"
 
+#include <algorithm>
+
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -26,7 +28,9 @@ void PropScatter::onCreate() {
     o.minScale = minScale;
     o.maxScale = maxScale;
     Vec3 origin = terrain->object().transform().position();
-    for (auto& p : terrain->heightfield().scatterProps(o)) {
+    const Heightfield& ground = terrain->heightfield();
+    std::vector<Heightfield::Prop> props = edgeInset > 0 ? edgeRing(ground) : ground.scatterProps(o);
+    for (auto& p : props) {
         auto& obj = runtime().createObject(kind, &object());
         obj.transform().setPosition(origin + p.position);
         obj.transform().setRotation(eulerDegrees(0, p.yawDegrees, 0));
@@ -37,6 +41,31 @@ void PropScatter::onCreate() {
         s.color = color;
         ++placed;
     }
+}
+
+// A fence line of props along the border, so the edge of a course reads as one.
+std::vector<Heightfield::Prop> PropScatter::edgeRing(const Heightfield& ground) const {
+    std::vector<Heightfield::Prop> out;
+    const glm::vec2 lo = ground.samplePosition(0, 0) + glm::vec2(edgeInset);
+    const glm::vec2 hi = ground.samplePosition(ground.samples() - 1, ground.samples() - 1) - glm::vec2(edgeInset);
+    const float step = std::max(minSpacing, 1.0f);
+    if (hi.x <= lo.x || hi.y <= lo.y) return out;
+    uint32_t state = uint32_t(seed) * 2654435761u + 1;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    const glm::vec2 corners[] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, lo};
+    for (int side = 0; side < 4; ++side) {
+        const glm::vec2 a = corners[side], b = corners[side + 1];
+        const int n = int(glm::length(b - a) / step);
+        for (int i = 0; i < n; ++i) {
+            glm::vec2 at = a + (b - a) * ((float(i) + 0.5f * next()) / float(n));
+            float y = ground.heightAt(at.x, at.y);
+            out.push_back({glm::vec3(at.x, y, at.y), next() * 360.0f, minScale + (maxScale - minScale) * next()});
+        }
+    }
+    return out;
 }
 
 void PropScatter::describe(TypeBuilder<PropScatter>& t) {
@@ -50,6 +79,7 @@ void PropScatter::describe(TypeBuilder<PropScatter>& t) {
         .field("maxScale", &PropScatter::maxScale)
         .field("size", &PropScatter::size)
         .field("color", &PropScatter::color)
+        .field("edgeInset", &PropScatter::edgeInset)
         .state("placed", &PropScatter::placed);
 }
 

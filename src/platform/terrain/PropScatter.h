@@ -2,6 +2,7 @@
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/TypeRegistry.h"
+#include "platform/terrain/Heightfield.h"
 
 namespace tp {
 
@@ -20,10 +21,14 @@ public:
     float maxScale = 1.4f;
     Vec3 size{3, 8, 3};
     Color color{0.2f, 0.45f, 0.2f, 1};
+    // Above 0: a ring of props this many metres inside the terrain's border,
+    // one every minSpacing metres, in place of the scatter (`count` unused).
+    float edgeInset = 0;
 
     int placed = 0;
 
     void onCreate() override;
+    std::vector<Heightfield::Prop> edgeRing(const Heightfield& ground) const;
     static void describe(TypeBuilder<PropScatter>& t);
 };
 

@@ -25,7 +25,8 @@ const char* kCourse = R"({ "objects": [
   { "name": "Flag", "components": [ { "type": "RoadPlacement", "distance": 50, "lateral": 2, "height": 1 } ] },
   { "name": "End", "components": [ { "type": "RoadPlacement", "distance": -5 } ] },
   { "name": "Coins", "components": [ { "type": "RoadTrail", "prefab": "prefab:Marker", "from": 10, "to": 100, "spacing": 10 } ] },
-  { "name": "Trees", "components": [ { "type": "PropScatter", "count": 40, "seed": 2 } ] }
+  { "name": "Trees", "components": [ { "type": "PropScatter", "count": 40, "seed": 2 } ] },
+  { "name": "EdgeRocks", "components": [ { "type": "PropScatter", "kind": "Rock", "edgeInset": 8, "minSpacing": 6 } ] }
 ] })";
 
 TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
@@ -56,6 +57,16 @@ TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
     for (auto& t : rt->findPath("Trees")->children()) {
         tp::Vec3 p = t->transform().position();
         EXPECT_GT(field.roadDistance(p.x - origin.x, p.z - origin.z), field.roadWidth() / 2);
+    }
+    // The edge ring runs all round, on the ground, 8 m inside the border.
+    auto& ring = rt->findPath("EdgeRocks")->children();
+    const float half = field.size() / 2;
+    EXPECT_NEAR(float(ring.size()), 4 * (2 * (half - 8)) / 6, 4.0f);
+    for (auto& r : ring) {
+        tp::Vec3 p = r->transform().position() - origin;
+        float fromEdge = half - std::max(std::abs(p.x), std::abs(p.z));
+        EXPECT_NEAR(fromEdge, 8.0f, 0.01f);
+        EXPECT_NEAR(r->transform().position().y, terrain->heightAt(p.x + origin.x, p.z + origin.z), 1e-3f);
     }
 }
 
