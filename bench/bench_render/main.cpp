@@ -4,14 +4,20 @@
 // spinning coins, two vehicles, rain and confetti, and a HUD. Each frame is
 // split into simulation (Runtime::frame) and render (the whole picture,
 // finished on the GPU); median and 95th percentile over 240 frames. The
-// quality variants show what soft shadows and multisampling cost against the
-// plain picture in the same run.
+// quality variants show what soft shadows, the edge filter and multisampling
+// cost against the plain picture in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "app/Game.h"
 #include "app/client/FrameRenderer.h"
@@ -29,7 +35,12 @@ namespace {
 using namespace tp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 240;
+// TRAILPARK_BENCH_FRAMES sets fewer, for a run under callgrind (with LP_NUM_THREADS=0 the
+// rasterizer works on this thread and only the timed frames are counted).
+int framesToTime() {
+    const char* n = std::getenv("TRAILPARK_BENCH_FRAMES");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : 240;
+}
 
 void addShape(Runtime& rt, const std::string& name, ShapeKind kind, Vec3 at, Vec3 size, Color color, float spin = 0) {
     auto& o = rt.createObject(name);
@@ -100,6 +111,8 @@ void BM_HeavyFrame(benchmark::State& state) {
     rt.system().screenWidth = 1280;
     rt.system().screenHeight = 720;
     client::FrameRenderer& renderer = capture->renderer();
+    // Without multisampling the levels that would have it get the edge filter, as in the window on software GL.
+    renderer.allowMultisampling(state.range(2) != 0);
     // Warm up: terrain mesh, textures, shadow map and render target are made on the first frames.
     for (int i = 0; i < 5; ++i) {
         rt.frame();
@@ -108,19 +121,24 @@ void BM_HeavyFrame(benchmark::State& state) {
     client::glFinish();
     const int W = 1280, H = 720;
     std::vector<double> sim, draw, total;
+    size_t redraws = 0;
+    const int frames = framesToTime();
+    CALLGRIND_TOGGLE_COLLECT;
     for (auto _ : state) {
-        for (int i = 0; i < kFrames; ++i) {
+        for (int i = 0; i < frames; ++i) {
             auto t0 = Clock::now();
             rt.frame();
             auto t1 = Clock::now();
             renderer.render(rt, W, H, nullptr);
             client::glFinish();
             auto t2 = Clock::now();
+            redraws += renderer.sceneRenderer().stats().shadowRedraws;
             sim.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
             draw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             total.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
         }
     }
+    CALLGRIND_TOGGLE_COLLECT;
     state.counters["sim_median_ms"] = percentile(sim, 0.5);
     state.counters["sim_p95_ms"] = percentile(sim, 0.95);
     state.counters["render_median_ms"] = percentile(draw, 0.5);
@@ -131,11 +149,17 @@ void BM_HeavyFrame(benchmark::State& state) {
     state.counters["particles"] = double(renderer.sceneRenderer().stats().particles);
     state.counters["draws"] = double(renderer.sceneRenderer().stats().drawCalls);
     state.counters["culled"] = double(renderer.sceneRenderer().stats().culled);
+    state.counters["shadow_redraws"] = double(redraws);
+    state.counters["edge_filter"] = renderer.edgeFiltered() ? 1 : 0;
     state.SetLabel(capture->rendererName());
 }
 
-// shadows (0 off, 1 hard, 2 soft), quality level (multisampling: 1 none, 3 two, 5 four)
-BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level"})->Args({2, 3})->Args({0, 1})->Args({2, 1})->Args({0, 3})->Args({1, 3})->Args({2, 5})
+// shadows (0 off, 1 hard, 2 soft), quality level (smooth edges at 2 and up; below, none),
+// msaa (1: multisampling, two samples at 3, four at 5; 0: the edge filter in its place).
+// The first is the window's default on this machine; the ratios compare the
+// rows that differ in one setting.
+BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level", "msaa"})
+    ->Args({2, 3, 0})->Args({0, 1, 0})->Args({2, 1, 0})->Args({0, 3, 0})->Args({1, 3, 0})->Args({2, 3, 1})->Args({2, 5, 1})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -74,7 +74,8 @@ constexpr double kRealAllowance = 300;
 // After a completion a player takes the gift (a rewarded ad) and the doubled
 // reward, and waits for the complete panel's buttons; an ad that never pays
 // is given up on and the offer declined.
-void takeOffers(Runtime& rt, std::ostream& out) {
+void takeOffers(Game& game, std::ostream& out) {
+    Runtime& rt = game.runtime();
     Manager* m = Manager::Instance.get();
     if (!m) return;
     const int paidBefore = m->totalreward;
@@ -99,7 +100,7 @@ void takeOffers(Runtime& rt, std::ostream& out) {
                 take->click();
                 doubleAsked = true;
             }
-        rt.frame();
+        if (!game.frame()) return;
     }
     if (!m) return;
     if (giftAsked >= 0 && !m->presentcheck)
@@ -109,7 +110,7 @@ void takeOffers(Runtime& rt, std::ostream& out) {
 
 }  // namespace
 
-void Autoplay::step() { game_.runtime().frame(); }
+bool Autoplay::step() { return game_.frame(); }
 
 Autoplay::LevelResult Autoplay::driveLevel(int level) {
     Runtime& rt = game_.runtime();
@@ -191,14 +192,17 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             r.stuck = true;
             return r;
         }
-        step();
+        if (!step()) {
+            r.why = "the window was closed";
+            return r;
+        }
     }
     r.completed = true;
     r.timeLeft = timer ? timer->timer : 0;
     r.timeUsed = startTime >= 0 ? startTime - r.timeLeft : rt.time().time - startScaled;
     r.coinsPicked = m->totalcollectedcoin;
     r.timeBonus = m->timereward;
-    takeOffers(rt, out_);
+    takeOffers(game_, out_);
     m = Manager::Instance.get();
     r.coinsPaid = m ? m->totalreward : 0;
     return r;
@@ -232,7 +236,9 @@ bool Autoplay::playLevels(int from, int to) {
             break;
         }
         // Let the completion panels come up, as a player would see them.
-        for (int i = 0; i < 60 * 4; ++i) step();
+        for (int i = 0; i < 60 * 4; ++i)
+            if (!step()) break;
+        if (game_.windowClosed()) break;
     }
     int total = to - from + 1;
     out_ << "autoplay: " << completed << " of " << total << " levels completed, " << coins << " coins earned, "

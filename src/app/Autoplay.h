@@ -31,7 +31,7 @@ public:
     LevelResult driveLevel(int level);
 
 private:
-    void step();
+    bool step();  // false once the window is closed
     Game& game_;
     std::ostream& out_;
 };

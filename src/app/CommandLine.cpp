@@ -9,7 +9,7 @@ namespace tp::app {
 const char* usage() {
     return "usage: trailpark [--headless] [--autoplay [--levels A-B]] [--script FILE.scn] [--data-dir DIR] [--assets DIR]\n"
            "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"]\n"
-           "                 [--report-events [DIR]] [--help] [--version]";
+           "                 [--report-events [DIR]] [--frame-stats] [--help] [--version]";
 }
 
 std::string helpText() {
@@ -28,6 +28,8 @@ std::string helpText() {
            "  --seed N              seed of the simulated ad network\n"
            "  --ads SETTINGS        simulated ad network, \"FORMAT KEY=VALUE...;...\"\n"
            "  --report-events [DIR] per-level funnel from the analytics events in DIR\n"
+           "  --frame-stats         in the window: frame times at exit; with --autoplay\n"
+           "                        the autopilot plays in the window\n"
            "  --help                this text\n"
            "  --version             the game's version\n\n"
            "Screenshots (F12) go to Trailpark/ in the pictures folder.";
@@ -60,6 +62,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         if (a == "--headless") o.headless = true;
         else if (a == "--autoplay") o.autoplay = true;
         else if (a == "--offline") o.offline = true;
+        else if (a == "--frame-stats") o.frameStats = true;
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--script") {
@@ -116,6 +119,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.levelFrom && !o.autoplay) r.error = "--levels goes with --autoplay";
     else if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script do not go together";
+    else if (o.frameStats && (o.headless || !o.script.empty())) r.error = "--frame-stats is for the window, not --headless or --script";
     return r;
 }
 

@@ -20,6 +20,7 @@ struct CommandLine {
     std::string reportDir;
     bool help = false;
     bool version = false;
+    bool frameStats = false;  // the window: frame times at exit (with --autoplay, the autopilot plays in it)
 };
 
 struct CommandLineResult {

@@ -24,8 +24,10 @@ Button* shownButton(Runtime& rt, const std::string& path) {
 }
 }  // namespace
 
-void FrontendAutoplay::frames(int n) {
-    for (int i = 0; i < n; ++i) game_.runtime().frame();
+bool FrontendAutoplay::frames(int n) {
+    for (int i = 0; i < n; ++i)
+        if (!game_.frame()) return false;
+    return true;
 }
 
 bool FrontendAutoplay::clickWhenShown(const std::string& path, double limit) {
@@ -33,7 +35,7 @@ bool FrontendAutoplay::clickWhenShown(const std::string& path, double limit) {
     double until = rt.clock().now() + limit;
     while (rt.clock().now() < until) {
         if (Button* b = shownButton(rt, path)) return b->click();
-        rt.frame();
+        if (!game_.frame()) return false;
     }
     return false;
 }
@@ -43,15 +45,14 @@ bool FrontendAutoplay::waitSceneChange(const std::string& from, double limit) {
     double until = rt.clock().now() + limit;
     while (rt.activeScene().name == from) {
         if (rt.clock().now() > until) return false;
-        rt.frame();
+        if (!game_.frame()) return false;
     }
-    frames(1);  // let the new scene first run
-    return true;
+    return frames(1);  // let the new scene first run
 }
 
 bool FrontendAutoplay::handleSplash() {
     // The consent panel shows on the first start only.
-    frames(30);
+    if (!frames(30)) return false;
     if (shownButton(game_.runtime(), "Canvas/PrivacyPolicy/Window/Accept")) {
         out_ << "  consent accepted" << std::endl;
         shownButton(game_.runtime(), "Canvas/PrivacyPolicy/Window/Accept")->click();
@@ -162,7 +163,7 @@ bool FrontendAutoplay::handleLevel() {
                     break;
                 }
         }
-        rt.frame();
+        if (!game_.frame()) return false;
     }
     return waitSceneChange(scene, kScreenLimit);
 }
@@ -189,7 +190,8 @@ bool FrontendAutoplay::run() {
         else if (Manager::Instance) ok = handleLevel();
         if (finished_) break;
         if (!ok) {
-            out_ << "autoplay: stuck on " << scene << std::endl;
+            if (game_.windowClosed()) out_ << "autoplay: the window was closed" << std::endl;
+            else out_ << "autoplay: stuck on " << scene << std::endl;
             break;
         }
     }

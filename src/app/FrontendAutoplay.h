@@ -26,7 +26,7 @@ private:
     // Runs frames until the active scene is another one; false after `limit` s.
     bool waitSceneChange(const std::string& from, double limit);
     bool clickWhenShown(const std::string& path, double limit);
-    void frames(int n);
+    bool frames(int n);  // false once the window is closed
 
     Game& game_;
     std::ostream& out_;

@@ -117,4 +117,14 @@ std::optional<std::string> Game::loadVia0(const std::string& scene) {
     return runtime_->loadSceneNow(scene);
 }
 
+bool Game::frame() {
+    if (closed_) return false;
+    if (!turn_) {
+        runtime_->frame();
+        return true;
+    }
+    closed_ = !turn_();
+    return !closed_;
+}
+
 }  // namespace tp::app

@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,13 @@ public:
     // The splash scene for one frame (so its survivors exist), then SCENE.
     std::optional<std::string> loadVia0(const std::string& scene);
 
+    // One frame as the runners play it: the runtime's own, or a whole turn of
+    // the window (events, frame, picture) once a window drives the game.
+    // False once that window is closed.
+    bool frame();
+    void driveFramesWith(std::function<bool()> turn) { turn_ = std::move(turn); }
+    bool windowClosed() const { return closed_; }
+
     static std::filesystem::path defaultAssetsDir();
 
     analytics::AnalyticsSdk& analytics() { return *analytics_; }
@@ -51,6 +59,8 @@ private:
     GameOptions options_;
     std::shared_ptr<analytics::AnalyticsSdk> analytics_;
     std::unique_ptr<Runtime> runtime_;
+    std::function<bool()> turn_;
+    bool closed_ = false;
 };
 
 void registerAllTypes();

@@ -61,13 +61,17 @@ int runAutoplay(const CommandLine& cl) {
     // A fresh data directory unless one is named: the autoplay starts a new game.
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));
+    return runAutoplayIn(game, cl, std::cout) ? 0 : 1;
+}
+
+bool runAutoplayIn(Game& game, const CommandLine& cl, std::ostream& out) {
     if (!cl.levelFrom) {
-        FrontendAutoplay player(game, std::cout);
-        return player.run() ? 0 : 1;
+        FrontendAutoplay player(game, out);
+        return player.run();
     }
     // --levels A-B: straight into the levels, without the menus.
-    Autoplay autoplay(game, std::cout);
-    return autoplay.playLevels(cl.levelFrom, cl.levelTo) ? 0 : 1;
+    Autoplay autoplay(game, out);
+    return autoplay.playLevels(cl.levelFrom, cl.levelTo);
 }
 
 }  // namespace tp::app

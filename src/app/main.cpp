@@ -40,7 +40,11 @@ int main(int argc, char** argv) {
 #endif
     if (!o.script.empty()) return runScript(o);
 #ifdef TRAILPARK_WITH_CLIENT
-    if (!o.headless && !o.autoplay && tp::client::displayAvailable()) return tp::client::runWindowed(o);
+    if (!o.headless && (!o.autoplay || o.frameStats) && tp::client::displayAvailable()) return tp::client::runWindowed(o);
 #endif
+    if (o.frameStats) {
+        std::cerr << "trailpark: --frame-stats needs a window, and no display was found\n";
+        return 1;
+    }
     return runAutoplay(o);
 }

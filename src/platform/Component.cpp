@@ -29,7 +29,11 @@ bool Component::isShownAndEnabled() const {
 Transform& Component::transform() const { return object_->transform(); }
 Runtime& Component::runtime() const { return object_->runtime(); }
 
-const TypeInfo* Component::typeInfo() const { return TypeRegistry::instance().find(std::type_index(typeid(*this))); }
+const TypeInfo* Component::typeInfo() const {
+    // Types are registered before use and never removed; an unregistered one is asked again.
+    if (!typeInfo_) typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+    return typeInfo_;
+}
 
 std::string_view Component::typeName() const {
     auto* t = typeInfo();

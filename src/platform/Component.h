@@ -86,6 +86,8 @@ private:
     bool destroyed_ = false;
     bool enabledCalled_ = false;  // onShown delivered without a matching onHidden
     bool objectActive_ = false;   // mirror of the object's shownInTree
+    // The registry's entry, looked up once: the frame loop asks for it whenever the scene changes.
+    mutable const TypeInfo* typeInfo_ = nullptr;
 };
 
 }  // namespace tp

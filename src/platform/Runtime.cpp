@@ -335,6 +335,7 @@ void Runtime::unloadActive() {
 }
 
 void Runtime::commitScene(SceneLoader::Staged staged) {
+    ++scenesLoaded_;
     active_.name = staged.name;
     active_.buildIndex = staged.buildIndex;
     active_.roots.clear();

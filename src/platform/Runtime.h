@@ -163,6 +163,8 @@ public:
     // Grows whenever objects or components come or go, are shown or hidden,
     // enabled or disabled: systems that mirror the scene rescan only then.
     uint64_t structureVersion() const { return structureVersion_; }
+    // Counts the scenes made active, for frame timing that leaves loads out.
+    uint64_t scenesLoaded() const { return scenesLoaded_; }
 
 private:
     friend class Object;
@@ -240,6 +242,7 @@ private:
     std::vector<Component*> live_, updaters_, fixedUpdaters_, lateUpdaters_, guiUsers_;
     bool liveDirty_ = true;
     uint64_t structureVersion_ = 0;
+    uint64_t scenesLoaded_ = 0;
     template <class Fn>
     void callEach(std::vector<Component*>& (Runtime::*list)(), Fn&& fn);
     std::vector<Component*>& updaters() { liveComponents(); return updaters_; }

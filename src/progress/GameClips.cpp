@@ -37,28 +37,43 @@ public:
     void tone(double start, double length, double f0, double f1, double gain, const Voice& v = {}) {
         size_t first = size_t(start * kRate);
         size_t n = size_t(length * kRate);
-        double phase[4] = {0, 0, 0, 0};
+        // The partials are whole multiples of the fundamental, so one sine and
+        // cosine a sample give them all; a steady note turns its phase by a
+        // fixed step, without a sine at all. The decay is a fixed factor a sample.
+        const double decayStep = std::exp(-1.5 / (length * kRate));
+        const bool steady = f0 == f1;
+        const double turn = kTau * f0 / kRate;
+        const double turnCos = std::cos(turn), turnSin = std::sin(turn);
+        double phase = 0, c = 1, sn = 0, decay = 1;
         for (size_t i = 0; i < n && first + i < samples_.size(); ++i) {
             double t = double(i) / kRate;
-            double f = f0 + (f1 - f0) * (double(i) / double(n));
-            double env = std::min(1.0, t / v.attack) * std::min(1.0, (length - t) / v.release);
-            env *= std::exp(-1.5 * t / length);
-            double s = 0;
-            for (int h = 0; h < 4; ++h) {
-                phase[h] += kTau * f * (h + 1) / kRate;
-                s += v.harmonics[h] * std::sin(phase[h]);
+            if (steady) {
+                double nc = c * turnCos - sn * turnSin;
+                sn = sn * turnCos + c * turnSin;
+                c = nc;
+            } else {
+                phase += kTau * (f0 + (f1 - f0) * (double(i) / double(n))) / kRate;
+                c = std::cos(phase);
+                sn = std::sin(phase);
             }
+            double env = std::min(1.0, t / v.attack) * std::min(1.0, (length - t) / v.release) * decay;
+            decay *= decayStep;
+            // sin((k+1)x) = 2 cos(x) sin(kx) - sin((k-1)x)
+            double s1 = sn, s2 = 2 * c * s1, s3 = 2 * c * s2 - s1, s4 = 2 * c * s3 - s2;
+            double s = v.harmonics[0] * s1 + v.harmonics[1] * s2 + v.harmonics[2] * s3 + v.harmonics[3] * s4;
             samples_[first + i] += float(gain * env * s);
         }
     }
     void noise(double start, double length, double gain, uint32_t seed) {
         size_t first = size_t(start * kRate);
         size_t n = size_t(length * kRate);
+        const double decayStep = std::exp(-30.0 / kRate);
+        double env = 1;
         for (size_t i = 0; i < n && first + i < samples_.size(); ++i) {
             seed = seed * 1664525u + 1013904223u;
             double r = double(seed >> 8) / double(1u << 24) * 2 - 1;
-            double env = std::exp(-30.0 * double(i) / kRate);
             samples_[first + i] += float(gain * env * r);
+            env *= decayStep;
         }
     }
 

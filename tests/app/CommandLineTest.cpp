@@ -58,6 +58,7 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         {"--ads", "nosuchformat fill=1"},
         // An unset variable in a test job: never the autoplay, the user's data or the default assets.
         {"--headless", "--script", ""}, {"--data-dir", ""}, {"--assets", ""},
+        {"--headless", "--frame-stats"}, {"--frame-stats", "--script", "x.scn"},
     };
     for (auto& args : bad) {
         auto r = parseCommandLine(args);

@@ -9,6 +9,7 @@
 #include "app/client/PngFile.h"
 #include "app/client/ScreenshotCommand.h"
 #include "app/client/TextureSynth.h"
+#include "platform/Shape.h"
 
 namespace tp::client {
 namespace {
@@ -87,10 +88,42 @@ TEST_F(RenderTest, DifferentScenesGiveDifferentPictures) {
 }
 
 TEST_F(RenderTest, WhatIsOutOfViewIsNotDrawn) {
+    // Without shadows, so only the view culls (the still shadow layer is not drawn every frame).
+    game->runtime().system().quality.shadows = 0;
     show("Trail", 2);
     const auto& stats = capture->renderer().sceneRenderer().stats();
-    EXPECT_GT(stats.culled, 10u) << "terrain chunks behind the camera";
+    EXPECT_GT(stats.culled, 0u) << "terrain chunks behind the camera";
     EXPECT_GT(stats.drawCalls, 10u);
+}
+
+TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
+    auto& q = game->runtime().system().quality;
+    q.shadows = 2;
+    show("Showroom", 10);
+    const auto& stats = capture->renderer().sceneRenderer().stats();
+    // The first frame draws the ground; the next takes in what it has seen standing still.
+    draw();
+    auto redrawsOver = [&](int frames) {
+        int n = 0;
+        for (int i = 0; i < frames; ++i) {
+            draw();
+            n += int(stats.shadowRedraws);
+        }
+        return n;
+    };
+    EXPECT_EQ(redrawsOver(5), 0) << "nothing moved";
+    // The props move: their shadows go with them, at once, and the layer is then current again.
+    int moved = 0;
+    for (Shape* shape : game->runtime().findAll<Shape>(false))
+        if (shape->castShadows) {
+            shape->object().transform().localPosition += Vec3(0, 0, 3);
+            ++moved;
+        }
+    ASSERT_GT(moved, 0);
+    draw();
+    EXPECT_EQ(stats.shadowRedraws, 1u);
+    EXPECT_LE(redrawsOver(2), 1) << "once more at most, to take the props back in where they stand";
+    EXPECT_EQ(redrawsOver(5), 0);
 }
 
 TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {

@@ -68,6 +68,7 @@ FrameRenderer::~FrameRenderer() {
 
 std::optional<std::string> FrameRenderer::init(const std::string& fontsDir) {
     if (auto e = scene_.init()) return e;
+    if (auto e = edgeFilter_.init()) return e;
     ImGui::SetCurrentContext(imgui_);
     fonts_.load(*ImGui::GetIO().Fonts, fontsDir);
     if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return std::string("ImGui OpenGL backend did not start");
@@ -117,7 +118,8 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
 }
 
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
-    target_.ensure(w, h, multisampling_ ? samplesFor(rt.system().quality.level) : 0);
+    int samples = samplesFor(rt.system().quality.level);
+    target_.ensure(w, h, multisampling_ ? samples : 0, !multisampling_ && samples > 0);
     target_.bindForDrawing();
     w = target_.width();
     h = target_.height();
@@ -156,6 +158,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     // software rasterizer does not pay for its samples.
     target_.resolve();
     target_.bindResolvedForDrawing();
+    if (unsigned picture = target_.pictureTexture()) edgeFilter_.apply(picture, w, h);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

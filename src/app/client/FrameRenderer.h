@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client/EdgeFilter.h"
 #include "app/client/ParticleSystem.h"
 #include "app/client/RenderTarget.h"
 #include "app/client/SceneCollector.h"
@@ -48,8 +49,10 @@ public:
 
     // Multisampling by the quality level: none below 2, 2x at 2 and 3, 4x above.
     static int samplesFor(int qualityLevel);
-    // A software rasterizer pays for every sample; the window turns it off there.
+    // A software rasterizer pays for every sample; the window turns it off
+    // there, and the levels that would have it get the edge filter instead.
     void allowMultisampling(bool on) { multisampling_ = on; }
+    bool edgeFiltered() const { return target_.pictureTexture() != 0; }
     static bool softwareRenderer(const std::string& glRenderer);
 
     static std::string defaultFontsDir();
@@ -65,6 +68,7 @@ private:
     SceneCollector collector_;
     SceneView view_;
     SceneRenderer scene_;
+    EdgeFilter edgeFilter_;
     UiLayout layout_;
     RenderTarget target_;
     ParticleSystem worldParticles_{1.0f, glm::vec3(0, 1, 0)};

@@ -35,6 +35,8 @@ OffscreenCapture* OffscreenCapture::shared(std::string& error) {
         error = *e;
         return nullptr;
     }
+    // Screenshots show what the window would.
+    c->renderer_->allowMultisampling(!FrameRenderer::softwareRenderer(c->window_->renderer()));
     s = std::move(c);
     return s.get();
 }

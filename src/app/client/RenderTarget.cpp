@@ -9,13 +9,15 @@ namespace tp::client {
 RenderTarget::~RenderTarget() { release(); }
 
 void RenderTarget::release() {
-    unsigned fbos[] = {msFbo_, fbo_};
-    unsigned rbs[] = {msColor_, msDepth_, color_, depth_};
+    unsigned fbos[] = {msFbo_, fbo_, pictureFbo_};
+    unsigned rbs[] = {msColor_, msDepth_, color_, depth_, pictureDepth_};
     for (unsigned f : fbos)
         if (f) glDeleteFramebuffers(1, &f);
     for (unsigned r : rbs)
         if (r) glDeleteRenderbuffers(1, &r);
+    if (pictureTexture_) glDeleteTextures(1, &pictureTexture_);
     msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = depth_ = 0;
+    pictureFbo_ = pictureTexture_ = pictureDepth_ = 0;
 }
 
 bool RenderTarget::build(int samples) {
@@ -40,32 +42,53 @@ bool RenderTarget::build(int samples) {
     };
     bool ok = attach(fbo_, color_, depth_, 0);
     if (ok && samples > 0) ok = attach(msFbo_, msColor_, msDepth_, samples);
+    if (ok && filtered_) {
+        glGenFramebuffers(1, &pictureFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
+        glGenTextures(1, &pictureTexture_);
+        glBindTexture(GL_TEXTURE_2D, pictureTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
+        glGenRenderbuffers(1, &pictureDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
+        ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return ok;
 }
 
-bool RenderTarget::ensure(int w, int h, int samples) {
+bool RenderTarget::ensure(int w, int h, int samples, bool filtered) {
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
-    if (w == width_ && h == height_ && samples == samples_) return true;
+    filtered = filtered && samples <= 0;  // one or the other
+    if (w == width_ && h == height_ && samples == samples_ && filtered == filtered_) return true;
     release();
     width_ = w;
     height_ = h;
     samples_ = samples;
+    filtered_ = filtered;
     if (build(samples)) return true;
     release();
     samples_ = 0;
+    filtered_ = false;
     return build(0);
 }
 
 void RenderTarget::bindForDrawing() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : pictureFbo_ ? pictureFbo_ : fbo_);
     glViewport(0, 0, width_, height_);
 }
 
 void RenderTarget::resolve() const {
-    if (!msFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
+    if (!msFbo_ && !pictureFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_ ? msFbo_ : pictureFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

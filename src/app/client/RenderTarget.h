@@ -6,7 +6,9 @@ namespace tp::client {
 
 // Where a frame is drawn before it reaches the window or a file: a colour and
 // depth framebuffer, multisampled when asked, with a plain one it resolves
-// into for reading back. Needs a current GL context.
+// into for reading back. For the edge filter the scene is drawn into a
+// texture instead, which the filter draws into the plain one. Needs a current
+// GL context.
 class RenderTarget {
 public:
     RenderTarget() = default;
@@ -16,10 +18,13 @@ public:
 
     // Recreates the buffers when the size or sample count changes; false if
     // the driver refuses them (then samples fall back to none).
-    bool ensure(int width, int height, int samples);
+    bool ensure(int width, int height, int samples, bool filtered = false);
     void bindForDrawing() const;
-    // Multisampled pixels into the plain buffer; a no-op without samples.
+    // Multisampled pixels (or the picture for the edge filter) into the plain
+    // buffer; a no-op without either.
     void resolve() const;
+    // The scene's picture for the edge filter; 0 when not filtered.
+    unsigned pictureTexture() const { return pictureTexture_; }
     // The plain buffer, for what is drawn after the resolve.
     void bindResolvedForDrawing() const;
     // The resolved picture onto the default framebuffer (the window).
@@ -36,7 +41,9 @@ private:
     bool build(int samples);
     unsigned msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    unsigned pictureFbo_ = 0, pictureTexture_ = 0, pictureDepth_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
+    bool filtered_ = false;
 };
 
 }  // namespace tp::client

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -88,6 +89,8 @@ SceneRenderer::~SceneRenderer() {
     if (waterTexture_) glDeleteTextures(1, &waterTexture_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (still_.texture) glDeleteTextures(1, &still_.texture);
+    if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
 }
 
 std::optional<std::string> SceneRenderer::init() {
@@ -144,50 +147,6 @@ void SceneRenderer::ensureTextures(int limit) {
     upload2D(waterTexture_, w, GL_RGBA, ripples.data());
 }
 
-void SceneRenderer::ensureShadowMap(int shadows, int level) {
-    int want = shadows <= 0 ? 0 : (shadows == 2 && level >= 4 ? 2048 : 1024);
-    if (want == shadowSize_) return;
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    shadowTexture_ = shadowFbo_ = 0;
-    shadowSize_ = want;
-    if (!want) return;
-    glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, want, want, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glGenFramebuffers(1, &shadowFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-}
-
-glm::mat4 SceneRenderer::lightMatrix(const SceneView& view) const {
-    const CameraView& c = view.camera;
-    glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
-    glm::vec3 focus = c.position + forward * (kShadowRadius * 0.55f);
-    glm::vec3 L = view.lightDirection;
-    glm::vec3 up = std::abs(L.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAtRH(glm::vec3(0), L, up);
-    // Move the focus in whole shadow texels so edges do not crawl as the camera moves.
-    float texel = 2 * kShadowRadius / float(std::max(1, shadowSize_));
-    glm::vec4 f = lightView * glm::vec4(focus, 1);
-    f.x = std::floor(f.x / texel) * texel;
-    f.y = std::floor(f.y / texel) * texel;
-    glm::mat4 proj = glm::orthoRH_NO(f.x - kShadowRadius, f.x + kShadowRadius, f.y - kShadowRadius, f.y + kShadowRadius,
-                                     -f.z - 150.0f, -f.z + 150.0f);
-    return proj * lightView;
-}
-
 namespace {
 // The six planes of a view volume, from its clip matrix.
 struct Frustum {
@@ -211,23 +170,208 @@ struct Frustum {
 };
 }  // namespace
 
-void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool shadowCasters) {
+namespace {
+// A depth texture and the framebuffer that draws into it.
+void makeDepthTarget(int size, unsigned& fbo, unsigned& texture, bool compare) {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (compare) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+constexpr float kDepthRange = 150.0f;  // metres along the light either side of the focus
+// How far the focus may sink or rise along the light before the still layer is redrawn.
+constexpr float kDepthSlack = 30.0f;
+// Casters that stopped moving are drawn each frame until there are this many
+// in the box; then the still layer is redrawn with them.
+constexpr size_t kStillBacklog = 32;
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+// The same part in the same place gives the same key, frame after frame.
+uint64_t casterKey(const DrawItem& it) {
+    uint64_t h = uint64_t(it.mesh) + 1;
+    const float* w = &it.world[0][0];
+    for (int i = 0; i < 16; i += 2) {
+        uint32_t a, b;
+        std::memcpy(&a, w + i, 4);
+        std::memcpy(&b, w + i + 1, 4);
+        h = mix(h, (uint64_t(a) << 32) | b);
+    }
+    return h;
+}
+
+bool castsShadow(const DrawItem& it) { return it.castShadows && it.color.a >= 0.5f; }
+
+std::vector<uint64_t> terrainKeys(const SceneView& view) {
+    std::vector<uint64_t> keys;
+    for (const HeightfieldSource& t : view.terrains) {
+        uint64_t h = mix(uint64_t(reinterpret_cast<uintptr_t>(t.key)), t.revision);
+        const float* w = &t.world[0][0];
+        for (int i = 0; i < 16; ++i) {
+            uint32_t a;
+            std::memcpy(&a, w + i, 4);
+            h = mix(h, a);
+        }
+        keys.push_back(h);
+    }
+    return keys;
+}
+
+glm::mat4 boxMatrix(const glm::mat4& lightView, glm::vec2 centre, float radius, float depthCentre) {
+    return glm::orthoRH_NO(centre.x - radius, centre.x + radius, centre.y - radius, centre.y + radius,
+                           -depthCentre - kDepthRange, -depthCentre + kDepthRange) *
+           lightView;
+}
+}  // namespace
+
+void SceneRenderer::ensureShadowMap(int shadows, int level) {
+    int want = shadows <= 0 ? 0 : (shadows == 2 && level >= 4 ? 2048 : 1024);
+    if (want == shadowSize_) return;
+    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (still_.texture) glDeleteTextures(1, &still_.texture);
+    if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
+    shadowTexture_ = shadowFbo_ = 0;
+    still_ = StillLayer{};
+    shadowSize_ = want;
+    if (!want) return;
+    makeDepthTarget(want, shadowFbo_, shadowTexture_, true);
+    // Twice as wide for the common map; the fine one gets half again, to keep it under 40 MB.
+    still_.size = want <= 1024 ? want * 2 : want * 3 / 2;
+    makeDepthTarget(still_.size, still_.fbo, still_.texture, false);
+}
+
+void SceneRenderer::placeShadowBox(const SceneView& view) {
+    const CameraView& c = view.camera;
+    glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
+    glm::vec3 focus = c.position + forward * (kShadowRadius * 0.55f);
+    glm::vec3 L = view.lightDirection;
+    glm::vec3 up = std::abs(L.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    lightView_ = glm::lookAtRH(glm::vec3(0), L, up);
+    // Move the focus in whole shadow texels so edges do not crawl as the camera
+    // moves, and so the still layer's texels line up with the frame's.
+    float texel = 2 * kShadowRadius / float(std::max(1, shadowSize_));
+    glm::vec4 f = lightView_ * glm::vec4(focus, 1);
+    shadowFocus_ = {std::floor(f.x / texel) * texel, std::floor(f.y / texel) * texel, f.z};
+}
+
+void SceneRenderer::markStillCasters(const SceneView& view) {
+    casterKeys_.clear();
+    casterState_.assign(view.items.size(), 0);
+    layerCastersSeen_ = 0;
+    for (size_t i = 0; i < view.items.size(); ++i) {
+        const DrawItem& it = view.items[i];
+        if (!castsShadow(it)) continue;
+        uint64_t k = casterKey(it);
+        casterKeys_.push_back(k);
+        if (std::binary_search(still_.casters.begin(), still_.casters.end(), k)) {
+            casterState_[i] = 3;
+            ++layerCastersSeen_;
+        } else {
+            casterState_[i] = std::binary_search(lastCasterKeys_.begin(), lastCasterKeys_.end(), k) ? 2 : 1;
+        }
+    }
+    std::sort(casterKeys_.begin(), casterKeys_.end());
+    lastCasterKeys_.swap(casterKeys_);
+}
+
+bool SceneRenderer::stillLayerCurrent(const SceneView& view) const {
+    if (!still_.valid || still_.light != view.lightDirection) return false;
+    // Each of the layer's casters is still there, unmoved (a duplicate counts twice).
+    if (layerCastersSeen_ != still_.casters.size()) return false;
+    float margin = kShadowRadius * (float(still_.size) / float(shadowSize_) - 1.0f);
+    glm::vec3 d = shadowFocus_ - still_.centre;
+    if (std::abs(d.x) > margin || std::abs(d.y) > margin || std::abs(d.z) > kDepthSlack) return false;
+    if (terrainKeys(view) != still_.terrains) return false;
+    Frustum box(boxMatrix(lightView_, shadowFocus_, kShadowRadius, still_.centre.z));
+    size_t backlog = 0;
+    for (size_t i = 0; i < view.items.size(); ++i)
+        if (casterState_[i] == 2 && box.sees(view.items[i].world) && ++backlog > kStillBacklog) return false;
+    return true;
+}
+
+void SceneRenderer::drawStillLayer(const SceneView& view) {
+    still_.valid = true;
+    still_.centre = shadowFocus_;
+    still_.light = view.lightDirection;
+    still_.terrains = terrainKeys(view);
+    for (uint8_t& s : casterState_)
+        if (s == 3) s = 2;
+    float radius = kShadowRadius * float(still_.size) / float(shadowSize_);
+    glm::mat4 clip = boxMatrix(lightView_, still_.centre, radius, still_.centre.z);
+    glBindFramebuffer(GL_FRAMEBUFFER, still_.fbo);
+    glViewport(0, 0, still_.size, still_.size);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawCasters(view, clip, true);
+    still_.casters.clear();
+    for (const Ordered& o : order_) {
+        casterState_[o.item] = 3;
+        still_.casters.push_back(casterKey(view.items[o.item]));
+    }
+    std::sort(still_.casters.begin(), still_.casters.end());
+    drawTerrains(view, clip, true);
+    ++stats_.shadowRedraws;
+}
+
+void SceneRenderer::drawCasters(const SceneView& view, const glm::mat4& clip, bool still) {
+    depthShader_.use();
+    depthShader_.set("uLightViewProj", clip);
+    uploadBatches(view, still ? Pass::StillCasters : Pass::MovingCasters, clip);
+    for (const Batch& b : batches_) {
+        meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
+        ++stats_.drawCalls;
+    }
+}
+
+
+void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip) {
     instances_.clear();
     batches_.clear();
-    Frustum frustum(shadowCasters ? lightViewProj_ : viewProj_);
+    Frustum frustum(clip);
+    bool casters = pass == Pass::MovingCasters || pass == Pass::StillCasters;
     // Nearest first within each mesh, so the depth test throws away what is
     // hidden before it is shaded; shadow casters all use the coarsest meshes.
     glm::vec3 eye = view.camera.position;
     order_.clear();
     for (size_t i = 0; i < view.items.size(); ++i) {
         const DrawItem& it = view.items[i];
-        if (shadowCasters ? !it.castShadows || it.color.a < 0.5f : (it.color.a < 0.99f) != transparent) continue;
+        switch (pass) {
+            case Pass::Opaque:
+            case Pass::Transparent:
+                if ((it.color.a < 0.99f) != (pass == Pass::Transparent)) continue;
+                break;
+            case Pass::MovingCasters:
+                if (casterState_[i] == 0 || casterState_[i] == 3) continue;
+                break;
+            case Pass::StillCasters:
+                if (casterState_[i] != 2) continue;
+                break;
+        }
         if (!frustum.sees(it.world)) {
             ++stats_.culled;
             continue;
         }
         float d = glm::distance(glm::vec3(it.world[3]), eye);
-        int lod = shadowCasters ? kLods - 1 : lodFor(d, partRadius(it.world));
+        int lod = casters ? kLods - 1 : lodFor(d, partRadius(it.world));
         order_.push_back({uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
     }
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
@@ -245,27 +389,33 @@ void SceneRenderer::uploadBatches(const SceneView& view, bool transparent, bool 
     stats_.instances += instances_.size();
 }
 
-void SceneRenderer::shadowPass(const SceneView& view, const glm::mat4& lightViewProj) {
+void SceneRenderer::shadowPass(const SceneView& view) {
     GLint prevFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    depthShader_.use();
-    depthShader_.set("uLightViewProj", lightViewProj);
-    uploadBatches(view, false, true);
-    for (const Batch& b : batches_) {
-        meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
-        ++stats_.drawCalls;
-    }
-    drawTerrains(view, lightViewProj, true);
+
+    placeShadowBox(view);
+    markStillCasters(view);
+    if (!stillLayerCurrent(view)) drawStillLayer(view);
+    lightViewProj_ = boxMatrix(lightView_, shadowFocus_, kShadowRadius, still_.centre.z);
+    // The frame's box is a whole-texel window of the still layer, at the same depths.
+    float texel = 2 * kShadowRadius / float(shadowSize_);
+    float radius = kShadowRadius * float(still_.size) / float(shadowSize_);
+    int ox = int(std::lround((shadowFocus_.x - kShadowRadius - (still_.centre.x - radius)) / texel));
+    int oy = int(std::lround((shadowFocus_.y - kShadowRadius - (still_.centre.y - radius)) / texel));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(ox, oy, ox + shadowSize_, oy + shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    drawCasters(view, lightViewProj_, false);
+
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
     glViewport(vp[0], vp[1], vp[2], vp[3]);
@@ -292,7 +442,7 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
 }
 
 void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
-    uploadBatches(view, transparent, false);
+    uploadBatches(view, transparent ? Pass::Transparent : Pass::Opaque, viewProj_);
     for (const Batch& b : batches_) {
         meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
         ++stats_.drawCalls;
@@ -444,9 +594,8 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     float aspect = float(std::max(1, width)) / float(std::max(1, height));
     glm::mat4 viewM = viewMatrix(view.camera);
     viewProj_ = projectionMatrix(view.camera, aspect) * viewM;
-    lightViewProj_ = shadowSize_ ? lightMatrix(view) : glm::mat4(1);
-
-    if (shadowSize_) shadowPass(view, lightViewProj_);
+    lightViewProj_ = glm::mat4(1);
+    if (shadowSize_) shadowPass(view);
 
     glViewport(0, 0, width, height);
     glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);

@@ -37,20 +37,26 @@ public:
         size_t drawCalls = 0;
         size_t particles = 0;
         size_t culled = 0;  // parts outside the view (or the shadow's box)
+        size_t shadowRedraws = 0;  // times the still world's shadow layer was drawn
     };
     const Stats& stats() const { return stats_; }
 
 private:
     void ensureTextures(int textureLimit);
     void ensureShadowMap(int shadows, int level);
-    void shadowPass(const SceneView& view, const glm::mat4& lightViewProj);
+    void shadowPass(const SceneView& view);
+    void markStillCasters(const SceneView& view);
+    bool stillLayerCurrent(const SceneView& view) const;
+    void drawStillLayer(const SceneView& view);
+    void drawCasters(const SceneView& view, const glm::mat4& clip, bool still);
     void drawSky(const SceneView& view, const glm::mat4& invViewProj);
     void drawItems(const SceneView& view, bool transparent);
     void drawTerrains(const SceneView& view, const glm::mat4& clip, bool shadows);
     void drawWater(const SceneView& view);
     void drawParticles(const SceneView& view, const std::vector<Particle>& particles);
-    void uploadBatches(const SceneView& view, bool transparent, bool shadowCasters);
-    glm::mat4 lightMatrix(const SceneView& view) const;
+    enum class Pass { Opaque, Transparent, MovingCasters, StillCasters };
+    void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip);
+    void placeShadowBox(const SceneView& view);
 
     ShaderProgram meshShader_, depthShader_, skyShader_, waterShader_, particleShader_;
     static constexpr int kLods = 3;
@@ -62,6 +68,27 @@ private:
     int texturesFor_ = -1;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
+
+    // The shadows of what stands still (the ground, trees, rocks) are drawn
+    // into a map twice as wide as the one the frame samples, and redrawn only
+    // when the view leaves it or something in it moves or goes; each frame
+    // copies its part of that map and adds the casters that move.
+    struct StillLayer {
+        unsigned fbo = 0, texture = 0;
+        int size = 0;
+        bool valid = false;
+        glm::vec3 centre{0};  // light space, on the texel grid
+        glm::vec3 light{0};
+        std::vector<uint64_t> terrains;
+        std::vector<uint64_t> casters;  // sorted keys of the casters drawn into it
+    };
+    StillLayer still_;
+    glm::mat4 lightView_{1};
+    glm::vec3 shadowFocus_{0};  // light space, on the texel grid
+    std::vector<uint64_t> casterKeys_, lastCasterKeys_;
+    std::vector<uint8_t> casterState_;  // per item: 0 no caster, 1 moving, 2 still, 3 in the still layer
+    size_t stillOutsideLayer_ = 0;
+    size_t layerCastersSeen_ = 0;
 
     struct TerrainChunk {
         std::vector<std::unique_ptr<GpuMesh>> lods;

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/Game.h"
+#include "app/HeadlessRunner.h"
 #include "app/PlayerInput.h"
 #include "app/UserDirectories.h"
 #include "app/VehicleInput.h"
@@ -16,6 +17,7 @@
 #include "app/client/SdlMixerAudio.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/TempDir.h"
 
 namespace tp::client {
 
@@ -56,7 +58,7 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
     }
     if (FrameRenderer::softwareRenderer(c->window_->renderer())) {
         c->renderer_->allowMultisampling(false);
-        Log::info("software OpenGL (" + c->window_->renderer() + "): no multisampling in the window");
+        Log::info("software OpenGL (" + c->window_->renderer() + "): the edge filter in place of multisampling");
     }
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) c->openControllers();
     if (o.sound) c->audio_ = installAudio(game.runtime());
@@ -254,6 +256,10 @@ bool WindowedClient::step() {
     window_->drawableSize(dw, dh);
     renderer_->presentToWindow(dw, dh);
     window_->swap();
+    double shown = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    // A load since the last turn also made this turn draw the new scene for the first time.
+    stats_.add((shown - start) * 1000.0, rt.scenesLoaded() != scenesLoaded_);
+    scenesLoaded_ = rt.scenesLoaded();
     if (screenshotWanted_) {
         screenshotWanted_ = false;
         auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.dataDir()));
@@ -277,17 +283,29 @@ int WindowedClient::run() {
 int runWindowed(const app::CommandLine& cl) {
     app::GameOptions o = app::gameOptionsFrom(cl);
     o.headless = false;
+    // Like the headless one, the autoplay starts a new game unless a data directory is named.
+    std::optional<TempDir> temp;
+    if (cl.autoplay && cl.dataDir.empty()) o.dataDir = temp.emplace().path();
     app::Game game(o);
     auto made = WindowedClient::create(game, {});
     if (!made.client) {
         std::cerr << "trailpark: cannot open the game window: " << made.error << "\n";
         return 1;
     }
-    if (auto err = game.start()) {
+    WindowedClient& client = *made.client;
+    int status = 0;
+    if (cl.autoplay) {
+        // The autopilot plays in the window: each of its frames is a turn of the window.
+        game.driveFramesWith([&client] { return client.step(); });
+        status = app::runAutoplayIn(game, cl, std::cout) ? 0 : 1;
+    } else if (auto err = game.start()) {
         std::cerr << "trailpark: " << *err << "\n";
         return 1;
+    } else {
+        status = client.run();
     }
-    return made.client->run();
+    if (cl.frameStats) client.frameStats().print(std::cout);
+    return status;
 }
 
 }  // namespace tp::client

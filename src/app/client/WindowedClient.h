@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameStats.h"
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlWindow.h"
 #include "app/client/UiInput.h"
@@ -52,6 +53,8 @@ public:
     GlWindow& window() { return *window_; }
     FrameRenderer& renderer() { return *renderer_; }
     UiInput& input() { return input_; }
+    // Every turn's time from its start to the picture shown (not the wait for the next).
+    const app::FrameStats& frameStats() const { return stats_; }
     bool focused() const { return focused_; }
 
 private:
@@ -77,6 +80,8 @@ private:
     bool focused_ = true;
     bool screenshotWanted_ = false;
     std::optional<std::filesystem::path> lastScreenshot_;
+    app::FrameStats stats_;
+    uint64_t scenesLoaded_ = 0;
 };
 
 // True when a window can be opened: an X11 or Wayland display is named.
