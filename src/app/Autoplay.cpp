@@ -212,6 +212,7 @@ bool Autoplay::playLevels(int from, int to) {
     Runtime& rt = game_.runtime();
     int completed = 0;
     int coins = 0;
+    const double startTime = rt.time().time;
     for (int level = from; level <= to; ++level) {
         int buildIndex = level + 3;
         rt.prefs().setInt(trailpark::keys::Selectlevel, buildIndex);
@@ -242,7 +243,8 @@ bool Autoplay::playLevels(int from, int to) {
     }
     int total = to - from + 1;
     out_ << "autoplay: " << completed << " of " << total << " levels completed, " << coins << " coins earned, "
-         << rt.prefs().getInt(trailpark::keys::Coins) << " in the bank" << std::endl;
+         << rt.prefs().getInt(trailpark::keys::Coins) << " in the bank, " << long(rt.time().time - startTime)
+         << " s of game time" << std::endl;
     return completed == total;
 }
 

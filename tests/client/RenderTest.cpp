@@ -126,6 +126,22 @@ TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
     EXPECT_EQ(redrawsOver(5), 0);
 }
 
+TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
+    auto& q = game->runtime().system().quality;
+    q.level = 1;
+    Picture plain = show("Showroom");
+    q.level = 3;
+    Picture smooth = draw();
+    // Multisampling on a hardware driver, the edge filter on a software one:
+    // either blends colours along edges that the plain picture has in steps.
+    EXPECT_GT(smooth.distinctColours(), plain.distinctColours() + 200);
+    int changed = 0;
+    for (int y = 0; y < plain.h; ++y)
+        for (int x = 0; x < plain.w; ++x) changed += glm::length(smooth.at(x, y) - plain.at(x, y)) > 8;
+    EXPECT_GT(changed, 500) << "the edges";
+    EXPECT_LT(changed, plain.w * plain.h / 10) << "only the edges";
+}
+
 TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
     auto& q = game->runtime().system().quality;
     q.shadows = 2;

@@ -14,8 +14,9 @@ void main() {
 
 // The picture is already in the target: a pixel with no edge through it
 // leaves after five reads without writing, and a software rasterizer skips
-// the rest for whole blocks of such pixels. On an edge the blend runs along
-// it, the way the four corners' brightness leans.
+// the rest for whole blocks of such pixels. On an edge two reads blend along
+// it, the way the four corners' brightness leans; the threshold keeps the
+// ground's fine detail noise from counting as edges (and from being blurred).
 constexpr const char* kFragment = R"(#version 330 core
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
@@ -31,16 +32,12 @@ void main() {
     float d = brightness(texelFetch(uPicture, min(at + 1, last), 0).rgb);
     float lo = min(m, min(min(a, b), min(c, d)));
     float hi = max(m, max(max(a, b), max(c, d)));
-    if (hi - lo < max(0.05, hi * 0.125)) discard;
+    if (hi - lo < max(0.0833, hi * 0.25)) discard;
     vec2 uv = gl_FragCoord.xy * uTexel;
     vec2 along = vec2(-((a + b) - (c + d)), (a + c) - (b + d));
     float damp = max((a + b + c + d) * 0.03125, 1.0 / 128.0);
     along = clamp(along / (min(abs(along.x), abs(along.y)) + damp), vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 inner = 0.5 * (texture(uPicture, uv - along * (1.0 / 6.0)).rgb + texture(uPicture, uv + along * (1.0 / 6.0)).rgb);
-    vec3 wide = inner * 0.5 + 0.25 * (texture(uPicture, uv - along * 0.5).rgb + texture(uPicture, uv + along * 0.5).rgb);
-    float w = brightness(wide);
-    // The wide blend reached past the edge into something else: keep the narrow one.
-    fragColor = vec4(w < lo || w > hi ? inner : wide, 1.0);
+    fragColor = vec4(0.5 * (texture(uPicture, uv - along * (1.0 / 6.0)).rgb + texture(uPicture, uv + along * (1.0 / 6.0)).rgb), 1.0);
 }
 )";
 }  // namespace
