@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
-#include <unordered_set>
 
 #include "platform/Collision.h"
 #include "platform/Object.h"
@@ -233,18 +232,24 @@ void PhysicsSystem::sync(Runtime& rt) {
         // Nothing came or went, was shown or hidden: only the objects that have
         // bodies can have changed (a resized box, a flipped trigger flag, a
         // pick-up marked for destroying).
-        std::vector<std::shared_ptr<Object>> objects;
-        std::unordered_set<const Object*> listed;
-        auto list = [&](const std::shared_ptr<Object>& o) {
-            if (o && listed.insert(o.get()).second) objects.push_back(o);
-        };
+        // Objects are only destroyed at the end of a frame, so plain pointers hold for this pass.
+        syncList_.clear();
         for (auto& [seq, r] : records_) {
-            list(r.object.lock());
+            if (auto o = r.object.lock()) syncList_.push_back(o.get());
             if (r.kind == Kind::Trigger)
-                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) list(owner->object().shared_from_this());
+                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) syncList_.push_back(&owner->object());
         }
-        for (auto& o : objects)
+        // Each object once, in the records' order (a body's rebuild order is the simulation's).
+        syncSorted_ = syncList_;
+        std::sort(syncSorted_.begin(), syncSorted_.end());
+        syncSorted_.erase(std::unique(syncSorted_.begin(), syncSorted_.end()), syncSorted_.end());
+        syncTaken_.assign(syncSorted_.size(), 0);
+        for (Object* o : syncList_) {
+            size_t at = size_t(std::lower_bound(syncSorted_.begin(), syncSorted_.end(), o) - syncSorted_.begin());
+            if (syncTaken_[at]) continue;
+            syncTaken_[at] = 1;
             if (shown(*o)) collectObject(*o);
+        }
     }
     std::vector<uint64_t> gone;
     for (auto& [seq, r] : records_)

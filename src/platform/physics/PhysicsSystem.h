@@ -119,6 +119,9 @@ private:
     // get) is the same from run to run.
     std::map<uint64_t, Record> records_;
     std::unordered_map<const void*, uint64_t> byKey_;
+    // Kept between steps so the quiet pass allocates nothing.
+    std::vector<Object*> syncList_, syncSorted_;
+    std::vector<uint8_t> syncTaken_;
     uint64_t nextSeq_ = 1;
     std::unordered_map<BodyId, BodyLink> links_;
     std::vector<BodyId> stale_;  // links to drop once their last events are out
