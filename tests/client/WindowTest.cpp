@@ -138,6 +138,29 @@ TEST_F(WindowTest, ATapOnATouchScreenPressesTheButton) {
     EXPECT_EQ(plays("Fx"), 1);
 }
 
+TEST_F(WindowTest, FrameStatsCountEveryTurnAndLeaveTheLoadsOut) {
+    load("Showroom");
+    load("Trail");
+    // Each load happened between turns; the turn after it drew the new scene first.
+    app::FrameStats::Summary s = client->frameStats().summary();
+    EXPECT_EQ(s.loadFrames, 2u);
+    EXPECT_EQ(s.frames, 4u);
+    EXPECT_GT(s.median, 0.0);
+    EXPECT_GE(s.worst, s.p95);
+}
+
+TEST_F(WindowTest, TheAutopilotPlaysInTheWindowAndAClosedWindowEndsIt) {
+    // Every frame the game asks for is a turn of the window; once it is closed, no more.
+    int turns = 0;
+    game->driveFramesWith([&] { return ++turns < 5 && client->step(); });
+    ASSERT_EQ(game->runtime().loadSceneNow("Trail"), std::nullopt);
+    for (int i = 0; i < 10; ++i) game->frame();
+    EXPECT_EQ(turns, 5);
+    EXPECT_TRUE(game->windowClosed());
+    EXPECT_FALSE(game->frame());
+    EXPECT_EQ(client->frameStats().summary().frames + client->frameStats().summary().loadFrames, 4u);
+}
+
 TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
     ASSERT_EQ(game->start(), std::nullopt);  // build index 0 of the fixtures: the showroom
     steps(8);
