@@ -90,7 +90,8 @@ void FirebaseHandler::onDestroyed() { unregister(); }
 
 void FirebaseHandler::describe(TypeBuilder<FirebaseHandler>& t) {
     t.staticState("instance", &FirebaseHandler::instance)
-        .method("Firebaselog", static_cast<void (FirebaseHandler::*)(std::string)>(&FirebaseHandler::Firebaselog));
+        .method("Firebaselog", static_cast<void (FirebaseHandler::*)(std::string)>(&FirebaseHandler::Firebaselog))
+        .method("InternetStatus", &FirebaseHandler::InternetStatus);
 }
 
 }  // namespace tp

@@ -21,31 +21,6 @@ Object* vehicleInPlay(Runtime& rt) {
     return f.ref->type->object(f.ref->address);
 }
 
-Object* placeNamed(Runtime& rt, const std::string& target, Outcome& problem) {
-    if (namesType(target)) {
-        auto f = resolveField(rt, target);
-        if (f.malformed) {
-            problem = Outcome::malformed(f.error);
-            return nullptr;
-        }
-        if (!f.ref) {
-            problem = Outcome::failed(f.error);
-            return nullptr;
-        }
-        if (!f.ref->type) return &f.ref->component->object();
-        if (f.ref->type->kind == FieldKind::ObjectRef) return f.ref->type->object(f.ref->address);
-        if (f.ref->type->kind == FieldKind::ComponentRef) {
-            Component* c = f.ref->type->component(f.ref->address);
-            return c ? &c->object() : nullptr;
-        }
-        problem = Outcome::malformed("'" + target + "' names no object");
-        return nullptr;
-    }
-    Object* o = rt.findPath(target);
-    if (!o) problem = Outcome::malformed("no object at path '" + target + "'");
-    return o;
-}
-
 }  // namespace
 
 void registerDrivingCommands() {
@@ -69,10 +44,10 @@ void registerDrivingCommands() {
         return Outcome::ok();
     });
     ScenarioRunner::addCommand("move-vehicle", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
-        Outcome problem;
-        Object* place = placeNamed(r.runtime(), l.args[0].text, problem);
-        if (problem.status != ScenarioRunner::Status::Ok) return problem;
-        if (!place) return Outcome::failed("'" + l.args[0].text + "' names no live object");
+        auto named = objectNamed(r.runtime(), l.args[0].text);
+        if (named.malformed) return Outcome::malformed(named.problem);
+        Object* place = named.object;
+        if (!place) return Outcome::failed(named.problem);
         Object* v = vehicleInPlay(r.runtime());
         if (!v) return Outcome::failed("no vehicle in play");
         Vec3 p = place->transform().position();

@@ -51,6 +51,8 @@ int runScript(const CommandLine& cl) {
     registerInputCommands();
     TempDir temp;  // a fresh, empty data directory for one run
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
+    // What the game logs while it starts (a store moved aside) is for expect-log too.
+    Log::clear();
     Game game(optionsFrom(cl, dir));
     ScenarioRunner runner(game, std::cout);
     return runner.run(parsed.scenario);

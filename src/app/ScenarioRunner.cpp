@@ -43,21 +43,7 @@ bool ScenarioRunner::runUntil(const std::function<bool()>& pred, double limit) {
     return true;
 }
 
-std::optional<Value> ScenarioRunner::parseValue(const Line::Word& w) {
-    if (w.quoted) return Value(w.text);
-    if (w.text == "true") return Value(true);
-    if (w.text == "false") return Value(false);
-    const std::string& s = w.text;
-    if (s.empty()) return std::nullopt;
-    char* end = nullptr;
-    long long i = std::strtoll(s.c_str(), &end, 10);
-    if (*end == '\0' && i >= INT32_MIN && i <= INT32_MAX) return Value(int(i));
-    double d = std::strtod(s.c_str(), &end);
-    // Beyond the float range a number has no value here (narrowing it is undefined).
-    if (*end == '\0' && std::isfinite(d) && std::fabs(d) <= double(std::numeric_limits<float>::max()))
-        return Value(float(d));
-    return std::nullopt;
-}
+std::optional<Value> ScenarioRunner::parseValue(const Line::Word& w) { return parseScalar(w); }
 
 static std::optional<double> number(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return *i;
@@ -100,32 +86,41 @@ std::optional<double> parseSeconds(const Line::Word& w) {
 
 Object* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
 
-// The object a TARGET or PATH names, for the active / inactive checks.
-struct ObjectLookup {
-    Object* object = nullptr;
-    Outcome problem;
-};
-
-ObjectLookup targetObject(Runtime& rt, const std::string& target) {
-    ObjectLookup r;
-    if (namesType(target)) {
-        auto f = resolveField(rt, target);
-        if (f.malformed) return {nullptr, Outcome::malformed(f.error)};
-        if (!f.ref) return {nullptr, Outcome::failed(f.error)};
-        if (!f.ref->type) return {&f.ref->component->object(), {}};
-        if (f.ref->type->kind == FieldKind::ObjectRef) return {f.ref->type->object(f.ref->address), {}};
-        if (f.ref->type->kind == FieldKind::ComponentRef) {
-            Component* c = f.ref->type->component(f.ref->address);
-            return {c ? &c->object() : nullptr, {}};
-        }
-        return {nullptr, Outcome::malformed("'" + target + "' names no object")};
+// A method's argument from its word: a missing or mistyped one is a malformed line.
+std::optional<Value> argument(Runtime& rt, ArgKind kind, const Line::Word& w, std::string& error) {
+    auto v = ScenarioRunner::parseValue(w);
+    switch (kind) {
+        case ArgKind::Int:
+            if (v && std::holds_alternative<int>(*v) && !w.quoted) return v;
+            error = "an integer";
+            break;
+        case ArgKind::Float:
+            if (v && !w.quoted && number(*v)) return Value(float(*number(*v)));
+            error = "a number";
+            break;
+        case ArgKind::Bool:
+            if (isBool(w)) return v;
+            error = "true or false";
+            break;
+        case ArgKind::String:
+            if (w.quoted) return v;
+            error = "a quoted string";
+            break;
+        case ArgKind::Object:
+            if (Object* o = w.quoted ? nullptr : rt.findPath(w.text)) return Value(o->ref());
+            error = "the path of an object";
+            break;
+        case ArgKind::None: break;
     }
-    r.object = objectAtPath(rt, target);
-    if (!r.object) r.problem = Outcome::malformed("no object at path '" + target + "'");
-    return r;
+    return std::nullopt;
 }
 
-std::string show(const std::optional<Value>& v) { return v ? toString(*v) : "nothing"; }
+std::string argumentList(const MethodInfo& m) {
+    static const char* names[] = {"nothing", "int", "float", "bool", "string", "object"};
+    std::string s;
+    for (ArgKind k : m.args) s += (s.empty() ? "" : ", ") + std::string(names[int(k)]);
+    return s.empty() ? "no argument" : s;
+}
 
 }  // namespace
 
@@ -212,22 +207,21 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                  limit = *s;
              }
              bool want = l.args[1].text == "active";
-             std::string target = l.args[0].text;
-             Outcome bad;
-             // The object may appear later (a scene load), so look it up each frame.
+             const std::string& target = l.args[0].text;
+             auto first = objectNamed(r.runtime(), target);
+             if (first.malformed) return Outcome::malformed(first.problem);
+             // Looked up every frame: a scene load may replace the object.
              bool ok = r.runUntil(
                  [&] {
-                     auto o = targetObject(r.runtime(), target);
-                     if (o.problem.status == Status::Malformed && namesType(target)) {
-                         bad = o.problem;
-                         return true;
-                     }
-                     bool shown = o.object && o.object->shownInTree();
-                     return shown == want;
+                     Object* o = objectNamed(r.runtime(), target).object;
+                     return (o && o->shownInTree()) == want;
                  },
                  limit);
-             if (bad.status == Status::Malformed) return bad;
-             if (!ok) return Outcome::failed(target + " did not become " + l.args[1].text + " within " + l.args.back().text);
+             if (!ok) {
+                 char secs[32];
+                 std::snprintf(secs, sizeof secs, "%g", limit);
+                 return Outcome::failed(target + " did not become " + l.args[1].text + " within " + secs + " s");
+             }
              return Outcome::ok();
          }}},
         {"wait-scene", {1, 2, [](ScenarioRunner& r, const Line& l) {
@@ -266,37 +260,37 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              s->setValueAndNotify(float(*n));
              return Outcome::ok();
          }}},
-        {"call", {1, 2, [](ScenarioRunner& r, const Line& l) {
+        {"call", {1, 4, [](ScenarioRunner& r, const Line& l) {
              const std::string& method = l.args[0].text;
              auto dot = method.find('.');
-             if (dot == std::string::npos) return Outcome::malformed("call Type.Method [VALUE]");
+             if (dot == std::string::npos) return Outcome::malformed("call Type.Method [VALUE...]");
              auto* type = TypeRegistry::instance().find(method.substr(0, dot));
              if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + method.substr(0, dot) + "'");
              const MethodInfo* m = type->method(method.substr(dot + 1));
              if (!m) return Outcome::malformed(type->name + " has no method '" + method.substr(dot + 1) + "'");
-             Value arg;
-             if (l.args.size() == 2 && m->arg == ArgKind::Object) {
-                 Object* o = r.runtime().findPath(l.args[1].text);
-                 if (!o) return Outcome::malformed("no object at path '" + l.args[1].text + "'");
-                 arg = o->ref();
-             } else if (l.args.size() == 2) {
-                 auto v = parseValue(l.args[1]);
-                 if (!v) return Outcome::malformed("bad value '" + l.args[1].text + "'");
-                 arg = *v;
+             size_t given = l.args.size() - 1;
+             if (given != m->args.size())
+                 return Outcome::malformed(method + " takes " + argumentList(*m) + ", got " + std::to_string(given) +
+                                           (given == 1 ? " argument" : " arguments"));
+             std::vector<Value> args;
+             for (size_t i = 0; i < given; ++i) {
+                 std::string want;
+                 auto v = argument(r.runtime(), m->args[i], l.args[i + 1], want);
+                 if (!v) return Outcome::malformed(method + " takes " + want + ", got '" + l.args[i + 1].text + "'");
+                 args.push_back(*v);
              }
              auto f = resolveField(r.runtime(), type->name);
              if (!f.ref) return Outcome::failed(f.error);
-             m->call(*f.ref->component, arg);
-             return Outcome::ok();
+             Value result = m->invoke(*f.ref->component, args);
+             if (std::holds_alternative<std::monostate>(result)) return Outcome::ok();
+             return Outcome::ok("returned " + toString(result));
          }}},
         {"set", {2, 2, [](ScenarioRunner& r, const Line& l) {
              auto f = resolveField(r.runtime(), l.args[0].text);
              if (f.malformed) return Outcome::malformed(f.error);
              if (!f.ref) return Outcome::failed(f.error);
-             auto v = parseValue(l.args[1]);
-             if (!v) return Outcome::malformed("bad value '" + l.args[1].text + "'");
-             if (!f.ref->type || !f.ref->type->set(f.ref->address, *v))
-                 return Outcome::malformed("cannot set " + l.args[0].text + " to " + toString(*v));
+             std::string error;
+             if (!writeField(*f.ref, l.args[1], error)) return Outcome::malformed(error);
              return Outcome::ok();
          }}},
         {"pause", {1, 1, [](ScenarioRunner& r, const Line& l) {
@@ -309,16 +303,12 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto f = resolveField(r.runtime(), l.args[0].text);
              if (f.malformed) return Outcome::malformed(f.error);
              if (!f.ref) return Outcome::failed(f.error);
-             auto want = parseValue(l.args[1]);
-             if (!want) return Outcome::malformed("bad value '" + l.args[1].text + "'");
-             std::optional<Value> got;
-             if (!f.ref->type)
-                 got = Value(f.ref->component->isShownAndEnabled());
-             else
-                 got = f.ref->type->get(f.ref->address);
-             if (!got) return Outcome::malformed(l.args[0].text + " is not a number, bool or string");
-             if (!valuesEqual(*got, *want))
-                 return Outcome::failed(l.args[0].text + " is " + show(got) + ", expected " + toString(*want));
+             auto got = readField(*f.ref);
+             if (!got) return Outcome::malformed(l.args[0].text + " is not a value a check can compare");
+             std::string error;
+             auto same = sameValue(*got, l.args[1], error);
+             if (!same) return Outcome::malformed(error);
+             if (!*same) return Outcome::failed(l.args[0].text + " is " + show(*got) + ", expected " + l.args[1].text);
              return Outcome::ok();
          }}},
         {"expect-active", {2, 2, [](ScenarioRunner& r, const Line& l) {
@@ -450,8 +440,9 @@ const std::set<std::string> kLaterCommands = {};
 bool isCheck(const std::string& c) { return c.rfind("expect", 0) == 0; }
 }  // namespace
 
+// The log is not cleared here: the lines the game wrote while it started
+// belong to the run (the headless runner clears it before the game is made).
 int ScenarioRunner::run(const Scenario& scenario) {
-    Log::clear();
     auto& builtins = builtinCommands();
     auto& extras = extraCommands();
     for (const Line& line : scenario.lines) {
@@ -479,12 +470,13 @@ int ScenarioRunner::run(const Scenario& scenario) {
             out_ << where << line.command << ": " << o.message << std::endl;
             return 2;
         }
+        if (o.status == Status::Ok && !o.message.empty()) out_ << where << line.command << ": " << o.message << std::endl;
         if (o.status == Status::Failed) {
             ++failures_;
             out_ << where << "FAILED " << line.command << ": " << o.message << std::endl;
         }
     }
- out_ << "scenario " << scenario.file << ": " << checks_ << " passed, " << failures_ << " failed" << std::endl;
+    out_ << "scenario " << scenario.file << ": " << checks_ << " passed, " << failures_ << " failed" << std::endl;
     return failures_ ? 1 : 0;
 }
 

@@ -19,7 +19,7 @@ public:
     struct Outcome {
         Status status = Status::Ok;
         std::string message;
-        static Outcome ok() { return {}; }
+        static Outcome ok(std::string note = {}) { return {Status::Ok, std::move(note)}; }
         static Outcome failed(std::string m) { return {Status::Failed, std::move(m)}; }
         static Outcome malformed(std::string m) { return {Status::Malformed, std::move(m)}; }
     };

@@ -143,7 +143,13 @@ void DailyRewards::describe(TypeBuilder<DailyRewards>& t) {
         .method("InitializeTimer", &DailyRewards::InitializeTimer)
         .method("CheckRewards", &DailyRewards::CheckRewards)
         .method("ClaimPrize", &DailyRewards::ClaimPrize)
-        .method("Reset", &DailyRewards::Reset);
+        .method("Reset", &DailyRewards::Reset)
+        .state("onClaimPrize", &DailyRewards::onClaimPrize)
+        .method("GetReward", &DailyRewards::GetReward)
+        .method("GetTimeDifference", &DailyRewards::GetTimeDifference)
+        .method("GetLastRewardKey", &DailyRewards::GetLastRewardKey)
+        .method("GetLastRewardTimeKey", &DailyRewards::GetLastRewardTimeKey)
+        .method("GetDebugTimeKey", &DailyRewards::GetDebugTimeKey);
 }
 
 }  // namespace tp

@@ -68,6 +68,7 @@ public:
 
     static void describe(TypeBuilder<DailyRewardsCore<T>>& t) {
         t.state("now", &DailyRewardsCore::now)
+            .state("onInitialize", &DailyRewardsCore::onInitialize)
             .state("isInitialized", &DailyRewardsCore::isInitialized)
             .staticState("_instance", &DailyRewardsCore::_instance)
             .method("InitializeDate", &DailyRewardsCore::InitializeDate)

@@ -286,6 +286,7 @@ void DailyRewardsInterface::describe(TypeBuilder<DailyRewardsInterface>& t) {
         .state("isdouble", &I::isdouble)
         .staticState("instance", &I::instance)
         .method("UpdateUI", &I::UpdateUI)
+        .method("OnInitialize", &I::OnInitialize)
         .method("CheckTimeDifference", &I::CheckTimeDifference)
         .method("InitializeDailyRewardsUI", &I::InitializeDailyRewardsUI)
         .method("OnClaimPrize", &I::OnClaimPrize)

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/TypeRegistry.h"
+
 namespace tp {
 
 // A code-side event with typed arguments. Listeners are keyed by their owner
@@ -44,6 +46,22 @@ private:
         Callback fn;
     };
     std::vector<Entry> entries_;
+};
+
+// A run-time field: scenarios read it as its number of listeners.
+template <class... Args>
+struct FieldTypeOf<ListenerList<Args...>> {
+    struct Type : FieldType {
+        Type() : FieldType(FieldKind::Event, "listener list") {}
+        bool load(void*, const nlohmann::json&, LoadContext&) const override { return false; }
+        std::optional<Value> get(const void* f) const override {
+            return Value(int(static_cast<const ListenerList<Args...>*>(f)->listenerCount()));
+        }
+    };
+    static const FieldType* get() {
+        static Type t;
+        return &t;
+    }
 };
 
 }  // namespace tp

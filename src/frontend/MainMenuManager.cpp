@@ -184,7 +184,8 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
 void MainMenuManager::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
 
 void MainMenuManager::describe(tp::TypeBuilder<MainMenuManager>& t) {
-    t.field("Env", &MainMenuManager::Env)
+    t.constant("color", &MainMenuManager::color)
+        .field("Env", &MainMenuManager::Env)
         .field("DailyReward", &MainMenuManager::DailyReward)
         .field("MemoryProps", &MainMenuManager::MemoryProps)
         .field("rateUslink", &MainMenuManager::rateUslink)

@@ -54,8 +54,8 @@ void Component::callLater(std::string_view method, float delay) {
         Log::error(std::string("callLater: no method ") + std::string(method) + " on " + std::string(typeName()));
         return;
     }
-    auto call = m->call;
-    runtime().invoke(*this, [this, call] { call(*this, Value{}); }, delay);
+    auto invoke = m->invoke;
+    runtime().invoke(*this, [this, invoke] { invoke(*this, {}); }, delay);
 }
 
 void Component::cancelCallsLater() { runtime().cancelCallsLater(*this); }

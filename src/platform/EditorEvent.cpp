@@ -107,6 +107,11 @@ struct EventType : FieldType {
         }
         return true;
     }
+    // Scenarios read an event as its number of callbacks, wired and added.
+    std::optional<Value> get(const void* f) const override {
+        auto* ev = static_cast<const EditorEvent*>(f);
+        return Value(int(ev->persistent.size() + ev->listenerCount()));
+    }
 };
 
 struct ClipType : FieldType {

@@ -8,6 +8,7 @@
 #include <string>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -51,14 +52,24 @@ struct FieldInfo {
     const FieldType* type = nullptr;
     std::function<void*(void*)> address;  // owner (as its own type) -> field
     bool authored = true;                 // scene data may set it
+    bool isStatic = false;                // one for the type: readable with no component live
+    bool constant = false;                // read only
 };
 
 enum class ArgKind { None, Int, Float, Bool, String, Object };
 
 struct MethodInfo {
     std::string name;
-    ArgKind arg = ArgKind::None;
-    std::function<void(Component&, const Value&)> call;
+    ArgKind arg = ArgKind::None;  // the first argument: the one events and buttons pass
+    std::vector<ArgKind> args;    // every argument, in order
+    // All arguments in; the result out (none for a method without one).
+    std::function<Value(Component&, std::span<const Value>)> invoke;
+
+    // With one argument (or none): a missing one reads as its type's default.
+    void call(Component& c, const Value& v) const {
+        if (args.empty()) invoke(c, {});
+        else invoke(c, std::span<const Value>(&v, 1));
+    }
 };
 
 struct TypeInfo {
@@ -252,72 +263,29 @@ public:
     // A static field (a component's Instance), shown as a run-time field.
     template <class M>
     TypeBuilder& staticState(std::string name, M* member) {
-        info_.fields.push_back({std::move(name), fieldTypeOf<M>(), [member](void*) -> void* { return member; }, false});
+        info_.fields.push_back({std::move(name), fieldTypeOf<M>(), [member](void*) -> void* { return member; }, false, true});
+        return *this;
+    }
+    // A constant of the type, readable by scenarios.
+    template <class M>
+    TypeBuilder& constant(std::string name, const M* member) {
+        info_.fields.push_back({std::move(name), fieldTypeOf<M>(),
+                                [member](void*) -> void* { return const_cast<M*>(member); }, false, true, true});
         return *this;
     }
 
-    TypeBuilder& method(std::string name, void (T::*fn)()) {
-        info_.methods.push_back({std::move(name), ArgKind::None, [fn](Component& c, const Value&) { (as(c).*fn)(); }});
-        return *this;
+    // A method scenes, buttons and scenarios may call: arguments of int, float,
+    // bool, string or object (a transform in the design); a result of any type
+    // with a field type (none for void; a sequence is started).
+    template <class C, class R, class... A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...)) {
+        return addMethod<R, A...>(std::move(name), [fn](C& self, A... a) -> R { return (self.*fn)(std::forward<A>(a)...); });
     }
-    TypeBuilder& method(std::string name, Routine (T::*fn)()) {
-        info_.methods.push_back({std::move(name), ArgKind::None,
-                                 [fn](Component& c, const Value&) { c.startSequence((as(c).*fn)()); }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, void (T::*fn)(int)) {
-        info_.methods.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const Value& v) {
-                                     (as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0);
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, Routine (T::*fn)(int)) {
-        info_.methods.push_back({std::move(name), ArgKind::Int, [fn](Component& c, const Value& v) {
-                                     c.startSequence((as(c).*fn)(std::holds_alternative<int>(v) ? std::get<int>(v) : 0));
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, void (T::*fn)(float)) {
-        info_.methods.push_back({std::move(name), ArgKind::Float, [fn](Component& c, const Value& v) {
-                                     float f = 0;
-                                     if (auto* p = std::get_if<float>(&v)) f = *p;
-                                     if (auto* p = std::get_if<int>(&v)) f = float(*p);
-                                     (as(c).*fn)(f);
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, void (T::*fn)(bool)) {
-        info_.methods.push_back({std::move(name), ArgKind::Bool, [fn](Component& c, const Value& v) {
-                                     (as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v));
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, void (T::*fn)(std::string)) {
-        info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
-                                     (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : "");
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, Routine (T::*fn)(std::string)) {
-        info_.methods.push_back({std::move(name), ArgKind::String, [fn](Component& c, const Value& v) {
-                                     c.startSequence(
-                                         (as(c).*fn)(std::holds_alternative<std::string>(v) ? std::get<std::string>(v) : ""));
-                                 }});
-        return *this;
-    }
-    // Takes an object: a path in scene data.
-    TypeBuilder& method(std::string name, void (T::*fn)(Ref<Object>)) {
-        info_.methods.push_back({std::move(name), ArgKind::Object, [fn](Component& c, const Value& v) {
-                                     auto* r = std::get_if<Ref<Object>>(&v);
-                                     (as(c).*fn)(r ? *r : Ref<Object>());
-                                 }});
-        return *this;
-    }
-    TypeBuilder& method(std::string name, Routine (T::*fn)(bool)) {
-        info_.methods.push_back({std::move(name), ArgKind::Bool, [fn](Component& c, const Value& v) {
-                                     c.startSequence((as(c).*fn)(std::holds_alternative<bool>(v) && std::get<bool>(v)));
-                                 }});
-        return *this;
+    template <class C, class R, class... A>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& method(std::string name, R (C::*fn)(A...) const) {
+        return addMethod<R, A...>(std::move(name), [fn](C& self, A... a) -> R { return (self.*fn)(std::forward<A>(a)...); });
     }
 
     // Inherit the fields and methods of a registered base type.
@@ -330,13 +298,60 @@ public:
         for (auto& f : tmp.fields) {
             auto addr = f.address;
             info_.fields.push_back(
-                {f.name, f.type, [addr](void* o) { return addr(static_cast<B*>(static_cast<T*>(o))); }, f.authored});
+                {f.name, f.type, [addr](void* o) { return addr(static_cast<B*>(static_cast<T*>(o))); }, f.authored, f.isStatic,
+                 f.constant});
         }
         for (auto& m : tmp.methods) info_.methods.push_back(m);
         return *this;
     }
 
 private:
+    template <class A>
+    static constexpr ArgKind argKind() {
+        using D = std::decay_t<A>;
+        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+        else if constexpr (std::is_same_v<D, std::string>) return ArgKind::String;
+        else if constexpr (std::is_same_v<D, Ref<Object>>) return ArgKind::Object;
+        else static_assert(sizeof(D) == 0, "a method argument is an int, float, bool, string or object");
+    }
+    // A value of another kind reads as the argument type's default.
+    template <class A>
+    static std::decay_t<A> argFrom(std::span<const Value> v, size_t i) {
+        using D = std::decay_t<A>;
+        if (i >= v.size()) return D{};
+        if constexpr (std::is_same_v<D, float>)
+            if (auto* n = std::get_if<int>(&v[i])) return float(*n);
+        if (auto* x = std::get_if<D>(&v[i])) return *x;
+        return D{};
+    }
+    template <class R, class... A, class F>
+    TypeBuilder& addMethod(std::string name, F fn) {
+        MethodInfo m;
+        m.name = std::move(name);
+        m.args = {argKind<A>()...};
+        if (!m.args.empty()) m.arg = m.args.front();
+        m.invoke = [fn](Component& c, std::span<const Value> v) -> Value {
+            auto& self = as(c);
+            auto run = [&]<size_t... I>(std::index_sequence<I...>) -> R { return fn(self, argFrom<A>(v, I)...); };
+            if constexpr (std::is_void_v<R>) {
+                run(std::index_sequence_for<A...>{});
+                return {};
+            } else if constexpr (std::is_same_v<R, Routine>) {
+                c.startSequence(run(std::index_sequence_for<A...>{}));
+                return {};
+            } else {
+                R result = run(std::index_sequence_for<A...>{});
+                if constexpr (std::is_constructible_v<Value, R> && !std::is_same_v<R, double>)
+                    return Value(result);
+                else
+                    return fieldTypeOf<R>()->get(&result).value_or(Value{});
+            }
+        };
+        info_.methods.push_back(std::move(m));
+        return *this;
+    }
     static T& as(Component& c) {
         if constexpr (std::is_base_of_v<Component, T>)
             return static_cast<T&>(c);

@@ -32,6 +32,7 @@ protected:
         TypeRegistry::instance().add<PayoutRecorder>("PayoutRecorder");
         app::registerAdsCommands();
         Log::setEcho(false);
+        Log::clear();
     }
     void TearDown() override {
         RewardDispatch::setPayer({});
