@@ -93,7 +93,9 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().network = NetworkLink::Offline;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
-    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir(), analyticsSettingsFromEnvironment());
+    auto analyticsSettings = analyticsSettingsFromEnvironment();
+    analyticsSettings.settleEachFrame = options_.headless;
+    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir(), analyticsSettings);
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
     runtime_->addSystem(analytics_);
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);

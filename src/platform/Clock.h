@@ -42,10 +42,16 @@ class DateTimeClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
     DateTimeClock() = default;
-    // Headless runs: the date moves with the frame clock from the moment the
-    // run started, so a scenario sees the same hours pass however fast it runs.
-    explicit DateTimeClock(const Clock* follow)
-        : follow_(follow), start_(std::chrono::system_clock::now()), followStart_(follow ? follow->now() : 0) {}
+    // Headless runs: the date moves with the frame clock from a fixed start,
+    // so a scenario sees the same date and the same hours pass however fast
+    // and whenever it runs.
+    explicit DateTimeClock(const Clock* follow, TimePoint start = headlessStart())
+        : follow_(follow), start_(start), followStart_(follow ? follow->now() : 0) {}
+    // Monday 5 January 2026, 12:00 UTC: the same date in nearly every time zone.
+    static TimePoint headlessStart() {
+        using namespace std::chrono;
+        return time_point_cast<system_clock::duration>(sys_days{year{2026} / January / 5} + hours{12});
+    }
     virtual ~DateTimeClock() = default;
     virtual TimePoint now() const {
         if (!follow_) return std::chrono::system_clock::now() + shift_;

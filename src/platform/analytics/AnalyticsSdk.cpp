@@ -32,7 +32,9 @@ AnalyticsSdk::AnalyticsSdk(std::filesystem::path dataDir, AnalyticsSdkSettings s
     : dataDir_(std::move(dataDir)),
       started_(std::chrono::steady_clock::now()),
       settings_(settings),
-      worker_(std::make_shared<AnalyticsWorker>()) {}
+      worker_(std::make_shared<AnalyticsWorker>()) {
+    worker_->setHeld(settings.settleEachFrame);
+}
 
 AnalyticsSdk::~AnalyticsSdk() {
     // Join first: a running continuation may still be calling into us.
@@ -212,8 +214,18 @@ AnalyticsSdkSettings AnalyticsSdk::settings() const {
 }
 
 void AnalyticsSdk::setSettings(const AnalyticsSdkSettings& settings) {
-    std::lock_guard lock(mutex_);
-    settings_ = settings;
+    {
+        std::lock_guard lock(mutex_);
+        settings_ = settings;
+    }
+    worker_->setHeld(settings.settleEachFrame);
+}
+
+void AnalyticsSdk::pumpEvents(Runtime&) {
+    if (!settings().settleEachFrame) return;
+    // A check that hangs must not hang the game with it.
+    if (!worker_->runHeld(std::chrono::seconds(10)))
+        Log::warning("Analytics SDK: the held work did not finish within 10 s; the frame goes on without it");
 }
 
 std::filesystem::path AnalyticsSdk::eventsPath() const { return dataDir_.empty() ? std::filesystem::path{} : dataDir_ / kEventsFile; }

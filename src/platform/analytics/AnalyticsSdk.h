@@ -29,6 +29,9 @@ struct AnalyticsSdkSettings {
     bool checkThrows = false;
     // logEvent raises AnalyticsError.
     bool logEventThrows = false;
+    // Headless runs: the worker's jobs run only at the frame's SDK step, which
+    // waits for them, so what they do lands at the same point on every run.
+    bool settleEachFrame = false;
 };
 
 // The default app the SDK hands out once its dependencies are resolved.
@@ -94,8 +97,11 @@ public:
     std::filesystem::path eventsPath() const;
 
     // Tests and tools only: waits for the worker to run out of work. The game
-    // never waits on the SDK.
+    // never waits on the SDK, except in a settled run (below).
     bool waitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+    // With settleEachFrame, runs the work held since the last frame.
+    void pumpEvents(Runtime&) override;
 
 private:
     void runCheck(const DependencyTask& task);

@@ -42,14 +42,45 @@ bool AnalyticsWorker::sleepFor(std::chrono::milliseconds duration) {
 }
 
 bool AnalyticsWorker::waitIdle(std::chrono::milliseconds timeout) {
+    {
+        std::lock_guard lock(mutex_);
+        if (held_) {
+            // Nothing would ever run: let the held jobs go.
+            releasing_ = true;
+        }
+    }
+    wake_.notify_all();
     std::unique_lock lock(mutex_);
-    return idle_.wait_for(lock, timeout, [this] { return stopping_ || (jobs_.empty() && !busy_); });
+    bool idle = idle_.wait_for(lock, timeout, [this] { return stopping_ || (jobs_.empty() && !busy_); });
+    releasing_ = false;
+    return idle;
+}
+
+void AnalyticsWorker::setHeld(bool held) {
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+    }
+    wake_.notify_all();
+}
+
+bool AnalyticsWorker::runHeld(std::chrono::milliseconds timeout) {
+    {
+        std::lock_guard lock(mutex_);
+        if (jobs_.empty() && !busy_) return true;
+        releasing_ = true;
+    }
+    wake_.notify_all();
+    std::unique_lock lock(mutex_);
+    bool idle = idle_.wait_for(lock, timeout, [this] { return stopping_ || (jobs_.empty() && !busy_); });
+    releasing_ = false;
+    return idle;
 }
 
 void AnalyticsWorker::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        wake_.wait(lock, [this] { return stopping_ || (!jobs_.empty() && (!held_ || releasing_)); });
         if (stopping_) break;
         auto job = std::move(jobs_.front());
         jobs_.pop_front();

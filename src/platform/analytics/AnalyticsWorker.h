@@ -32,6 +32,13 @@ public:
     // Tests and tools only: waits until no job is queued or running.
     bool waitIdle(std::chrono::milliseconds timeout);
 
+    // Held, jobs wait in the queue until runHeld lets them run. Headless runs
+    // hold them so their work lands at one point of a frame, on every run.
+    void setHeld(bool held);
+    // Runs every queued job, and the jobs they post, on the worker thread and
+    // returns once none is left; false when that took longer than timeout.
+    bool runHeld(std::chrono::milliseconds timeout);
+
 private:
     void run();
 
@@ -41,6 +48,8 @@ private:
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
     bool busy_ = false;
+    bool held_ = false;
+    bool releasing_ = false;  // runHeld is waiting for the queue to empty
     std::thread thread_;
 };
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/Runtime.h"
 #include "platform/analytics/TempDir.h"
 
 using namespace tp::analytics;
@@ -270,3 +271,29 @@ TEST_F(AnalyticsSdkTest, CurrentIsClearedWhenThatSdkIsDestroyed) {
 }
 
 }  // namespace
+
+// Settled (headless runs): the check and its continuations run on the worker
+// only while the frame's SDK step waits for them, never in between.
+TEST_F(AnalyticsSdkTest, SettledWorkRunsOnlyAtTheFramesSdkStep) {
+    AnalyticsSdkSettings settings;
+    settings.settleEachFrame = true;
+    settings.checkLatency = 5ms;
+    AnalyticsSdk sdk(dir.path(), settings);
+    tp::Runtime rt(tp::Runtime::Config{});
+    std::atomic<int> ran{0};
+    std::thread::id mainThread = std::this_thread::get_id(), ranOn;
+    sdk.checkDependencies().then([&](const DependencyTask& task) {
+        ranOn = std::this_thread::get_id();
+        sdk.setCollectionEnabled(task.result() == CheckResult::Ready);
+        ++ran;
+    });
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(ran, 0) << "held work ran between frames";
+    EXPECT_FALSE(sdk.collectionEnabled());
+    sdk.pumpEvents(rt);
+    EXPECT_EQ(ran, 1) << "the check and the continuation it queued both land in one step";
+    EXPECT_NE(ranOn, mainThread);
+    EXPECT_TRUE(sdk.collectionEnabled());
+    sdk.pumpEvents(rt);  // nothing held: returns at once
+    EXPECT_EQ(ran, 1);
+}
