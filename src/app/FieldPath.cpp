@@ -343,7 +343,7 @@ std::string show(const Reading& r) {
         return "\"" + std::string(buf) + "\"";
     }
     std::string s;
-    for (float f : r.numbers) s += (s.empty() ? "" : " ") + number(f);
+    for (float f : r.numbers) s += (s.empty() ? "" : " ") + number(f == 0 ? 0.f : f);  // no "-0"
     return "\"" + s + "\"";
 }
 

@@ -283,7 +283,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              if (!f.ref) return Outcome::failed(f.error);
              Value result = m->invoke(*f.ref->component, args);
              if (std::holds_alternative<std::monostate>(result)) return Outcome::ok();
-             return Outcome::ok("returned " + toString(result));
+             return Outcome::ok(method + " returned " + toString(result));
          }}},
         {"set", {2, 2, [](ScenarioRunner& r, const Line& l) {
              auto f = resolveField(r.runtime(), l.args[0].text);

@@ -46,6 +46,7 @@ TEST_F(ParticleSystemTest, AFrozenGameFreezesTheParticles) {
     e.Play();
     step(e, 0.02f, 5);
     auto before = world.particles();
+    ASSERT_FALSE(before.empty());
     step(e, 0, 30);
     ASSERT_EQ(world.particles().size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(world.particles()[i].position, before[i].position);
@@ -56,12 +57,14 @@ TEST_F(ParticleSystemTest, ParticlesFallUnlessTheyRise) {
     mud.Play();
     step(mud, 0.01f);
     step(mud, 0.05f, 12);  // 0.6 s: past the top of the throw
+    ASSERT_FALSE(world.particles().empty());
     for (const Particle& p : world.particles()) EXPECT_LT(p.velocity.y, 0);
     world.clear();
     ParticleEffect& unlock = effect("unlock", 0, false);
     unlock.Play();
     step(unlock, 0.01f);
     step(unlock, 0.05f, 10);
+    ASSERT_FALSE(world.particles().empty());
     for (const Particle& p : world.particles()) EXPECT_GT(p.velocity.y, 0);
 }
 

@@ -4,6 +4,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/client/PngFile.h"
 #include "app/UiLayout.h"
 #include "app/client/WindowedClient.h"
@@ -250,27 +253,50 @@ TEST_F(WindowTest, AResizedWindowResizesTheScreen) {
     steps(2);
     int w = 0, h = 0;
     client->window().drawableSize(w, h);
-    EXPECT_EQ(game->runtime().system().screenWidth, w);
-    EXPECT_EQ(game->runtime().system().screenHeight, h);
-    EXPECT_EQ(client->renderer().width(), w);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    EXPECT_EQ(game->runtime().system().screenWidth, 800);
+    EXPECT_EQ(game->runtime().system().screenHeight, 600);
+    EXPECT_EQ(client->renderer().width(), 800);
 }
 
 TEST_F(WindowTest, F11TogglesFullscreenAndTheScreenFollows) {
     load("Menu");
+    SDL_SetWindowSize(client->window().sdl(), 800, 600);
+    window(SDL_WINDOWEVENT_SIZE_CHANGED);
+    steps(2);
+    ASSERT_EQ(game->runtime().system().screenWidth, 800);
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(client->window().sdl()), &desktop), 0) << SDL_GetError();
+    ASSERT_NE(desktop.w, 800);
     key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     steps(2);
     EXPECT_TRUE(client->window().fullscreen());
-    int w = 0, h = 0;
-    client->window().drawableSize(w, h);
-    EXPECT_EQ(game->runtime().system().screenWidth, w);
+    EXPECT_EQ(game->runtime().system().screenWidth, desktop.w);
+    EXPECT_EQ(game->runtime().system().screenHeight, desktop.h);
     key(SDL_KEYUP, SDL_SCANCODE_F11);
     key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     steps(2);
     EXPECT_FALSE(client->window().fullscreen());
+    // Which size the window goes back to is the video driver's; the screen
+    // follows whatever it is.
+    int w = 0, h = 0;
+    client->window().drawableSize(w, h);
+    EXPECT_EQ(game->runtime().system().screenWidth, w);
+    EXPECT_EQ(game->runtime().system().screenHeight, h);
 }
 
 TEST_F(WindowTest, TheWindowedGameRunsOnTheSteadyClock) {
-    EXPECT_NE(dynamic_cast<SteadyClock*>(&game->runtime().clock()), nullptr);
+    Clock& clock = game->runtime().clock();
+    double before = clock.now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    double slept = clock.now() - before;
+    EXPECT_GE(slept, 0.06) << "the clock does not follow the wall clock";
+    EXPECT_LT(slept, 5.0);
+    steps(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    steps(1);
+    EXPECT_GE(game->runtime().time().unscaledDeltaTime, 0.06f) << "a frame's length is not the time it took";
 }
 
 }  // namespace

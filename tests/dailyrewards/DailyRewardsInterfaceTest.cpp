@@ -255,8 +255,8 @@ TEST_F(DailyRewardsInterfaceTest, MenuTimelineStopsWhileADayIsClaimableAndSpeeds
     timeline.Play();
     Component& menu = addByName("Menu", "MainMenuManager");
     const FieldInfo* field = menu.typeInfo()->field("maintimeline");
-    if (!field || field->type != fieldTypeOf<Ref<CutscenePlayer>>())
-        GTEST_SKIP() << "the main menu's maintimeline is not a cutscene player reference";
+    ASSERT_TRUE(field && field->type == fieldTypeOf<Ref<CutscenePlayer>>())
+        << "the main menu's maintimeline is not a cutscene player reference";
     *static_cast<Ref<CutscenePlayer>*>(field->address(menu.typeInfo()->self(menu))) = timeline.ref<CutscenePlayer>();
     rt->frame();
 

@@ -41,9 +41,7 @@ TEST_F(Fps_CounterTest, ShowsNothingForAPeriodThenTheSmoothedRateRoundedUp) {
     runSeconds(0.05);
     ASSERT_FALSE(fps.fpstext2.empty());
     EXPECT_EQ(buttons()[0].text, "FPS:" + fps.fpstext2);
-    float smoothed = 1 / fps.deltaTime;
-    EXPECT_EQ(fps.fpstext, std::to_string(int(std::ceil(smoothed))));
-    EXPECT_GE(std::stof(fps.fpstext), smoothed);
+    EXPECT_GE(std::stof(fps.fpstext), 1 / fps.deltaTime);
 
     // In steady running the display changes once a period, from the value of that moment.
     runSeconds(3);
@@ -61,6 +59,17 @@ TEST_F(Fps_CounterTest, ShowsNothingForAPeriodThenTheSmoothedRateRoundedUp) {
     }
     EXPECT_LE(changes, 5);
     EXPECT_NEAR(std::stof(fps.fpstext), 60, 1);
+}
+
+// From zero, k frames of 1/60 s smooth to (1/60)(1 - 0.9^k): 221.4 a second
+// after three, 92.1 after ten, shown rounded up.
+TEST_F(Fps_CounterTest, TheRateIsTheSmoothedFrameTimeRoundedUp) {
+    auto& fps = addCounter();
+    rt->frame();  // the first frame takes no time and says nothing
+    rt->runFrames(3);
+    EXPECT_EQ(fps.fpstext, "222");
+    rt->runFrames(7);
+    EXPECT_EQ(fps.fpstext, "93");
 }
 
 TEST_F(Fps_CounterTest, APauseKeepsTheLastRate) {

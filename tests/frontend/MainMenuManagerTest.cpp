@@ -9,7 +9,8 @@ namespace {
 
 using trailpark::MainMenuManager;
 
-const tp::Color kYellow = MainMenuManager::color;
+// The highlight of the chosen control.
+const tp::Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 const tp::Color kWhite{1, 1, 1, 1};
 
 class MainMenuTest : public FrontendTest {

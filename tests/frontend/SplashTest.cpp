@@ -81,10 +81,15 @@ TEST_F(SplashTest, LoadingCounterCountsInPhysicsTimeFromZeroAndPastAHundred) {
     counter.loadingvalue = 70;
     object("Overlay").setShown(true);
     EXPECT_EQ(counter.loadingvalue, 0);
-    runSeconds(3);
-    // 150 steps of 0.02 s at 50 points a second; the label lags one step behind.
-    EXPECT_NEAR(counter.loadingvalue, 150, 1.5);
-    EXPECT_EQ(component<tp::Text>("Overlay").text, std::to_string(int(counter.loadingvalue - 1)) + "%");
+    // One physics step a frame after the first (which takes no time): a point
+    // a step at 50 points a second; the label shows the value before the step.
+    dynamic_cast<tp::ManualClock&>(rt().clock()).frameLength = 0.02;
+    rt().runFrames(11);
+    EXPECT_FLOAT_EQ(counter.loadingvalue, 10);
+    EXPECT_EQ(component<tp::Text>("Overlay").text, "9%");
+    rt().runFrames(100);
+    EXPECT_FLOAT_EQ(counter.loadingvalue, 110);
+    EXPECT_EQ(component<tp::Text>("Overlay").text, "109%");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <limits>
 
+#include "platform/Runtime.h"
+
+using namespace std::chrono;
+
 namespace {
 
 // The date-time clock counts in nanoseconds: a shift beyond its range stops
@@ -19,6 +23,18 @@ TEST(DateTimeClock, AShiftSaturatesInsteadOfOverflowing) {
         auto moved = std::chrono::duration_cast<seconds>(clock.now() - now);
         EXPECT_LE(std::abs(moved.count() - clock.shifted().count()), 60);
     }
+}
+
+// A headless run's date does not depend on when it runs: it starts on a fixed
+// day and moves with the frames, plus what a scenario shifts it by.
+TEST(HeadlessDateTime, StartsOnAFixedDateAndMovesWithTheFrames) {
+    tp::Runtime rt(tp::Runtime::Config{});
+    const auto start = sys_days{year{2026} / January / 5} + hours{12};
+    EXPECT_EQ(rt.dateTime().now(), start);
+    rt.runFrames(120);
+    EXPECT_NEAR(duration<double>(rt.dateTime().now() - start).count(), 2.0, 1e-6);
+    rt.dateTime().shift(hours{-30});
+    EXPECT_NEAR(duration<double>(rt.dateTime().now() - start).count(), 2.0 - 30 * 3600, 1e-6);
 }
 
 }  // namespace

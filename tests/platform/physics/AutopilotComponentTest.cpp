@@ -136,21 +136,23 @@ TEST_F(AutopilotDrive, OffItLeavesTheInputsAlone) {
     EXPECT_GT(v.findComponent<VehicleController>()->throttleInput, 0);
 }
 
-// The same level driven twice gives the same world, bit for bit.
+// The same level driven twice gives the same world, bit for bit; a start one
+// centimetre aside gives another (so the hash does see the drive).
 TEST_F(AutopilotDrive, TheSameDriveGivesTheSameStateHash) {
-    auto drive = [this] {
+    auto drive = [this](float aside) {
         rt = std::make_unique<Runtime>(Runtime::Config{});
         physics = std::make_shared<PhysicsSystem>();
         rt->addSystem(physics);
         Terrain& t = course();
         auto& park = parking(t.roadPoint(-6), t.roadDirection(-6));
-        car(t.roadPoint(4), t.roadDirection(4));
+        car(t.roadPoint(4) + Vec3(aside, 0, 0), t.roadDirection(4));
         pilot(&park).driving = true;
         run(8);
         return physics->world().stateHash();
     };
-    uint64_t first = drive();
-    EXPECT_EQ(drive(), first);
+    uint64_t first = drive(0);
+    EXPECT_EQ(drive(0), first);
+    EXPECT_NE(drive(0.01f), first);
 }
 
 }  // namespace
