@@ -146,7 +146,8 @@ FieldLookup resolveField(Runtime& rt, const std::string& target) {
         curObject = nullptr;
         if (ft->kind == FieldKind::Record) {
             cur = ft->record();
-            self = addr;
+            self = ft->recordAt(addr);
+            if (!self) return fail("'" + seg + "' is empty", false);
         } else if (ft->kind == FieldKind::ComponentRef) {
             Component* next = ft->component(addr);
             if (!next) return fail("'" + seg + "' names no live component", false);

@@ -58,6 +58,7 @@ void Splash::describe(tp::TypeBuilder<Splash>& t) {
     t.field("SceneName", &Splash::SceneName)
         .field("videoplayer", &Splash::videoplayer)
         .field("PrivacypolicyBg", &Splash::PrivacypolicyBg)
+        .state("asyn", &Splash::asyn)
         .field("titleTween", &Splash::titleTween)
         .method("LoadScene", &Splash::LoadScene)
         .method("PrivacypolicyLink", &Splash::PrivacypolicyLink)

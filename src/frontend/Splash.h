@@ -6,6 +6,7 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Runtime.h"
+#include "platform/SceneLoadOpField.h"
 #include "platform/TypeRegistry.h"
 #include "platform/VideoPlayer.h"
 

@@ -38,6 +38,14 @@ struct SceneLoadOp {
     float progress = 0;
     bool activateWhenReady = true;
     bool isDone = false;
+
+    static constexpr const char* kTypeName = "SceneLoadOp";
+    template <class Builder>
+    static void describe(Builder& t) {
+        t.state("progress", &SceneLoadOp::progress)
+            .state("activateWhenReady", &SceneLoadOp::activateWhenReady)
+            .state("isDone", &SceneLoadOp::isDone);
+    }
 };
 
 // The engine context: owns the scenes and every service the game reaches

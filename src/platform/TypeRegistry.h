@@ -40,6 +40,9 @@ public:
     virtual bool set(void*, const Value&) const { return false; }
 
     virtual const TypeInfo* record() const { return nullptr; }
+    // Where the record's own fields are: the field itself, or what it points
+    // to (null when it points nowhere).
+    virtual void* recordAt(void* field) const { return field; }
     virtual const FieldType* element() const { return nullptr; }
     virtual size_t size(const void*) const { return 0; }
     virtual void* at(void*, size_t) const { return nullptr; }

@@ -50,6 +50,8 @@ const Case kCases[] = {
     {"ABuiltInTypo", "load Arena\nexpect Text.enabeld true\n", 2, "Text has no field 'enabeld'"},
     {"ABodyOnlyBuiltIn", "load Arena\nexpect Text.speed 0\n", 2, "Text has no field 'speed'"},
     {"AConstantIsNotSet", "set MainMenuManager.color \"#000000\"\n", 2, "it is a constant"},
+    {"AHeldLoadsFields", "expect Splash.asyn.progress 0.9\n", 1, "no live Splash"},
+    {"AHeldLoadsFieldTypo", "expect Splash.asyn.progres 0.9\n", 2, "SceneLoadOp has no field 'progres'"},
     {"AStaticFieldWithNothingLive", "expect DailyRewardsInterface.instance true\n", 1,
      "DailyRewardsInterface.instance is false, expected true"},
 };
