@@ -87,28 +87,30 @@ std::optional<double> parseSeconds(const Line::Word& w) {
 Object* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
 
 // A method's argument from its word: a missing or mistyped one is a malformed line.
-std::optional<Value> argument(Runtime& rt, ArgKind kind, const Line::Word& w, std::string& error) {
+std::optional<Value> argument(Runtime& rt, const std::string& method, ArgKind kind, const Line::Word& w,
+                              std::string& error) {
     auto v = ScenarioRunner::parseValue(w);
+    auto want = [&](const char* what) { error = method + " takes " + what + ", got '" + w.text + "'"; };
     switch (kind) {
         case ArgKind::Int:
             if (v && std::holds_alternative<int>(*v) && !w.quoted) return v;
-            error = "an integer";
+            want("an integer");
             break;
         case ArgKind::Float:
             if (v && !w.quoted && number(*v)) return Value(float(*number(*v)));
-            error = "a number";
+            want("a number");
             break;
         case ArgKind::Bool:
             if (isBool(w)) return v;
-            error = "true or false";
+            want("true or false");
             break;
         case ArgKind::String:
             if (w.quoted) return v;
-            error = "a quoted string";
+            want("a quoted string");
             break;
         case ArgKind::Object:
             if (Object* o = w.quoted ? nullptr : rt.findPath(w.text)) return Value(o->ref());
-            error = "the path of an object";
+            error = "no object at path '" + w.text + "'";
             break;
         case ArgKind::None: break;
     }
@@ -274,9 +276,9 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                                            (given == 1 ? " argument" : " arguments"));
              std::vector<Value> args;
              for (size_t i = 0; i < given; ++i) {
-                 std::string want;
-                 auto v = argument(r.runtime(), m->args[i], l.args[i + 1], want);
-                 if (!v) return Outcome::malformed(method + " takes " + want + ", got '" + l.args[i + 1].text + "'");
+                 std::string error;
+                 auto v = argument(r.runtime(), method, m->args[i], l.args[i + 1], error);
+                 if (!v) return Outcome::malformed(error);
                  args.push_back(*v);
              }
              auto f = resolveField(r.runtime(), type->name);
