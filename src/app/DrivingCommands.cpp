@@ -12,16 +12,14 @@ namespace {
 
 using Outcome = ScenarioRunner::Outcome;
 
-// The level manager's vehicle in play, read by name so the runner does not
-// depend on the level module.
+}  // namespace
+
 Object* vehicleInPlay(Runtime& rt) {
     if (!TypeRegistry::instance().find("Manager")) return nullptr;
     auto f = resolveField(rt, "Manager.Player");
     if (!f.ref || !f.ref->type) return nullptr;
     return f.ref->type->object(f.ref->address);
 }
-
-}  // namespace
 
 void registerDrivingCommands() {
     ScenarioRunner::addCommand("autopilot", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {

@@ -1,6 +1,13 @@
 #pragma once
+#include <string>
+
+#include "app/ScenarioRunner.h"
 
 namespace tp::app {
+
+// The level manager's vehicle in play, read by name so the runner does not
+// depend on the level module.
+Object* vehicleInPlay(Runtime& rt);
 
 // The scenario commands that drive the vehicle in play: `autopilot on|off`
 // and `move-vehicle PATH|TARGET`.

@@ -11,6 +11,7 @@
 #include "app/TracedPreferences.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
+#include "extras/ExtrasTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/Log.h"
@@ -70,6 +71,7 @@ void registerAllTypes() {
         registerDailyRewardTypes();
         trailpark::registerFrontendTypes();
         trailpark::registerEffectsTypes();
+        trailpark::registerExtrasTypes();
     });
 }
 

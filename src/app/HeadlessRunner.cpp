@@ -8,6 +8,7 @@
 #include "app/AdsCommands.h"
 #include "app/Autoplay.h"
 #include "app/DrivingCommands.h"
+#include "app/ExtrasCommands.h"
 #include "app/FrontendAutoplay.h"
 #include "app/Game.h"
 #include "app/InputCommands.h"
@@ -49,6 +50,7 @@ int runScript(const CommandLine& cl) {
     registerDrivingCommands();
     registerAdsCommands();
     registerInputCommands();
+    registerExtrasCommands();
     TempDir temp;  // a fresh, empty data directory for one run
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     // What the game logs while it starts (a store moved aside) is for expect-log too.

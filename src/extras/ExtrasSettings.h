@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/Button.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace trailpark {
+
+// The settings beside the main menu's own: ghosts on or off, the graphics
+// quality, the frame counter and the controls panel. Shown while the main
+// menu's settings panel is; every choice is saved at once.
+class ExtrasSettings : public tp::Component {
+public:
+    tp::Ref<tp::Object> column;  // the buttons, shown with the settings panel
+    tp::Ref<tp::Button> ghostsButton, graphicsButton, counterButton;
+    tp::Ref<tp::Object> controlsPanel;
+
+    void onFirstFrame() override;
+    void onLateFrame() override;
+
+    void ToggleGhosts();
+    void NextGraphics();
+    void NextFrameCounter();
+    void OpenControls();
+    void CloseControls();
+
+    static void describe(tp::TypeBuilder<ExtrasSettings>& t);
+
+private:
+    void refresh();
+};
+
+}  // namespace trailpark

@@ -1,0 +1,39 @@
+#pragma once
+#include <optional>
+
+#include "extras/GhostTrack.h"
+#include "platform/Component.h"
+#include "platform/PreferencesStore.h"
+#include "platform/Ref.h"
+#include "platform/TypeRegistry.h"
+
+namespace trailpark {
+
+// Replays the level's ghost: a translucent copy of the record run, posed from
+// its track in step with the run clock. It is only shapes, no body and no
+// collider, so it touches nothing and triggers nothing.
+class GhostReplay : public tp::Component {
+public:
+    bool loaded = false;     // a ghost track was read for this level
+    int milliseconds = 0;    // its run time
+    tp::Ref<tp::Object> ghost;  // the translucent vehicle, made when a track is read
+
+    static constexpr float kAlpha = 0.35f;
+
+    void onFirstFrame() override;
+    void onFixedStep() override;
+
+    const std::optional<GhostTrack>& track() const { return track_; }
+    // Off when the player has switched ghosts off in the settings.
+    static bool enabled(tp::PreferencesStore& prefs);
+
+    static void describe(tp::TypeBuilder<GhostReplay>& t);
+
+private:
+    void build();
+    void pose(const GhostTrack::Pose& p);
+    std::optional<GhostTrack> track_;
+    std::array<tp::Ref<tp::Object>, 4> wheels_;
+};
+
+}  // namespace trailpark

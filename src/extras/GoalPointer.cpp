@@ -1,0 +1,117 @@
+#include "extras/GoalPointer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "level/Manager.h"
+#include "level/ParkingPoint.h"
+#include "platform/Camera.h"
+#include "platform/CanvasFit.h"
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+
+namespace trailpark {
+
+namespace {
+
+// The camera the player sees through: the highest-priority enabled camera on a shown object.
+const tp::Camera* viewingCamera(tp::Runtime& rt) {
+    const tp::Camera* best = nullptr;
+    for (auto* cam : rt.findAll<tp::Camera>())
+        if (cam->isShownAndEnabled() && (!best || cam->priority > best->priority)) best = cam;
+    return best;
+}
+
+tp::Object* firstTagged(const tp::Object& o, const std::string& tag) {
+    if (!o.shownInTree() || o.destroyPending()) return nullptr;
+    if (o.tag == tag) return const_cast<tp::Object*>(&o);
+    for (auto& c : o.children())
+        if (auto* f = firstTagged(*c, tag)) return f;
+    return nullptr;
+}
+
+}  // namespace
+
+GoalPointer::Projection GoalPointer::project(const tp::Vec3& point, const tp::Vec3& eye, const tp::Quat& look,
+                                             float fov, float aspect) {
+    tp::Vec3 local = glm::inverse(look) * (point - eye);
+    float t = std::tan(glm::radians(std::clamp(fov, 5.0f, 170.0f)) * 0.5f);
+    Projection p;
+    p.inFront = local.z > 0.01f;
+    float depth = std::max(std::fabs(local.z), 0.01f);
+    // Divided by the distance along the view, not its sign: behind the camera
+    // left stays left, and a goal straight behind and below points down.
+    p.at = {local.x / (depth * t * std::max(aspect, 0.01f)), local.y / (depth * t)};
+    return p;
+}
+
+// Checkpoints are laid out in route order; a passed one is gone.
+tp::Object* GoalPointer::findGoal() const {
+    auto& rt = runtime();
+    for (const auto& root : rt.activeScene().roots)
+        if (auto* cp = firstTagged(*root, "Checkpoint")) return cp;
+    auto* point = rt.findFirst<ParkingPoint>();
+    return point ? &point->object() : nullptr;
+}
+
+void GoalPointer::hide() {
+    side.clear();
+    if (auto* a = arrow.get(); a && a->object().shownSelf()) a->object().setShown(false);
+}
+
+void GoalPointer::onLateFrame() {
+    auto& rt = runtime();
+    auto* manager = Manager::Instance.get();
+    auto* vehicle = manager ? manager->Player.get() : nullptr;
+    auto* controls = manager ? manager->controlCanvas.get() : nullptr;
+    const tp::Camera* cam = viewingCamera(rt);
+    tp::Object* target = vehicle ? findGoal() : nullptr;
+    goal = target ? target->ref() : tp::Ref<tp::Object>();
+    // Only while driving: not in cutscenes, menus or after the level is over.
+    if (!target || !cam || manager->check || (controls && !controls->shownInTree())) {
+        hide();
+        return;
+    }
+    tp::Vec3 at = target->transform().position();
+    distance = int(std::lround(glm::length(at - vehicle->transform().position())));
+    const auto& sys = rt.system();
+    int w = std::max(1, sys.screenWidth), h = std::max(1, sys.screenHeight);
+    const tp::Transform& eye = cam->object().transform();
+    Projection p = project(at, eye.position(), eye.rotation(), cam->fieldOfView, float(w) / float(h));
+    if (p.onScreen()) {
+        hide();
+        return;
+    }
+    // Out to the edge along the goal's direction from the screen's centre.
+    tp::Vec2 dir = glm::length(p.at) > 1e-4f ? p.at : tp::Vec2(0, -1);
+    float s = tp::CanvasFit{}.scaleFor(w, h);
+    tp::Vec2 half(float(w) / s * 0.5f - margin, float(h) / s * 0.5f - margin);
+    float k = std::min(half.x / std::max(std::fabs(dir.x), 1e-4f), half.y / std::max(std::fabs(dir.y), 1e-4f));
+    tp::Vec2 pos = dir * k;
+    bool acrossSides = std::fabs(pos.x) / half.x >= std::fabs(pos.y) / half.y;
+    side = acrossSides ? (dir.x < 0 ? "left" : "right") : (dir.y < 0 ? "down" : "up");
+    if (auto* a = arrow.get()) {
+        a->anchor = {0.5f, 0.5f};
+        a->pos = pos;
+        a->sprite = side;
+        if (!a->object().shownSelf()) a->object().setShown(true);
+    }
+    if (auto* l = label.get()) {
+        l->text = std::to_string(distance) + " m";
+        // Beside the arrow, towards the middle of the screen.
+        l->pos = -glm::normalize(dir) * 100.0f;
+    }
+}
+
+void GoalPointer::describe(tp::TypeBuilder<GoalPointer>& t) {
+    t.field("arrow", &GoalPointer::arrow)
+        .field("label", &GoalPointer::label)
+        .field("margin", &GoalPointer::margin)
+        .state("goal", &GoalPointer::goal)
+        .state("side", &GoalPointer::side)
+        .state("distance", &GoalPointer::distance);
+}
+
+}  // namespace trailpark
