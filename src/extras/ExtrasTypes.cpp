@@ -1,6 +1,7 @@
 #include "extras/ExtrasTypes.h"
 
 #include "extras/BestTimes.h"
+#include "extras/ControlsPanel.h"
 #include "extras/ExtrasSettings.h"
 #include "extras/GhostRecorder.h"
 #include "extras/GhostReplay.h"
@@ -22,6 +23,7 @@ void registerExtrasTypes() {
     r.add<GraphicsChoice>("GraphicsChoice");
     r.add<ExtrasSettings>("ExtrasSettings");
     r.add<LevelGridTimes>("LevelGridTimes");
+    r.add<ControlsPanel>("ControlsPanel");
 }
 
 }  // namespace trailpark

@@ -1,0 +1,137 @@
+#include "extras/ControlBindings.h"
+
+#include <atomic>
+
+#include "extras/ExtrasKeys.h"
+#include "platform/Log.h"
+
+namespace trailpark {
+
+namespace {
+std::atomic<int> gRevision{0};
+
+// Names compare without case: the window says "Up", a player may write "up".
+bool same(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+}  // namespace
+
+const std::vector<ControlBindings::Action>& ControlBindings::actions() {
+    static const std::vector<Action> list = {
+        {"throttle", "Throttle", {"Up", "W", ""}},
+        {"reverse", "Reverse", {"Down", "S", ""}},
+        {"brake", "Brake", {"Space", "", "a"}},
+        {"steer_left", "Steer left", {"Left", "A", "dpleft"}},
+        {"steer_right", "Steer right", {"Right", "D", "dpright"}},
+        {"pause", "Pause", {"P", "", "start"}},
+        {"respawn", "Respawn", {"R", "", "y"}},
+        {"camera", "Camera", {"C", "", "x"}},
+    };
+    return list;
+}
+
+const char* ControlBindings::slotName(Slot s) {
+    switch (s) {
+        case Key: return "key";
+        case Key2: return "key2";
+        default: return "pad";
+    }
+}
+
+// The window's own keys, and Escape, which backs out of menus and of a rebinding.
+bool ControlBindings::reservedKey(const std::string& name) {
+    return same(name, "F11") || same(name, "F12") || same(name, "Escape");
+}
+
+int ControlBindings::revision() { return gRevision.load(); }
+
+ControlBindings ControlBindings::defaults() {
+    ControlBindings b;
+    for (const Action& a : actions()) b.names_.push_back(a.defaults);
+    return b;
+}
+
+ControlBindings ControlBindings::load(tp::PreferencesStore& prefs) {
+    ControlBindings b = defaults();
+    const auto& list = actions();
+    for (size_t i = 0; i < list.size(); ++i)
+        for (int s = 0; s < kSlots; ++s) {
+            std::string key = extras::bindingKey(list[i].name, slotName(Slot(s)));
+            if (!prefs.hasKey(key)) continue;
+            std::string name = prefs.getString(key);
+            auto& slot = b.names_[i][size_t(s)];
+            if (name == slot) continue;
+            slot.clear();
+            auto other = name.empty() ? std::nullopt : b.holder(name, s == Pad);
+            if (other || (s != Pad && reservedKey(name))) {
+                tp::Log::warning(key + " holds '" + name + "', which another control has: the slot is left empty");
+                continue;
+            }
+            slot = name;
+        }
+    return b;
+}
+
+int ControlBindings::indexOf(const std::string& action) const {
+    const auto& list = actions();
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].name == action) return int(i);
+    return -1;
+}
+
+std::optional<size_t> ControlBindings::holder(const std::string& name, bool pad) const {
+    for (size_t i = 0; i < names_.size(); ++i)
+        for (int s = 0; s < kSlots; ++s)
+            if ((s == Pad) == pad && !names_[i][size_t(s)].empty() && same(names_[i][size_t(s)], name)) return i;
+    return std::nullopt;
+}
+
+const std::string& ControlBindings::get(const std::string& action, Slot slot) const {
+    static const std::string none;
+    int i = indexOf(action);
+    return i < 0 ? none : names_[size_t(i)][size_t(slot)];
+}
+
+std::optional<std::string> ControlBindings::actionForKey(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    if (auto i = holder(name, false)) return actions()[*i].name;
+    return std::nullopt;
+}
+
+std::optional<std::string> ControlBindings::actionForPad(const std::string& name) const {
+    if (name.empty()) return std::nullopt;
+    if (auto i = holder(name, true)) return actions()[*i].name;
+    return std::nullopt;
+}
+
+ControlBindings::Result ControlBindings::rebind(tp::PreferencesStore& prefs, const std::string& action, Slot slot,
+                                                const std::string& name) {
+    int i = indexOf(action);
+    if (i < 0) return {false, "no control '" + action + "'"};
+    if (name.empty()) return {false, "no key was pressed"};
+    if (slot != Pad && reservedKey(name)) return {false, name + " belongs to the window"};
+    if (auto other = holder(name, slot == Pad); other && *other != size_t(i))
+        return {false, name + " is already " + actions()[*other].title};
+    auto& names = names_[size_t(i)];
+    // The same name in the action's other key slot moves here.
+    for (int s = 0; s < kSlots; ++s)
+        if (s != slot && (s == Pad) == (slot == Pad) && same(names[size_t(s)], name)) {
+            names[size_t(s)].clear();
+            prefs.setString(extras::bindingKey(action, slotName(Slot(s))), "");
+        }
+    names[size_t(slot)] = name;
+    prefs.setString(extras::bindingKey(action, slotName(slot)), name);
+    ++gRevision;
+    return {true, {}};
+}
+
+void ControlBindings::reset(tp::PreferencesStore& prefs) {
+    for (const Action& a : actions())
+        for (int s = 0; s < kSlots; ++s) prefs.deleteKey(extras::bindingKey(a.name, slotName(Slot(s))));
+    ++gRevision;
+}
+
+}  // namespace trailpark

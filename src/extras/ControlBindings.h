@@ -1,0 +1,59 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/PreferencesStore.h"
+
+namespace trailpark {
+
+// Which key and pad button drive each action. Keys are named as the window
+// names them ("Up", "W", "Space"), pad buttons by their short names ("a",
+// "start", "dpleft"); the pad's stick and triggers always steer and drive.
+// Each action has two key slots and one pad slot, and a name serves one
+// action only. Kept in the store, one string key per slot the player set.
+class ControlBindings {
+public:
+    enum Slot { Key = 0, Key2 = 1, Pad = 2 };
+    static constexpr int kSlots = 3;
+
+    struct Action {
+        std::string name;   // "throttle"
+        std::string title;  // "Throttle"
+        std::array<std::string, kSlots> defaults;
+    };
+    static const std::vector<Action>& actions();
+    static const char* slotName(Slot s);
+
+    // The defaults with the player's stored changes; a stored name that
+    // another action already holds is dropped with a warning.
+    static ControlBindings load(tp::PreferencesStore& prefs);
+    static ControlBindings defaults();
+
+    const std::string& get(const std::string& action, Slot slot) const;
+    // The action the key (or pad button) drives, or none.
+    std::optional<std::string> actionForKey(const std::string& name) const;
+    std::optional<std::string> actionForPad(const std::string& name) const;
+
+    // Binds a name to an action's slot and saves it. Refused when another
+    // action holds that name, or the key is one of the window's own (F11, F12, Escape).
+    struct Result {
+        bool ok = false;
+        std::string message;  // why it was refused
+    };
+    Result rebind(tp::PreferencesStore& prefs, const std::string& action, Slot slot, const std::string& name);
+    // Every action back to its defaults; the stored changes go.
+    static void reset(tp::PreferencesStore& prefs);
+    // Grows with every change saved, so a window can tell when to read them again.
+    static int revision();
+
+    static bool reservedKey(const std::string& name);
+
+private:
+    int indexOf(const std::string& action) const;
+    std::optional<size_t> holder(const std::string& name, bool pad) const;
+    std::vector<std::array<std::string, kSlots>> names_;
+};
+
+}  // namespace trailpark

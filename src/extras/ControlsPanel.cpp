@@ -1,0 +1,182 @@
+#include "extras/ControlsPanel.h"
+
+#include "platform/Object.h"
+#include "platform/Runtime.h"
+#include "progress/AudioManager.h"
+
+namespace trailpark {
+
+namespace {
+constexpr float kTop = 330, kRowStep = 82;
+constexpr float kSlotX[ControlBindings::kSlots] = {-60, 250, 560};
+
+std::string slotPath(const std::string& action, ControlBindings::Slot s) {
+    return action + "." + ControlBindings::slotName(s);
+}
+
+bool parse(const std::string& text, std::string& action, ControlBindings::Slot& slot) {
+    auto dot = text.find('.');
+    if (dot == std::string::npos) return false;
+    action = text.substr(0, dot);
+    std::string s = text.substr(dot + 1);
+    for (int i = 0; i < ControlBindings::kSlots; ++i)
+        if (s == ControlBindings::slotName(ControlBindings::Slot(i))) {
+            slot = ControlBindings::Slot(i);
+            for (const auto& a : ControlBindings::actions())
+                if (a.name == action) return true;
+        }
+    return false;
+}
+
+void click() {
+    if (auto* audio = AudioManager::Instance.get()) audio->PlaySFX("Button");
+}
+}  // namespace
+
+void ControlsPanel::onShown() {
+    if (!rows_) build();
+    listening.clear();
+    say("");
+    refresh();
+}
+
+void ControlsPanel::onHidden() { listening.clear(); }
+
+void ControlsPanel::build() {
+    auto& rt = runtime();
+    tp::Object& rows = rt.createObject("Rows", &object());
+    rows_ = rows.ref();
+    const auto& list = ControlBindings::actions();
+    for (size_t i = 0; i < list.size(); ++i) {
+        float y = kTop - kRowStep * float(i);
+        tp::Object& row = rt.createObject(list[i].name, &rows);
+        auto& title = row.attach<tp::Text>();
+        title.text = list[i].title;
+        title.alignment = "left";
+        title.anchor = {0.5f, 0.5f};
+        title.pos = {-560, y};
+        title.size = {380, 70};
+        title.fontSize = 40;
+        for (int s = 0; s < ControlBindings::kSlots; ++s) {
+            auto slot = ControlBindings::Slot(s);
+            tp::Object& cell = rt.createObject(ControlBindings::slotName(slot), &row);
+            auto& b = cell.attach<tp::Button>();
+            b.anchor = {0.5f, 0.5f};
+            b.pos = {kSlotX[s], y};
+            b.size = {280, 68};
+            b.color = slot == ControlBindings::Pad ? tp::Color{0.36f, 0.3f, 0.55f, 1} : tp::Color{0.22f, 0.4f, 0.62f, 1};
+            std::string path = slotPath(list[i].name, slot);
+            auto self = ref<ControlsPanel>();
+            b.onClick.AddListener([self, path] {
+                if (auto* p = self.get()) p->Listen(path);
+            });
+        }
+    }
+    tp::Object& reset = rt.createObject("Reset", &object());
+    auto& r = reset.attach<tp::Button>();
+    r.label = "Reset";
+    r.color = {0.85f, 0.45f, 0.15f, 1};
+    r.anchor = {0.5f, 0.0f};
+    r.pos = {-160, 70};
+    r.size = {260, 90};
+    auto self = ref<ControlsPanel>();
+    r.onClick.AddListener([self] {
+        if (auto* p = self.get()) p->Reset();
+    });
+}
+
+void ControlsPanel::refresh() {
+    auto* rows = rows_.get();
+    if (!rows) return;
+    ControlBindings bindings = ControlBindings::load(runtime().prefs());
+    for (const auto& a : ControlBindings::actions())
+        for (int s = 0; s < ControlBindings::kSlots; ++s) {
+            auto slot = ControlBindings::Slot(s);
+            auto* cell = rows->find(a.name + "/" + ControlBindings::slotName(slot));
+            auto* b = cell ? cell->findComponent<tp::Button>() : nullptr;
+            if (!b) continue;
+            const std::string& name = bindings.get(a.name, slot);
+            if (listening == slotPath(a.name, slot))
+                b->label = slot == ControlBindings::Pad ? "press a button" : "press a key";
+            else
+                b->label = name.empty() ? "-" : name;
+        }
+}
+
+void ControlsPanel::say(const std::string& text) {
+    if (auto* t = message.get()) t->text = text;
+}
+
+void ControlsPanel::Listen(std::string actionDotSlot) {
+    std::string action;
+    ControlBindings::Slot slot;
+    if (!parse(actionDotSlot, action, slot)) return;
+    click();
+    listening = actionDotSlot;
+    say(slot == ControlBindings::Pad ? "Press a pad button (Escape to keep it)" : "Press a key (Escape to keep it)");
+    refresh();
+}
+
+void ControlsPanel::pressed(const std::string& name, bool pad) {
+    std::string action;
+    ControlBindings::Slot slot;
+    if (!parse(listening, action, slot)) return;
+    if ((slot == ControlBindings::Pad) != pad) return;
+    ControlBindings bindings = ControlBindings::load(runtime().prefs());
+    auto result = bindings.rebind(runtime().prefs(), action, slot, name);
+    if (!result.ok) {
+        say(result.message);
+        return;
+    }
+    listening.clear();
+    say("");
+    refresh();
+}
+
+void ControlsPanel::KeyPressed(std::string name) {
+    if (listening.empty()) return;
+    if (name == "Escape") {
+        listening.clear();
+        say("");
+        refresh();
+        return;
+    }
+    pressed(name, false);
+}
+
+void ControlsPanel::PadPressed(std::string name) {
+    if (!listening.empty()) pressed(name, true);
+}
+
+void ControlsPanel::Reset() {
+    click();
+    ControlBindings::reset(runtime().prefs());
+    listening.clear();
+    say("Controls are back to their defaults");
+    refresh();
+}
+
+bool ControlsPanel::offerKey(tp::Runtime& rt, const std::string& name) {
+    auto* panel = rt.findFirst<ControlsPanel>();
+    if (!panel || panel->listening.empty()) return false;
+    panel->KeyPressed(name);
+    return true;
+}
+
+bool ControlsPanel::offerPad(tp::Runtime& rt, const std::string& name) {
+    auto* panel = rt.findFirst<ControlsPanel>();
+    if (!panel || panel->listening.empty()) return false;
+    panel->PadPressed(name);
+    return true;
+}
+
+void ControlsPanel::describe(tp::TypeBuilder<ControlsPanel>& t) {
+    t.field("message", &ControlsPanel::message)
+        .state("listening", &ControlsPanel::listening)
+        .method("Listen", &ControlsPanel::Listen)
+        .method("KeyPressed", &ControlsPanel::KeyPressed)
+        .method("PadPressed", &ControlsPanel::PadPressed)
+        .method("Reset", &ControlsPanel::Reset);
+}
+
+}  // namespace trailpark
