@@ -16,20 +16,9 @@ namespace trailpark {
 
 namespace {
 
-// The camera the player sees through: the highest-priority enabled camera on a shown object.
-const tp::Camera* viewingCamera(tp::Runtime& rt) {
-    const tp::Camera* best = nullptr;
-    for (auto* cam : rt.findAll<tp::Camera>())
-        if (cam->isShownAndEnabled() && (!best || cam->priority > best->priority)) best = cam;
-    return best;
-}
-
-tp::Object* firstTagged(const tp::Object& o, const std::string& tag) {
-    if (!o.shownInTree() || o.destroyPending()) return nullptr;
-    if (o.tag == tag) return const_cast<tp::Object*>(&o);
-    for (auto& c : o.children())
-        if (auto* f = firstTagged(*c, tag)) return f;
-    return nullptr;
+void collectTagged(tp::Object& o, const std::string& tag, std::vector<tp::Ref<tp::Object>>& out) {
+    if (o.tag == tag) out.push_back(o.ref());
+    for (auto& c : o.children()) collectTagged(*c, tag, out);
 }
 
 }  // namespace
@@ -47,13 +36,31 @@ GoalPointer::Projection GoalPointer::project(const tp::Vec3& point, const tp::Ve
     return p;
 }
 
-// Checkpoints are laid out in route order; a passed one is gone.
-tp::Object* GoalPointer::findGoal() const {
+void GoalPointer::rescan() {
     auto& rt = runtime();
-    for (const auto& root : rt.activeScene().roots)
-        if (auto* cp = firstTagged(*root, "Checkpoint")) return cp;
-    auto* point = rt.findFirst<ParkingPoint>();
-    return point ? &point->object() : nullptr;
+    if (scanned_ == rt.structureVersion()) return;
+    scanned_ = rt.structureVersion();
+    checkpoints_.clear();
+    for (const auto& root : rt.activeScene().roots) collectTagged(*root, "Checkpoint", checkpoints_);
+    auto* point = rt.findFirst<ParkingPoint>(true);
+    parking_ = point ? point->object().ref() : tp::Ref<tp::Object>();
+    cameras_.clear();
+    for (auto* cam : rt.findAll<tp::Camera>(true)) cameras_.push_back(cam->ref<tp::Camera>());
+}
+
+// Checkpoints are laid out in route order; a passed one is gone.
+tp::Object* GoalPointer::findGoal() {
+    for (auto& cp : checkpoints_)
+        if (auto* o = cp.get(); o && o->shownInTree() && !o->destroyPending()) return o;
+    return parking_.get();
+}
+
+// The camera the player sees through: the highest-priority enabled camera on a shown object.
+const tp::Camera* GoalPointer::viewingCamera() {
+    const tp::Camera* best = nullptr;
+    for (auto& ref : cameras_)
+        if (auto* cam = ref.get(); cam && cam->isShownAndEnabled() && (!best || cam->priority > best->priority)) best = cam;
+    return best;
 }
 
 void GoalPointer::hide() {
@@ -66,7 +73,8 @@ void GoalPointer::onLateFrame() {
     auto* manager = Manager::Instance.get();
     auto* vehicle = manager ? manager->Player.get() : nullptr;
     auto* controls = manager ? manager->controlCanvas.get() : nullptr;
-    const tp::Camera* cam = viewingCamera(rt);
+    rescan();
+    const tp::Camera* cam = viewingCamera();
     tp::Object* target = vehicle ? findGoal() : nullptr;
     goal = target ? target->ref() : tp::Ref<tp::Object>();
     // Only while driving: not in cutscenes, menus or after the level is over.

@@ -1,5 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/Camera.h"
 
 #include "platform/Component.h"
 #include "platform/Image.h"
@@ -38,8 +42,16 @@ public:
     static void describe(tp::TypeBuilder<GoalPointer>& t);
 
 private:
-    tp::Object* findGoal() const;
+    tp::Object* findGoal();
+    const tp::Camera* viewingCamera();
+    void rescan();
     void hide();
+    // The scene's checkpoints in route order, its parking point and cameras,
+    // gathered again only when objects come or go.
+    std::vector<tp::Ref<tp::Object>> checkpoints_;
+    std::vector<tp::Ref<tp::Camera>> cameras_;
+    tp::Ref<tp::Object> parking_;
+    uint64_t scanned_ = ~uint64_t(0);
 };
 
 }  // namespace trailpark

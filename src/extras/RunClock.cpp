@@ -13,6 +13,7 @@ namespace trailpark {
 void RunClock::onFirstFrame() {
     for (auto* events : runtime().findAll<TimeLineEvents>(true))
         if (!events->CompleteTimeline && !events->MidTimeline) intros_.push_back(events->ref<TimeLineEvents>());
+    for (auto* point : runtime().findAll<ParkingPoint>(true)) parkingPoints_.push_back(point->ref<ParkingPoint>());
     if (auto* manager = Manager::Instance.get()) {
         auto self = ref<RunClock>();
         manager->OnLevelFailed.AddListener([self] {
@@ -38,8 +39,8 @@ bool RunClock::shouldStart() {
 }
 
 bool RunClock::parked() const {
-    for (auto* point : runtime().findAll<ParkingPoint>())
-        if (point->Parked) return true;
+    for (auto& point : parkingPoints_)
+        if (auto* p = point.get(); p && p->Parked) return true;
     auto* manager = Manager::Instance.get();
     return manager && manager->check;
 }

@@ -1,10 +1,13 @@
 #pragma once
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
 
 namespace trailpark {
 
+class ParkingPoint;
 class TimeLineEvents;
 
 // The time of one play of a level, from the end of the intro cutscene to the
@@ -37,6 +40,7 @@ private:
     bool shouldStart();
     bool parked() const;
     std::vector<tp::Ref<TimeLineEvents>> intros_;
+    std::vector<tp::Ref<ParkingPoint>> parkingPoints_;
     bool introSeen_ = false;
 };
 
