@@ -7,7 +7,7 @@
 namespace trailpark {
 
 namespace {
-constexpr float kTop = 330, kRowStep = 82;
+constexpr float kTop = 290, kRowStep = 80;
 constexpr float kSlotX[ControlBindings::kSlots] = {-60, 250, 560};
 
 std::string slotPath(const std::string& action, ControlBindings::Slot s) {
@@ -46,11 +46,23 @@ void ControlsPanel::build() {
     auto& rt = runtime();
     tp::Object& rows = rt.createObject("Rows", &object());
     rows_ = rows.ref();
+    const char* heads[ControlBindings::kSlots] = {"Key", "Other key", "Pad button"};
+    for (int s = 0; s < ControlBindings::kSlots; ++s) {
+        auto& head = rt.createObject(std::string("Head") + ControlBindings::slotName(ControlBindings::Slot(s)), &rows)
+                         .attach<tp::Text>();
+        head.text = heads[s];
+        head.anchor = {0.5f, 0.5f};
+        head.pos = {kSlotX[s], kTop + 70};
+        head.size = {280, 50};
+        head.fontSize = 32;
+        head.color = {0.72f, 0.77f, 0.82f, 1};
+    }
     const auto& list = ControlBindings::actions();
     for (size_t i = 0; i < list.size(); ++i) {
         float y = kTop - kRowStep * float(i);
+        // A row has no widget of its own, so its cells are placed on the panel.
         tp::Object& row = rt.createObject(list[i].name, &rows);
-        auto& title = row.attach<tp::Text>();
+        auto& title = rt.createObject("Title", &row).attach<tp::Text>();
         title.text = list[i].title;
         title.alignment = "left";
         title.anchor = {0.5f, 0.5f};

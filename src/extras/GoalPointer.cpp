@@ -21,6 +21,14 @@ void collectTagged(tp::Object& o, const std::string& tag, std::vector<tp::Ref<tp
     for (auto& c : o.children()) collectTagged(*c, tag, out);
 }
 
+bool panelUp(const Manager& m) {
+    for (const auto* panel : {&m.pausedPanel, &m.objectivePanel, &m.victoryPanel, &m.defeatPanel, &m.completePanel,
+                              &m.failedPanel, &m.presentPanel, &m.doublerewardPanel, &m.RevivePanel, &m.loading,
+                              &m.GameAdPanel})
+        if (auto* p = panel->get(); p && p->shownInTree()) return true;
+    return false;
+}
+
 }  // namespace
 
 GoalPointer::Projection GoalPointer::project(const tp::Vec3& point, const tp::Vec3& eye, const tp::Quat& look,
@@ -77,8 +85,9 @@ void GoalPointer::onLateFrame() {
     const tp::Camera* cam = viewingCamera();
     tp::Object* target = vehicle ? findGoal() : nullptr;
     goal = target ? target->ref() : tp::Ref<tp::Object>();
-    // Only while driving: not in cutscenes, menus or after the level is over.
-    if (!target || !cam || manager->check || (controls && !controls->shownInTree())) {
+    // Only while driving: not in cutscenes, under a panel, paused or after the level is over.
+    if (!target || !cam || manager->check || (controls && !controls->shownInTree()) || rt.time().timeScale == 0 ||
+        panelUp(*manager)) {
         hide();
         return;
     }
