@@ -64,6 +64,8 @@ std::vector<KeyBindings::Binding> KeyBindings::defaults() {
         {A::Pause, {"P"}, {"start"}},
         {A::Fullscreen, {"F11"}, {}},
         {A::Screenshot, {"F12"}, {}},
+        {A::Respawn, {"R"}, {"y"}},
+        {A::Camera, {"C"}, {"x"}},
     };
 }
 

@@ -11,6 +11,7 @@ enum class InputAction {
     SteerLeft, SteerRight, Throttle, Reverse, Brake,            // driving
     FocusUp, FocusDown, FocusLeft, FocusRight, FocusNext, FocusPrevious, Press, Back,  // menus
     Pause, Fullscreen, Screenshot,
+    Respawn, Camera,  // in play only
 };
 
 // The one table of which key and which pad button does what. Keys are named

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "app/AdCard.h"
+#include "app/PlayerBindings.h"
+#include "extras/ControlsPanel.h"
+#include "extras/DrivingActions.h"
 #include "app/TextCase.h"
 #include "platform/Runtime.h"
 #include "platform/ads/AdsSdk.h"
@@ -69,9 +72,19 @@ bool PlayerInput::padDown(Runtime& rt, std::string_view button) {
 
 void PlayerInput::padUp(Runtime&, std::string_view button) { release(KeyBindings::padButtonName(button), true); }
 
+// The controls panel's bindings, read again whenever one changes.
+void PlayerInput::syncBindings(Runtime& rt) {
+    if (bindingsRevision_ == trailpark::ControlBindings::revision()) return;
+    bindingsRevision_ = trailpark::ControlBindings::revision();
+    KeyBindings::instance().set(withPlayerBindings(trailpark::ControlBindings::load(rt.prefs())));
+}
+
 bool PlayerInput::press(Runtime& rt, const std::string& name, bool pad) {
     for (const auto& h : held_)
         if (h.name == name && h.pad == pad) return false;  // the window's own repeat: ours is in pumpEvents
+    // A controls panel waiting for a press takes the next one.
+    if (pad ? trailpark::ControlsPanel::offerPad(rt, name) : trailpark::ControlsPanel::offerKey(rt, name)) return true;
+    syncBindings(rt);
     double now = rt.clock().now();
     held_.push_back({name, pad, now, now + kRepeatDelay});
     if (covered()) {
@@ -110,6 +123,8 @@ bool PlayerInput::act(Runtime& rt, InputAction a, bool menu) {
             if (onScreenshot) onScreenshot();
             return bool(onScreenshot);
         case InputAction::Pause: return MenuNavigator::togglePause(rt);
+        case InputAction::Respawn: return !menu && trailpark::DrivingActions::respawn(rt);
+        case InputAction::Camera: return !menu && trailpark::DrivingActions::camera(rt);
         // With no panel in front (a cutscene holds the vehicle) Back is the in-play one.
         case InputAction::Back:
             return (menu && menu_.back(rt)) || (!MenuNavigator::layerInFront(MenuNavigator::layoutNow(rt)) &&
@@ -174,6 +189,7 @@ void PlayerInput::stickNavigation(Runtime& rt, double now) {
 }
 
 void PlayerInput::pumpEvents(Runtime& rt) {
+    syncBindings(rt);
     if (covered()) {
         vehicle_.apply(rt, {});
         return;

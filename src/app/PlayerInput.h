@@ -69,8 +69,10 @@ private:
     DriveControls analog_;
     glm::vec2 stick_{0};
     double stickRepeatAt_ = -1;
+    void syncBindings(Runtime& rt);
     MenuNavigator menu_;
     VehicleInput vehicle_;
+    int bindingsRevision_ = -1;  // of the player's bindings last put in KeyBindings
 };
 
 }  // namespace tp::app

@@ -10,6 +10,7 @@
 #include "app/client/PngFile.h"
 #include "app/UiLayout.h"
 #include "app/client/WindowedClient.h"
+#include "extras/ControlBindings.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
@@ -203,6 +204,23 @@ TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
     key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE);
     steps(1);
     EXPECT_EQ(plays("Effects"), 1) << "the fixture's pause button plays the effect";
+}
+
+TEST_F(WindowTest, ARebindingDrivesTheVehicleInTheWindowAtOnce) {
+    load("Showroom");
+    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
+    auto& prefs = game->runtime().prefs();
+    ASSERT_TRUE(trailpark::ControlBindings::load(prefs).rebind(prefs, "throttle", trailpark::ControlBindings::Key, "I").ok);
+    key(SDL_KEYDOWN, SDL_SCANCODE_UP);
+    steps(1);
+    EXPECT_EQ(jeep->throttleInput, 0) << "the old key no longer drives";
+    key(SDL_KEYUP, SDL_SCANCODE_UP);
+    key(SDL_KEYDOWN, SDL_SCANCODE_I);
+    steps(1);
+    EXPECT_EQ(jeep->throttleInput, 1);
+    key(SDL_KEYUP, SDL_SCANCODE_I);
+    steps(1);
+    EXPECT_EQ(jeep->throttleInput, 0);
 }
 
 TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
