@@ -33,6 +33,12 @@ std::string BestTimes::format(int milliseconds) { return Timer::format(float(mil
 void BestTimes::onFirstFrame() {
     if (auto* manager = Manager::Instance.get()) {
         level = manager->levelnumber;
+        // Onto the complete panel's card, so they stand with its rows wherever the card sits.
+        if (auto* panel = manager->completePanel.get()) {
+            tp::Object* card = panel->find("Card");
+            for (tp::Text* label : {best.get(), newBest.get()})
+                if (label) label->object().setParent(card ? card : panel);
+        }
         auto self = ref<BestTimes>();
         manager->OnLevelComplete.AddListener([self] {
             if (auto* b = self.get()) b->LevelCompleted();
@@ -61,18 +67,12 @@ void BestTimes::LevelCompleted() {
     }
     if (auto* t = best.get()) t->text = "best " + format(shown);
     if (auto* t = newBest.get()) t->text = beaten ? "new best!" : "";
-}
-
-// The labels come and go with the complete panel.
-void BestTimes::onLateFrame() {
-    auto* manager = Manager::Instance.get();
-    auto* panel = manager ? manager->completePanel.get() : nullptr;
-    showLabels(panel && panel->shownInTree() && best && !best->text.empty());
+    showLabels(true);
 }
 
 void BestTimes::showLabels(bool on) {
-    if (auto* t = best.get(); t && t->object().shownSelf() != on) t->object().setShown(on);
-    if (auto* t = newBest.get(); t && t->object().shownSelf() != (on && beaten)) t->object().setShown(on && beaten);
+    if (auto* t = best.get()) t->object().setShown(on);
+    if (auto* t = newBest.get()) t->object().setShown(on && beaten);
 }
 
 void BestTimes::describe(tp::TypeBuilder<BestTimes>& t) {

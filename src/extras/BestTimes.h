@@ -12,7 +12,7 @@ namespace trailpark {
 
 // The record of each level: written at a completion whose clock stopped at
 // parking, only when it beats the stored time (or there is none). Shows
-// "best m:ss" and "new best!" while the level's complete panel is up.
+// "best m:ss" and "new best!" on the level's complete panel.
 class BestTimes : public tp::Component {
 public:
     tp::Ref<tp::Text> best;     // "best 0:47"
@@ -22,7 +22,6 @@ public:
     bool beaten = false;        // ... and there was one before
 
     void onFirstFrame() override;
-    void onLateFrame() override;
 
     // Called at the level's completion.
     void LevelCompleted();

@@ -8,7 +8,8 @@ namespace trailpark {
 
 namespace {
 constexpr float kTop = 290, kRowStep = 80;
-constexpr float kSlotX[ControlBindings::kSlots] = {-60, 250, 560};
+// Left of the screen's bottom-right corner, where the settings' medium rectangle sits.
+constexpr float kSlotX[ControlBindings::kSlots] = {-400, -120, 160};
 
 std::string slotPath(const std::string& action, ControlBindings::Slot s) {
     return action + "." + ControlBindings::slotName(s);
@@ -53,7 +54,7 @@ void ControlsPanel::build() {
         head.text = heads[s];
         head.anchor = {0.5f, 0.5f};
         head.pos = {kSlotX[s], kTop + 70};
-        head.size = {280, 50};
+        head.size = {260, 50};
         head.fontSize = 32;
         head.color = {0.72f, 0.77f, 0.82f, 1};
     }
@@ -66,8 +67,8 @@ void ControlsPanel::build() {
         title.text = list[i].title;
         title.alignment = "left";
         title.anchor = {0.5f, 0.5f};
-        title.pos = {-560, y};
-        title.size = {380, 70};
+        title.pos = {-740, y};
+        title.size = {300, 70};
         title.fontSize = 40;
         for (int s = 0; s < ControlBindings::kSlots; ++s) {
             auto slot = ControlBindings::Slot(s);
@@ -75,7 +76,7 @@ void ControlsPanel::build() {
             auto& b = cell.attach<tp::Button>();
             b.anchor = {0.5f, 0.5f};
             b.pos = {kSlotX[s], y};
-            b.size = {280, 68};
+            b.size = {260, 68};
             b.color = slot == ControlBindings::Pad ? tp::Color{0.36f, 0.3f, 0.55f, 1} : tp::Color{0.22f, 0.4f, 0.62f, 1};
             std::string path = slotPath(list[i].name, slot);
             auto self = ref<ControlsPanel>();
@@ -89,7 +90,7 @@ void ControlsPanel::build() {
     r.label = "Reset";
     r.color = {0.85f, 0.45f, 0.15f, 1};
     r.anchor = {0.5f, 0.0f};
-    r.pos = {-160, 70};
+    r.pos = {-240, 70};
     r.size = {260, 90};
     auto self = ref<ControlsPanel>();
     r.onClick.AddListener([self] {
