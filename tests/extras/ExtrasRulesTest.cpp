@@ -55,8 +55,12 @@ TEST(GoalPointer, ProjectsThroughTheCamerasView) {
     for (const Case& c : cases) {
         auto p = GoalPointer::project(c.point, eye, ahead, 60, 16.0f / 9.0f);
         EXPECT_EQ(p.onScreen(), c.onScreen) << c.point.x << " " << c.point.y << " " << c.point.z;
-        if (c.xSign) EXPECT_EQ(p.at.x > 0 ? 1 : -1, c.xSign);
-        if (c.ySign) EXPECT_EQ(p.at.y > 0 ? 1 : -1, c.ySign);
+        if (c.xSign) {
+            EXPECT_EQ(p.at.x > 0 ? 1 : -1, c.xSign);
+        }
+        if (c.ySign) {
+            EXPECT_EQ(p.at.y > 0 ? 1 : -1, c.ySign);
+        }
     }
     // Turned a quarter to the right, what was ahead is on the left.
     tp::Quat right = glm::angleAxis(glm::radians(90.0f), tp::Vec3(0, 1, 0));
