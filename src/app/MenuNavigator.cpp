@@ -90,14 +90,14 @@ const MenuNavigator::Target* MenuNavigator::preferred(const std::vector<Target>&
                                              "select", "ok"}))
         for (const auto& t : targets)
             if (t.widget == b) return &t;
-    // Else the biggest button as designed (a panel growing in scales them all),
+    // Else the biggest button as laid out (a panel growing in scales them all),
     // the first in reading order among equals.
-    auto designed = [](const Target& t) { return t.widget->size.x * t.widget->size.y; };
+    auto laidOut = [](const Target& t) { return t.widget->size.x * t.widget->size.y; };
     const Target* best = nullptr;
     for (const auto& t : targets) {
         if (t.slider) continue;
-        float area = designed(t);
-        float bestArea = best ? designed(*best) : -1;
+        float area = laidOut(t);
+        float bestArea = best ? laidOut(*best) : -1;
         if (!best || area > bestArea * 1.01f || (area >= bestArea * 0.99f && readsBefore(t, *best))) best = &t;
     }
     return best ? best : &targets.front();

@@ -278,7 +278,7 @@ public:
     }
 
     // A method scenes, buttons and scenarios may call: arguments of int, float,
-    // bool, string or object (a transform in the design); a result of any type
+    // bool, string or object (a path in scene data); a result of any type
     // with a field type (none for void; a sequence is started).
     template <class C, class R, class... A>
         requires std::is_base_of_v<C, T>

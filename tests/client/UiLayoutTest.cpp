@@ -142,7 +142,7 @@ TEST_F(UiLayoutTest, FaultsNameWhatACutOffOverlappingOrShortLayoutDoes) {
                                                  "Canvas/Strip does not cover the window"}));
 }
 
-TEST_F(UiLayoutTest, ReferenceCanvasPointsAreInDesignUnitsFromTheBottomLeft) {
+TEST_F(UiLayoutTest, ReferenceCanvasPointsAreInReferenceUnitsFromTheBottomLeft) {
     EXPECT_EQ(UiLayout::toReferenceCanvas({0, 720}, 1280, 720), glm::vec2(0, 0));
     glm::vec2 p = UiLayout::toReferenceCanvas({1280, 0}, 1280, 720);
     EXPECT_NEAR(p.x, 1920, 0.01f);
