@@ -21,6 +21,16 @@ Object* vehicleInPlay(Runtime& rt) {
     return f.ref->type->object(f.ref->address);
 }
 
+void placeAtRest(Object& vehicle, const Vec3& position, const Quat& rotation) {
+    if (auto* body = vehicle.findComponent<Body>()) {
+        body->setVelocity(Vec3(0.0f));
+        body->setAngularVelocity(Vec3(0.0f));
+        body->teleport(position, rotation);
+    } else {
+        vehicle.transform().setPositionAndRotation(position, rotation);
+    }
+}
+
 void registerDrivingCommands() {
     ScenarioRunner::addCommand("autopilot", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         const std::string& a = l.args[0].text;
@@ -48,15 +58,7 @@ void registerDrivingCommands() {
         if (!place) return Outcome::failed(named.problem);
         Object* v = vehicleInPlay(r.runtime());
         if (!v) return Outcome::failed("no vehicle in play");
-        Vec3 p = place->transform().position();
-        Quat q = place->transform().rotation();
-        if (auto* body = v->findComponent<Body>()) {
-            body->setVelocity(Vec3(0.0f));
-            body->setAngularVelocity(Vec3(0.0f));
-            body->teleport(p, q);
-        } else {
-            v->transform().setPositionAndRotation(p, q);
-        }
+        placeAtRest(*v, place->transform().position(), place->transform().rotation());
         return Outcome::ok();
     });
 }

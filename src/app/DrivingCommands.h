@@ -9,6 +9,9 @@ namespace tp::app {
 // depend on the level module.
 Object* vehicleInPlay(Runtime& rt);
 
+// Puts the vehicle at the pose with no speed left, through its body if it has one.
+void placeAtRest(Object& vehicle, const Vec3& position, const Quat& rotation);
+
 // The scenario commands that drive the vehicle in play: `autopilot on|off`
 // and `move-vehicle PATH|TARGET`.
 void registerDrivingCommands();

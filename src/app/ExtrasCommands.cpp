@@ -8,7 +8,6 @@
 #include "app/DrivingCommands.h"
 #include "app/FieldPath.h"
 #include "app/ScenarioRunner.h"
-#include "platform/physics/Body.h"
 
 namespace tp::app {
 
@@ -38,15 +37,8 @@ Outcome turnVehicle(ScenarioRunner& r, const ScenarioLine& l) {
     if (!degrees) return Outcome::malformed("turn-vehicle DEGREES");
     Object* v = vehicleInPlay(r.runtime());
     if (!v) return Outcome::failed("no vehicle in play");
-    Vec3 p = v->transform().position();
     Quat q = glm::angleAxis(glm::radians(float(*degrees)), Vec3(0, 1, 0)) * v->transform().rotation();
-    if (auto* body = v->findComponent<Body>()) {
-        body->setVelocity(Vec3(0.0f));
-        body->setAngularVelocity(Vec3(0.0f));
-        body->teleport(p, q);
-    } else {
-        v->transform().setPositionAndRotation(p, q);
-    }
+    placeAtRest(*v, v->transform().position(), q);
     return Outcome::ok();
 }
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "OffscreenGameTest.h"
+
 #include "app/AdCard.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
@@ -134,20 +136,15 @@ TEST_F(AdPresenterTest, WithNothingOnScreenThePointerGoesThrough) {
 
 // The game's own screens as the window draws them: the banner and the medium
 // rectangle stand where the scenes ask for them.
-class AdsOnTheScreens : public ::testing::Test {
+class AdsOnTheScreens : public test::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        std::string error;
-        capture = OffscreenCapture::shared(error);
-        if (!capture) GTEST_SKIP() << "no offscreen OpenGL: " << error;
+    app::GameOptions options() override {
         app::GameOptions o;
         o.assetsDir = std::filesystem::path(TRAILPARK_SOURCE_DIR) / "assets";
         o.persistentStore = false;
         o.adNetwork = "all latency=0.5 watch=1";
-        game = std::make_unique<app::Game>(o);
+        return o;
     }
-    void TearDown() override { Log::setEcho(true); }
 
     void play(const std::string& text) {
         app::registerDrivingCommands();
@@ -159,9 +156,7 @@ protected:
     }
     // Whether the frame shows an ad view's face over most of the rect.
     bool adAt(ScreenRect r) {
-        std::filesystem::path file = dir.path() / "frame.png";
-        EXPECT_EQ(capture->capture(game->runtime(), file), std::nullopt);
-        auto img = PngFile::read(file);
+        auto img = frame();
         if (!img) return false;
         int face = 0, all = 0;
         for (int y = int(r.min.y) + 4; y < int(r.max.y) - 4; y += 6)
@@ -175,10 +170,6 @@ protected:
     ScreenRect rect(ads::AdSize size, ads::AdPosition at) {
         return AdPresenter::bannerRect({AdFormat::Banner, "", size, at}, 1280, 720);
     }
-
-    OffscreenCapture* capture = nullptr;
-    std::unique_ptr<app::Game> game;
-    TempDir dir;
 };
 
 TEST_F(AdsOnTheScreens, TheMainMenuAndTheCompletePanelShowBothFormats) {

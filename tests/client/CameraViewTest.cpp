@@ -1,7 +1,4 @@
-#include "ClientTestSupport.h"
-
-#include "app/client/OffscreenCapture.h"
-#include "app/client/PngFile.h"
+#include "OffscreenGameTest.h"
 #include "platform/Object.h"
 
 namespace tp::client {
@@ -12,17 +9,8 @@ using test::TempDir;
 
 // The driving camera behind a magenta vehicle, with something in the way:
 // what is drawn must still show the vehicle.
-class CameraViewTest : public ::testing::Test {
+class CameraViewTest : public test::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        std::string error;
-        capture = OffscreenCapture::shared(error);
-        if (!capture) GTEST_SKIP() << "no offscreen OpenGL: " << error;
-        game = std::make_unique<app::Game>(fixtureGame());
-    }
-    void TearDown() override { Log::setEcho(true); }
-
     void load(const std::string& obstacle) {
         std::string json = R"({ "objects": [
           { "name": "Ground", "components": [ { "type": "BoxCollider", "size": [120, 1, 120], "center": [0, -0.5, 0] },
@@ -42,9 +30,7 @@ protected:
     }
     // Share of the picture that is the vehicle's magenta.
     double vehicleShare() {
-        std::filesystem::path file = dir.path() / "frame.png";
-        EXPECT_EQ(capture->capture(game->runtime(), file), std::nullopt);
-        auto img = PngFile::read(file);
+        auto img = frame();
         if (!img) return 0;
         size_t magenta = 0;
         for (size_t i = 0; i < img->rgba.size(); i += 4)
@@ -53,9 +39,6 @@ protected:
     }
     float cameraZ() { return game->runtime().findPath("Camera")->transform().position().z; }
 
-    OffscreenCapture* capture = nullptr;
-    std::unique_ptr<app::Game> game;
-    TempDir dir;
 };
 
 TEST_F(CameraViewTest, ATreeBetweenCameraAndVehiclePullsTheCameraIn) {

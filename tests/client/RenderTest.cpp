@@ -1,4 +1,4 @@
-#include "ClientTestSupport.h"
+#include "OffscreenGameTest.h"
 
 #include <set>
 #include <sstream>
@@ -37,33 +37,18 @@ struct Picture {
 };
 
 // Draws the game's current frame offscreen, as the screenshot command does.
-class RenderTest : public ::testing::Test {
+class RenderTest : public test::OffscreenGameTest {
 protected:
-    void SetUp() override {
-        Log::setEcho(false);
-        std::string error;
-        capture = OffscreenCapture::shared(error);
-        if (!capture) GTEST_SKIP() << "no offscreen OpenGL: " << error;
-        game = std::make_unique<app::Game>(fixtureGame());
-    }
-    void TearDown() override { Log::setEcho(true); }
-
     Picture show(const std::string& scene, int frames = 30) {
         EXPECT_EQ(game->runtime().loadSceneNow(scene), std::nullopt);
         game->runtime().runFrames(frames);
         return draw();
     }
     Picture draw() {
-        std::filesystem::path file = dir.path() / "frame.png";
-        EXPECT_EQ(capture->capture(game->runtime(), file), std::nullopt);
-        auto img = PngFile::read(file);
+        auto img = frame();
         EXPECT_TRUE(img);
         return img ? Picture{img->width, img->height, img->rgba} : Picture{};
     }
-
-    OffscreenCapture* capture = nullptr;
-    std::unique_ptr<app::Game> game;
-    TempDir dir;
 };
 
 TEST_F(RenderTest, AShownSceneFillsTheFrameWithSkyGroundAndUi) {
