@@ -30,23 +30,35 @@ Vec3 VehicleCamera::aboveGround(Vec3 p) {
     return p;
 }
 
-// A scattered prop as the camera sees it: an upright cylinder about as wide
-// as its crown, from the ground to its top. The fraction along from..to of
-// the first touch, if any.
-std::optional<float> VehicleCamera::hitProp(const Object& prop, Vec3 size, const Vec3& from, const Vec3& to) {
-    Vec3 base = prop.transform().position();
-    float k = prop.transform().localScale.y;
-    float r = 0.35f * std::max(size.x, size.z) * k, top = size.y * k;
-    glm::vec2 o(from.x - base.x, from.z - base.z), d(to.x - from.x, to.z - from.z);
-    float a = glm::dot(d, d), b = 2 * glm::dot(o, d), c = glm::dot(o, o) - r * r;
+// The fraction along from..to of the first touch, if any.
+std::optional<float> VehicleCamera::hitUpright(const Upright& u, const Vec3& from, const Vec3& to) {
+    glm::vec2 o(from.x - u.base.x, from.z - u.base.z), d(to.x - from.x, to.z - from.z);
+    float a = glm::dot(d, d), b = 2 * glm::dot(o, d), c = glm::dot(o, o) - u.radius * u.radius;
     if (a < 1e-8f) return std::nullopt;
     float disc = b * b - 4 * a * c;
     if (disc < 0) return std::nullopt;
     float t = (-b - std::sqrt(disc)) / (2 * a);
     if (t < 0 || t > 1) return std::nullopt;
-    float y = from.y + (to.y - from.y) * t - base.y;
-    if (y < 0 || y > top) return std::nullopt;
+    float y = from.y + (to.y - from.y) * t - u.base.y;
+    if (y < 0 || y > u.top) return std::nullopt;
     return t;
+}
+
+const std::vector<VehicleCamera::Upright>& VehicleCamera::uprights() {
+    if (uprightsVersion_ == runtime().structureVersion()) return uprights_;
+    uprightsVersion_ = runtime().structureVersion();
+    uprights_.clear();
+    widest_ = 0;
+    for (auto* scatter : runtime().findAll<PropScatter>())
+        for (const auto& prop : scatter->object().children())
+            if (prop->shownInTree()) {
+                float k = prop->transform().localScale.y;
+                uprights_.push_back({prop->transform().position(),
+                                     0.35f * std::max(scatter->size.x, scatter->size.z) * k, scatter->size.y * k});
+                widest_ = std::max(widest_, uprights_.back().radius);
+            }
+    std::sort(uprights_.begin(), uprights_.end(), [](const Upright& a, const Upright& b) { return a.base.x < b.base.x; });
+    return uprights_;
 }
 
 Vec3 VehicleCamera::clearView(const Vec3& focus, Vec3 p) {
@@ -57,10 +69,13 @@ Vec3 VehicleCamera::clearView(const Vec3& focus, Vec3 p) {
             if (auto* body = t->findComponent<Body>()) own = physics->bodyOf(*body);
         if (auto hit = physics->world().raycast(focus, p, own)) f = std::min(f, hit->fraction);
     }
-    for (auto* scatter : runtime().findAll<PropScatter>())
-        for (const auto& prop : scatter->object().children())
-            if (prop->shownInTree())
-                if (auto t = hitProp(*prop, scatter->size, focus, p)) f = std::min(f, *t);
+    const auto& all = uprights();
+    float x0 = std::min(focus.x, p.x) - widest_, x1 = std::max(focus.x, p.x) + widest_;
+    float z0 = std::min(focus.z, p.z) - widest_, z1 = std::max(focus.z, p.z) + widest_;
+    auto from = std::lower_bound(all.begin(), all.end(), x0, [](const Upright& u, float x) { return u.base.x < x; });
+    for (auto it = from; it != all.end() && it->base.x <= x1; ++it)
+        if (it->base.z >= z0 && it->base.z <= z1)
+            if (auto t = hitUpright(*it, focus, p)) f = std::min(f, *t);
     if (f >= 1) return p;
     Vec3 along = p - focus;
     float length = glm::length(along);

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/TypeRegistry.h"
@@ -28,10 +30,22 @@ public:
 private:
     Vec3 aboveGround(Vec3 p);
     Vec3 clearView(const Vec3& focus, Vec3 p);
-    static std::optional<float> hitProp(const Object& prop, Vec3 size, const Vec3& from, const Vec3& to);
+    // A scattered prop as the camera sees it: an upright cylinder about as
+    // wide as its crown, from the ground to its top.
+    struct Upright {
+        Vec3 base;
+        float radius, top;
+    };
+    static std::optional<float> hitUpright(const Upright& u, const Vec3& from, const Vec3& to);
+    const std::vector<Upright>& uprights();
     void lookAtTarget(const Vec3& p, const Object& t);
     bool placed_ = false;
     Ref<Terrain> terrain_;
+    // Props stand still once scattered: gathered again only when the scene
+    // changes, in order of x so a view looks only at those near it.
+    std::vector<Upright> uprights_;
+    float widest_ = 0;
+    uint64_t uprightsVersion_ = ~uint64_t(0);
 };
 
 }  // namespace tp
