@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -94,7 +96,10 @@ SceneRenderer::~SceneRenderer() {
 }
 
 std::optional<std::string> SceneRenderer::init() {
-    if (auto e = meshShader_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return e;
+    for (int kind = 0; kind < 3; ++kind) {
+        std::string fragment = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[kind] + "\n" + shaders::kMeshFragment;
+        if (auto e = meshShaders_[size_t(kind)].build("mesh", shaders::kMeshVertex, fragment.c_str())) return e;
+    }
     if (auto e = depthShader_.build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) return e;
     if (auto e = skyShader_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) return e;
     if (auto e = waterShader_.build("water", shaders::kWaterVertex, shaders::kWaterFragment)) return e;
@@ -348,6 +353,8 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
     batches_.clear();
     Frustum frustum(clip);
     bool casters = pass == Pass::MovingCasters || pass == Pass::StillCasters;
+    std::optional<Frustum> shadowBox;
+    if (!casters && shadowKind_) shadowBox.emplace(lightViewProj_);
     // Nearest first within each mesh, so the depth test throws away what is
     // hidden before it is shaded; shadow casters all use the coarsest meshes.
     glm::vec3 eye = view.camera.position;
@@ -372,15 +379,20 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
         }
         float d = glm::distance(glm::vec3(it.world[3]), eye);
         int lod = casters ? kLods - 1 : lodFor(d, partRadius(it.world));
-        order_.push_back({uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
+        // Those the shadow's box reaches first, each group by mesh, nearest first.
+        uint32_t unshadowed = shadowBox && shadowBox->sees(it.world) ? 0 : kLods * int(MeshKind::Count);
+        order_.push_back({unshadowed + uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
     }
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
         return a.batch != b.batch ? a.batch < b.batch : a.distance < b.distance;
     });
     for (size_t i = 0; i < order_.size(); ++i) {
         const DrawItem& it = view.items[order_[i].item];
-        if (batches_.empty() || batches_.back().key != order_[i].batch)
-            batches_.push_back({it.mesh, int(order_[i].batch) / int(MeshKind::Count), order_[i].batch, instances_.size(), 0});
+        uint32_t key = order_[i].batch;
+        bool shadowed = shadowBox && key < uint32_t(kLods * int(MeshKind::Count));
+        if (batches_.empty() || batches_.back().key != key)
+            batches_.push_back({it.mesh, int(key % uint32_t(kLods * int(MeshKind::Count))) / int(MeshKind::Count), key,
+                                instances_.size(), 0, shadowed});
         instances_.push_back(InstanceData::make(it.world, it.color, it.emissive));
         ++batches_.back().count;
     }
@@ -443,11 +455,15 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
 
 void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
     uploadBatches(view, transparent ? Pass::Transparent : Pass::Opaque, viewProj_);
+    const ShaderProgram* current = nullptr;
     for (const Batch& b : batches_) {
+        if (ShaderProgram& program = meshShader(b.shadowed); &program != current) {
+            program.use();
+            current = &program;
+        }
         meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
         ++stats_.drawCalls;
     }
-    (void)view;
 }
 
 void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, bool shadows) {
@@ -479,6 +495,9 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
     Frustum frustum(clip);
+    std::optional<Frustum> shadowBox;
+    if (!shadows && shadowKind_) shadowBox.emplace(lightViewProj_);
+    const ShaderProgram* current = nullptr;
     for (size_t i = 0; i < view.terrains.size(); ++i) {
         const glm::mat4& w = view.terrains[i].world;
         float scale = partRadius(w) / 0.87f;
@@ -492,6 +511,13 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
             // Full detail near the camera, coarser with distance; shadows need little.
             float d = std::max(0.0f, glm::distance(at, view.camera.position) - r);
             size_t lod = shadows ? 1 : (d < 60 ? 0 : d < 160 ? 1 : 2);
+            if (!shadows) {
+                ShaderProgram& program = meshShader(shadowBox && shadowBox->sees(at, r));
+                if (&program != current) {
+                    program.use();
+                    current = &program;
+                }
+            }
             c.lods[std::min(lod, c.lods.size() - 1)]->drawInstanced(i, 1);
             ++stats_.drawCalls;
         }
@@ -585,6 +611,23 @@ void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Parti
     ++stats_.drawCalls;
 }
 
+void SceneRenderer::setMeshUniforms(ShaderProgram& program, const SceneView& view) {
+    Palette p = paletteFor(view.camera.background);
+    program.use();
+    program.set("uViewProj", viewProj_);
+    program.set("uLightViewProj", lightViewProj_);
+    program.set("uLightDir", view.lightDirection);
+    program.set("uSun", p.sun);
+    program.set("uSkyAmbient", p.skyAmbient);
+    program.set("uGroundAmbient", p.groundAmbient);
+    program.set("uCameraPos", view.camera.position);
+    program.set("uFogColor", p.fog);
+    program.set("uFogDensity", fogDensity(view.camera));
+    program.set("uDetailStrength", 0.35f);
+    program.set("uShadowMap", 1);
+    program.set("uDetail", 0);
+}
+
 void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& particles, int width, int height) {
     stats_ = {};
     ensureTextures(view.textureLimit);
@@ -601,7 +644,6 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    Palette p = paletteFor(view.camera.background);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
@@ -609,24 +651,12 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glCullFace(GL_BACK);
     // Meshes wind counter-clockwise in right-handed terms; the left-handed view mirrors them.
     glFrontFace(GL_CW);
-    meshShader_.use();
-    meshShader_.set("uViewProj", viewProj_);
-    meshShader_.set("uLightViewProj", lightViewProj_);
-    meshShader_.set("uLightDir", view.lightDirection);
-    meshShader_.set("uSun", p.sun);
-    meshShader_.set("uSkyAmbient", p.skyAmbient);
-    meshShader_.set("uGroundAmbient", p.groundAmbient);
-    meshShader_.set("uCameraPos", view.camera.position);
-    meshShader_.set("uFogColor", p.fog);
-    meshShader_.set("uFogDensity", fogDensity(view.camera));
-    meshShader_.set("uShadowMode", shadowSize_ ? std::clamp(view.shadows, 1, 2) : 0);
-    meshShader_.set("uDetailStrength", 0.35f);
-    meshShader_.set("uShadowMap", 1);
-    meshShader_.set("uDetail", 0);
+    shadowKind_ = shadowSize_ ? std::clamp(view.shadows, 1, 2) : 0;
+    setMeshUniforms(meshShaders_[0], view);
+    if (shadowKind_) setMeshUniforms(meshShaders_[size_t(shadowKind_)], view);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE1);
-    // A sampler2DShadow must always see a depth texture; without shadows the detail one is never read.
     glBindTexture(GL_TEXTURE_2D, shadowSize_ ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
@@ -637,7 +667,6 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     drawTerrains(view, viewProj_, false);
     glFlush();
     drawSky(view, glm::inverse(viewProj_));
-    meshShader_.use();
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

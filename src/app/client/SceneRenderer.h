@@ -58,7 +58,13 @@ private:
     void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip);
     void placeShadowBox(const SceneView& view);
 
-    ShaderProgram meshShader_, depthShader_, skyShader_, waterShader_, particleShader_;
+    // The lit mesh program per shadow kind (none, hard, soft). Parts outside
+    // the shadow's box are drawn with the first, which samples nothing.
+    std::array<ShaderProgram, 3> meshShaders_;
+    ShaderProgram& meshShader(bool shadowed) { return meshShaders_[shadowed ? size_t(shadowKind_) : 0]; }
+    void setMeshUniforms(ShaderProgram& program, const SceneView& view);
+    int shadowKind_ = 0;
+    ShaderProgram depthShader_, skyShader_, waterShader_, particleShader_;
     static constexpr int kLods = 3;
     std::array<std::array<std::unique_ptr<GpuMesh>, size_t(MeshKind::Count)>, kLods> meshes_;
     unsigned instanceBuffer_ = 0;
@@ -107,6 +113,7 @@ private:
         int lod;
         uint32_t key;
         size_t first, count;
+        bool shadowed;
     };
     struct Ordered {
         uint32_t batch;

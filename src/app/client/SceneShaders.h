@@ -39,7 +39,10 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 330 core
+// Compiled once per shadow kind (SHADOW_TAPS 0, 1 or 4 is put in front): a
+// software rasterizer runs every side of a branch, so a choice made with a
+// uniform would pay for all the taps of every kind on every pixel.
+inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
@@ -53,18 +56,21 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform int uShadowMode;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uDetail;
 uniform float uDetailStrength;
 out vec4 fragColor;
 
 float shadowAt() {
-    if (uShadowMode == 0) return 1.0;
+#if SHADOW_TAPS == 0
+    return 1.0;
+#else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float bias = 0.0012;
-    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#if SHADOW_TAPS == 1
+    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+#else
     // Four taps of the hardware's filtered compare: sixteen samples' worth of softness.
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float s = 0.0;
@@ -73,6 +79,8 @@ float shadowAt() {
     s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
     s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
     return s * 0.25;
+#endif
+#endif
 }
 
 void main() {
