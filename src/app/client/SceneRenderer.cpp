@@ -97,7 +97,7 @@ SceneRenderer::~SceneRenderer() {
 
 std::optional<std::string> SceneRenderer::init() {
     for (int kind = 0; kind < 3; ++kind) {
-        std::string fragment = std::string("#version 330 core\n#define SHADOW_TAPS ") + "014"[kind] + "\n" + shaders::kMeshFragment;
+        std::string fragment = std::string("#version 330 core\n#define SHADOW_TAPS ") + "013"[kind] + "\n" + shaders::kMeshFragment;
         if (auto e = meshShaders_[size_t(kind)].build("mesh", shaders::kMeshVertex, fragment.c_str())) return e;
     }
     if (auto e = depthShader_.build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) return e;
@@ -180,7 +180,8 @@ namespace {
 void makeDepthTarget(int size, unsigned& fbo, unsigned& texture, bool compare) {
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // Floats: a software sampler compares them as they are, with no unpacking.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -197,6 +198,17 @@ void makeDepthTarget(int size, unsigned& fbo, unsigned& texture, bool compare) {
     glDrawBuffer(GL_NONE);
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+}
+
+// Beyond this many metres a shadow texel is about a pixel or two wide, and one
+// filtered compare looks the same as three.
+constexpr float kSoftReach = 30.0f;
+
+// Which mesh program draws a part: none outside the shadow's box, soft near
+// the eye when shadows are soft, else hard.
+int shadingFor(const Frustum* box, int kind, const glm::vec3& eye, const glm::vec3& centre, float radius) {
+    if (!box || !box->sees(centre, radius)) return 0;
+    return kind == 2 && glm::distance(centre, eye) - radius < kSoftReach ? 2 : 1;
 }
 
 constexpr float kDepthRange = 150.0f;  // metres along the light either side of the focus
@@ -379,20 +391,20 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
         }
         float d = glm::distance(glm::vec3(it.world[3]), eye);
         int lod = casters ? kLods - 1 : lodFor(d, partRadius(it.world));
-        // Those the shadow's box reaches first, each group by mesh, nearest first.
-        uint32_t unshadowed = shadowBox && shadowBox->sees(it.world) ? 0 : kLods * int(MeshKind::Count);
-        order_.push_back({unshadowed + uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
+        // Softest first, each group by mesh, nearest first.
+        int shading = casters ? 0 : shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, eye, glm::vec3(it.world[3]), partRadius(it.world));
+        uint32_t group = uint32_t(2 - shading) * uint32_t(kLods * int(MeshKind::Count));
+        order_.push_back({group + uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
     }
     std::sort(order_.begin(), order_.end(), [](const Ordered& a, const Ordered& b) {
         return a.batch != b.batch ? a.batch < b.batch : a.distance < b.distance;
     });
     for (size_t i = 0; i < order_.size(); ++i) {
         const DrawItem& it = view.items[order_[i].item];
-        uint32_t key = order_[i].batch;
-        bool shadowed = shadowBox && key < uint32_t(kLods * int(MeshKind::Count));
+        uint32_t key = order_[i].batch, perGroup = uint32_t(kLods * int(MeshKind::Count));
         if (batches_.empty() || batches_.back().key != key)
-            batches_.push_back({it.mesh, int(key % uint32_t(kLods * int(MeshKind::Count))) / int(MeshKind::Count), key,
-                                instances_.size(), 0, shadowed});
+            batches_.push_back({it.mesh, int(key % perGroup) / int(MeshKind::Count), key, instances_.size(), 0,
+                                2 - int(key / perGroup)});
         instances_.push_back(InstanceData::make(it.world, it.color, it.emissive));
         ++batches_.back().count;
     }
@@ -457,7 +469,7 @@ void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
     uploadBatches(view, transparent ? Pass::Transparent : Pass::Opaque, viewProj_);
     const ShaderProgram* current = nullptr;
     for (const Batch& b : batches_) {
-        if (ShaderProgram& program = meshShader(b.shadowed); &program != current) {
+        if (ShaderProgram& program = meshShaders_[size_t(b.shading)]; &program != current) {
             program.use();
             current = &program;
         }
@@ -512,7 +524,7 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
             float d = std::max(0.0f, glm::distance(at, view.camera.position) - r);
             size_t lod = shadows ? 1 : (d < 60 ? 0 : d < 160 ? 1 : 2);
             if (!shadows) {
-                ShaderProgram& program = meshShader(shadowBox && shadowBox->sees(at, r));
+                ShaderProgram& program = meshShaders_[size_t(shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, view.camera.position, at, r))];
                 if (&program != current) {
                     program.use();
                     current = &program;
@@ -652,8 +664,7 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     // Meshes wind counter-clockwise in right-handed terms; the left-handed view mirrors them.
     glFrontFace(GL_CW);
     shadowKind_ = shadowSize_ ? std::clamp(view.shadows, 1, 2) : 0;
-    setMeshUniforms(meshShaders_[0], view);
-    if (shadowKind_) setMeshUniforms(meshShaders_[size_t(shadowKind_)], view);
+    for (int kind = 0; kind <= shadowKind_; ++kind) setMeshUniforms(meshShaders_[size_t(kind)], view);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE1);

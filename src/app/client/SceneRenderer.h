@@ -59,9 +59,9 @@ private:
     void placeShadowBox(const SceneView& view);
 
     // The lit mesh program per shadow kind (none, hard, soft). Parts outside
-    // the shadow's box are drawn with the first, which samples nothing.
+    // the shadow's box are drawn with the first, which samples nothing, and
+    // soft shadows soften only what is near enough for it to show.
     std::array<ShaderProgram, 3> meshShaders_;
-    ShaderProgram& meshShader(bool shadowed) { return meshShaders_[shadowed ? size_t(shadowKind_) : 0]; }
     void setMeshUniforms(ShaderProgram& program, const SceneView& view);
     int shadowKind_ = 0;
     ShaderProgram depthShader_, skyShader_, waterShader_, particleShader_;
@@ -113,7 +113,7 @@ private:
         int lod;
         uint32_t key;
         size_t first, count;
-        bool shadowed;
+        int shading;  // which of meshShaders_
     };
     struct Ordered {
         uint32_t batch;

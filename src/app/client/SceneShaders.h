@@ -39,7 +39,7 @@ void main() {
 }
 )";
 
-// Compiled once per shadow kind (SHADOW_TAPS 0, 1 or 4 is put in front): a
+// Compiled once per shadow kind (SHADOW_TAPS 0, 1 or 3 is put in front): a
 // software rasterizer runs every side of a branch, so a choice made with a
 // uniform would pay for all the taps of every kind on every pixel.
 inline constexpr const char* kMeshFragment = R"(
@@ -71,14 +71,14 @@ float shadowAt() {
 #if SHADOW_TAPS == 1
     return texture(uShadowMap, vec3(p.xy, p.z - bias));
 #else
-    // Four taps of the hardware's filtered compare: sixteen samples' worth of softness.
+    // Three taps of the hardware's filtered compare round the point: twelve
+    // samples' worth of softness, the same in every direction.
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float s = 0.0;
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, -0.75) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, -0.75) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.75, 0.75) * texel, p.z - bias));
-    s += texture(uShadowMap, vec3(p.xy + vec2(0.75, 0.75) * texel, p.z - bias));
-    return s * 0.25;
+    float z = p.z - bias;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(0.9, 0.0) * texel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, 0.78) * texel, z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, -0.78) * texel, z));
+    return s * (1.0 / 3.0);
 #endif
 #endif
 }
