@@ -14,8 +14,10 @@ void main() {
 
 // The picture is already in the target: a pixel with no edge through it
 // leaves after five reads without writing, and a software rasterizer skips
-// the rest for whole blocks of such pixels. On an edge two reads blend along
-// it, the way the four corners' brightness leans; the threshold keeps the
+// the rest for whole blocks of such pixels. On an edge the pixel is blended
+// with its two neighbours along it, which smooths the steps of a slanted
+// edge; all from the reads already made, since a further filtered read on
+// every edge block cost more than the whole test. The threshold keeps the
 // ground's fine detail noise from counting as edges (and from being blurred).
 constexpr const char* kFragment = R"(#version 330 core
 uniform sampler2D uPicture;
@@ -23,21 +25,21 @@ uniform vec2 uTexel;
 out vec4 fragColor;
 float brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    ivec2 last = textureSize(uPicture, 0) - 1;
-    float m = brightness(texelFetch(uPicture, at, 0).rgb);
-    float a = brightness(texelFetch(uPicture, max(at - 1, ivec2(0)), 0).rgb);
-    float b = brightness(texelFetch(uPicture, clamp(at + ivec2(1, -1), ivec2(0), last), 0).rgb);
-    float c = brightness(texelFetch(uPicture, clamp(at + ivec2(-1, 1), ivec2(0), last), 0).rgb);
-    float d = brightness(texelFetch(uPicture, min(at + 1, last), 0).rgb);
-    float lo = min(m, min(min(a, b), min(c, d)));
-    float hi = max(m, max(max(a, b), max(c, d)));
-    if (hi - lo < max(0.0833, hi * 0.25)) discard;
     vec2 uv = gl_FragCoord.xy * uTexel;
-    vec2 along = vec2(-((a + b) - (c + d)), (a + c) - (b + d));
-    float damp = max((a + b + c + d) * 0.03125, 1.0 / 128.0);
-    along = clamp(along / (min(abs(along.x), abs(along.y)) + damp), vec2(-8.0), vec2(8.0)) * uTexel;
-    fragColor = vec4(0.5 * (texture(uPicture, uv - along * (1.0 / 6.0)).rgb + texture(uPicture, uv + along * (1.0 / 6.0)).rgb), 1.0);
+    vec3 m = texture(uPicture, uv).rgb;
+    vec3 w = textureOffset(uPicture, uv, ivec2(-1, 0)).rgb;
+    vec3 e = textureOffset(uPicture, uv, ivec2(1, 0)).rgb;
+    vec3 s = textureOffset(uPicture, uv, ivec2(0, -1)).rgb;
+    vec3 n = textureOffset(uPicture, uv, ivec2(0, 1)).rgb;
+    float lm = brightness(m), lw = brightness(w), le = brightness(e), ls = brightness(s), ln = brightness(n);
+    float lo = min(lm, min(min(lw, le), min(ls, ln)));
+    float hi = max(lm, max(max(lw, le), max(ls, ln)));
+    float range = hi - lo;
+    if (range < max(0.0833, hi * 0.25)) discard;
+    // Brightness changing more up and down than across: the edge runs across.
+    bool across = abs(ln - ls) >= abs(le - lw);
+    vec3 along = across ? w + e : s + n;
+    fragColor = vec4(m * 0.5 + along * 0.25, 1.0);
 }
 )";
 }  // namespace

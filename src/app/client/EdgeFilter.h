@@ -19,7 +19,7 @@ public:
     EdgeFilter& operator=(const EdgeFilter&) = delete;
 
     std::optional<std::string> init();
-    // Draws the edges of `sourceTexture` (width x height, linear filtering)
+    // Draws the edges of `sourceTexture` (width x height, nearest filtering)
     // into the bound framebuffer, which already holds the same picture.
     void apply(unsigned sourceTexture, int width, int height);
 
