@@ -66,14 +66,14 @@ Palette paletteFor(const glm::vec3& background) {
 // Soft fog that swallows the far end of a level before the far clip does.
 float fogDensity(const CameraView& c) { return 1.6f / std::max(40.0f, std::min(c.farClip, 320.0f)); }
 
-void upload2D(unsigned tex, int size, GLenum format, const void* data) {
+void upload2D(unsigned tex, int size, GLenum format, const void* data, GLint minFilter = GL_LINEAR_MIPMAP_LINEAR) {
     glBindTexture(GL_TEXTURE_2D, tex);
     GLint internal = format == GL_RED ? GL_R8 : GL_RGBA8;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, internal, size, size, 0, format, GL_UNSIGNED_BYTE, data);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glGenerateMipmap(GL_TEXTURE_2D);
 }
@@ -146,7 +146,9 @@ void SceneRenderer::ensureTextures(int limit) {
     texturesFor_ = limit;
     int n = TextureSynth::sizeFor(256, limit);
     auto noise = TextureSynth::detailNoise(n);
-    upload2D(detailTexture_, n, GL_RED, noise.data());
+    // One mip level a read: every lit pixel reads the detail, and the step
+    // between levels hides in the noise.
+    upload2D(detailTexture_, n, GL_RED, noise.data(), GL_LINEAR_MIPMAP_NEAREST);
     int w = TextureSynth::sizeFor(256, limit);
     auto ripples = TextureSynth::waterRipples(w);
     upload2D(waterTexture_, w, GL_RGBA, ripples.data());
@@ -637,6 +639,7 @@ void SceneRenderer::setMeshUniforms(ShaderProgram& program, const SceneView& vie
     program.set("uFogDensity", fogDensity(view.camera));
     program.set("uDetailStrength", 0.35f);
     program.set("uShadowMap", 1);
+    program.set("uShadowTexel", glm::vec2(1.0f / float(std::max(1, shadowSize_))));
     program.set("uDetail", 0);
 }
 

@@ -57,6 +57,7 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowTexel;
 uniform sampler2D uDetail;
 uniform float uDetailStrength;
 out vec4 fragColor;
@@ -67,17 +68,15 @@ float shadowAt() {
 #else
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float bias = 0.0012;
+    p.z -= 0.0012;  // against acne
 #if SHADOW_TAPS == 1
-    return texture(uShadowMap, vec3(p.xy, p.z - bias));
+    return texture(uShadowMap, p);
 #else
     // Three taps of the hardware's filtered compare round the point: twelve
     // samples' worth of softness, the same in every direction.
-    vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-    float z = p.z - bias;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(0.9, 0.0) * texel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, 0.78) * texel, z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, -0.78) * texel, z));
+    float s = texture(uShadowMap, vec3(p.xy + vec2(0.9, 0.0) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, 0.78) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, -0.78) * uShadowTexel, p.z));
     return s * (1.0 / 3.0);
 #endif
 #endif
@@ -145,12 +144,12 @@ void main() {
     float h = dir.y;
     vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
     vec3 color = h >= 0.0 ? sky : mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    // The glow is under one step of eight bits beyond 0.75: most of the sky skips it.
-    float sun = dot(dir, -uLightDir);
-    if (sun > 0.75) {
-        float s4 = sun * sun * sun * sun;  // the glow's sun^12 by squaring; the disc's 600 needs the pow
-        color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.2 + s4 * s4 * s4 * 0.12);
-    }
+    // The sun's disc (sun^600) and glow (sun^12) by squaring, with no branch:
+    // a software rasterizer would run both sides of one anyway.
+    float sun = max(dot(dir, -uLightDir), 0.0);
+    float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+    float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+    color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.2 + s8 * s4 * 0.12 * step(0.75, sun));
     fragColor = vec4(color, 1.0);
 }
 )";
