@@ -31,7 +31,8 @@ struct AnalyticsSdkSettings {
     // logEvent raises AnalyticsError.
     bool logEventThrows = false;
     // Headless runs: the worker's jobs run only at the frame's SDK step, which
-    // waits for them, so what they do lands at the same point on every run.
+    // waits for them and for the events written since the last step, so what
+    // they do lands at the same point on every run.
     bool settleEachFrame = false;
 };
 
