@@ -50,7 +50,7 @@ test-asan: deps
 	@cmake --build build-asan -j $(JOBS)
 	@cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-TSAN_TESTS = Analytics|AdsSdk|Ads[A-Za-z]*Test|Log|Async|Sdk
+TSAN_TESTS = Analytics|EventsWriter|AdsSdk|Ads[A-Za-z]*Test|Log|Async|Sdk
 test-tsan: deps
 	@cmake -S . -B build-tsan $(CMAKE_FLAGS) -DTRAILPARK_SANITIZE=thread -DTRAILPARK_CLIENT=OFF >/dev/null
 	@cmake --build build-tsan -j $(JOBS) --target test_platform test_analytics_sdk test_ads_sdk

@@ -113,6 +113,7 @@ TEST_F(FirebaseHandlerTest, With1024MegabytesTheSdkStartsAndEventsAreSent) {
     EXPECT_EQ(sdk->dependencyChecksStarted(), 1);
     EXPECT_TRUE(sdk->collectionEnabled());
     handler.Firebaselog("game_start");
+    ASSERT_TRUE(sdk->waitIdle());
     ASSERT_EQ(sdk->handed().size(), 1u);
     EXPECT_EQ(sdk->handed()[0].name, "game_start");
     EXPECT_TRUE(sdk->handed()[0].written);
@@ -128,6 +129,7 @@ TEST_F(FirebaseHandlerTest, AnEventSentBeforeTheSdkHasStartedReachesTheEventsFil
     startUp();
     ASSERT_TRUE(sdk->collectionEnabled());
     handler.Firebaselog("mode_btn_1");
+    ASSERT_TRUE(sdk->waitIdle());
     auto handed = sdk->handed();
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_TRUE(handed[0].written);

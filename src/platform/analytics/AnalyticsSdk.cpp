@@ -1,15 +1,8 @@
 #include "platform/analytics/AnalyticsSdk.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <nlohmann/json.hpp>
-
 #include "platform/Log.h"
 #include "platform/analytics/AnalyticsWorker.h"
+#include "platform/analytics/EventsWriter.h"
 
 namespace tp::analytics {
 namespace {
@@ -18,12 +11,9 @@ constexpr size_t kMaxHanded = 100000;
 // Events before collection is switched are few (the start of a run); a
 // collection that never comes on must not grow the hold without end.
 constexpr size_t kMaxHeld = 1000;
-
-// A run that died mid-line left a fragment when the file does not end in a newline.
-bool endsWithNewline(int fd, off_t size) {
-    char last = '\n';
-    return size == 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n';
-}
+// Settled runs wait this long at the frame's step for the events written
+// since the last one; a healthy disk takes microseconds.
+constexpr auto kWriterSettleLimit = std::chrono::seconds(1);
 }  // namespace
 
 std::atomic<AnalyticsSdk*> AnalyticsSdk::current_{nullptr};
@@ -32,6 +22,7 @@ AnalyticsSdk::AnalyticsSdk(std::filesystem::path dataDir, AnalyticsSdkSettings s
     : dataDir_(std::move(dataDir)),
       started_(std::chrono::steady_clock::now()),
       settings_(settings),
+      writer_(dataDir_.empty() ? nullptr : std::make_unique<EventsWriter>(dataDir_ / kEventsFile)),
       worker_(std::make_shared<AnalyticsWorker>()) {
     worker_->setHeld(settings.settleEachFrame);
 }
@@ -41,8 +32,7 @@ AnalyticsSdk::~AnalyticsSdk() {
     worker_->stop();
     AnalyticsSdk* self = this;
     current_.compare_exchange_strong(self, nullptr);
-    std::lock_guard lock(mutex_);
-    closeFile();
+    writer_.reset();  // writes what is queued
 }
 
 AnalyticsSdk* AnalyticsSdk::current() { return current_.load(); }
@@ -82,107 +72,53 @@ void AnalyticsSdk::setCollectionEnabled(bool enabled) {
 
 void AnalyticsSdk::logEvent(std::string_view name) {
     std::lock_guard lock(mutex_);
+    takeOutcomes();  // keeps what the writer reports from piling up
     if (settings_.logEventThrows) {
-        record(name, false);
+        record(name);
         throw AnalyticsError(kLogEventFailureText);
     }
+    double t = secondsSinceStart();
     if (!collectionSwitched_) {
         bool hold = held_.size() < kMaxHeld;
-        if (hold) held_.push_back({std::string(name), secondsSinceStart()});
-        record(name, false, hold);
+        uint64_t id = record(name, hold);
+        if (hold) held_.push_back({id, std::string(name), t});
         return;
     }
-    bool written = collection_ && writeLine(name, secondsSinceStart());
-    record(name, written);
+    uint64_t id = record(name);
+    if (collection_) send(id, name, t);
 }
 
-void AnalyticsSdk::record(std::string_view name, bool written, bool held) {
-    if (handed_.size() >= kMaxHanded) handed_.erase(handed_.begin(), handed_.begin() + kMaxHanded / 2);
-    handed_.push_back({std::string(name), written, held});
+uint64_t AnalyticsSdk::record(std::string_view name, bool held) {
+    if (handed_.size() >= kMaxHanded) {
+        handed_.erase(handed_.begin(), handed_.begin() + kMaxHanded / 2);
+        handedFront_ += kMaxHanded / 2;
+    }
+    handed_.push_back({std::string(name), false, held});
+    return handedFront_ + handed_.size() - 1;
 }
 
-// The held events are the last entries marked held in the record, in the
-// same order (older ones may have been trimmed from the record's front).
+// Marked written once the writer reports the line appended.
+void AnalyticsSdk::send(uint64_t id, std::string_view name, double t) {
+    if (writer_) writer_->push(id, std::string(name), t);
+}
+
 void AnalyticsSdk::writeHeld() {
-    std::vector<bool> written;
-    written.reserve(held_.size());
-    for (auto& e : held_) written.push_back(writeLine(e.name, e.t));
-    size_t i = written.size();
-    for (auto it = handed_.rbegin(); it != handed_.rend() && i > 0; ++it)
-        if (it->held) it->written = written[--i];
+    for (auto& e : held_) send(e.id, e.name, e.t);
+}
+
+void AnalyticsSdk::takeOutcomes() {
+    if (!writer_) return;
+    for (auto& o : writer_->takeOutcomes())
+        if (o.id >= handedFront_ && o.id - handedFront_ < handed_.size()) handed_[o.id - handedFront_].written = o.written;
 }
 
 double AnalyticsSdk::secondsSinceStart() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
-bool AnalyticsSdk::writeLine(std::string_view name, double t) {
-    if (!file_ && !openFile()) return false;
-    // Names are scene data: escape them, and never let bad UTF-8 throw here.
-    std::string quoted =
-        nlohmann::json(std::string(name)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    char head[64];
-    std::snprintf(head, sizeof head, "{\"seq\":%llu,\"t\":%.3f,\"name\":", static_cast<unsigned long long>(seq_ + 1), t);
-    std::string line = head + quoted + "}\n";
-    // One write and a flush per line: a crash cuts at most this line.
-    bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
-    if (!ok) {
-        if (!writeFailed_)
-            Log::warning("Analytics SDK: could not write " + eventsPath().string() + ": " + std::strerror(errno));
-        writeFailed_ = true;
-        closeFile();  // reopened on the next event
-        return false;
-    }
-    writeFailed_ = false;
-    ++seq_;
-    return true;
-}
-
-// The sink must be a plain file of our own: a FIFO or a device would block
-// the open (under the mutex the main thread logs through) or swallow events,
-// and a link would append them anywhere. Such a sink is refused once per run.
-bool AnalyticsSdk::openFile() {
-    if (dataDir_.empty() || sinkRefused_) return false;
-    auto path = eventsPath();
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir_, ec);
-    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    struct stat st {};
-    std::string refusal;
-    if (fd < 0 && errno == ELOOP) refusal = "it is a symbolic link";
-    else if (fd < 0 && errno == EISDIR) refusal = "it is not a regular file";
-    else if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) refusal = "it is not a regular file";
-    if (!refusal.empty()) {
-        if (fd >= 0) ::close(fd);
-        Log::warning("Analytics SDK: not writing events to " + path.string() + ": " + refusal);
-        sinkRefused_ = true;
-        return false;
-    }
-    if (fd < 0) {
-        if (!writeFailed_) Log::warning("Analytics SDK: could not open " + path.string() + ": " + std::strerror(errno));
-        writeFailed_ = true;
-        return false;
-    }
-    bool needsNewline = !endsWithNewline(fd, st.st_size);
-    file_ = fdopen(fd, "ab");
-    if (!file_) {
-        ::close(fd);
-        return false;
-    }
-    if (needsNewline && (std::fputc('\n', file_) == EOF || std::fflush(file_) != 0)) {
-        closeFile();
-        return false;
-    }
-    return true;
-}
-
-void AnalyticsSdk::closeFile() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
-}
-
-std::vector<AnalyticsSdk::HandedEvent> AnalyticsSdk::handed() const {
+std::vector<AnalyticsSdk::HandedEvent> AnalyticsSdk::handed() {
     std::lock_guard lock(mutex_);
+    takeOutcomes();
     return handed_;
 }
 
@@ -195,6 +131,7 @@ bool AnalyticsSdk::wasHanded(std::string_view name) const {
 
 void AnalyticsSdk::clearHanded() {
     std::lock_guard lock(mutex_);
+    handedFront_ += handed_.size();
     handed_.clear();
 }
 
@@ -226,10 +163,31 @@ void AnalyticsSdk::pumpEvents(Runtime&) {
     // A check that hangs must not hang the game with it.
     if (!worker_->runHeld(std::chrono::seconds(10)))
         Log::warning("Analytics SDK: the held work did not finish within 10 s; the frame goes on without it");
+    settleWriter();
+}
+
+void AnalyticsSdk::settleWriter() {
+    if (!writer_) return;
+    if (writerBehind_) {
+        writerBehind_ = !writer_->waitIdle(std::chrono::milliseconds(0));
+        return;
+    }
+    if (writer_->waitIdle(kWriterSettleLimit)) return;
+    writerBehind_ = true;
+    if (!warnedBehind_)
+        Log::warning("Analytics SDK: the events file took over 1 s to write; frames go on without waiting for it");
+    warnedBehind_ = true;
 }
 
 std::filesystem::path AnalyticsSdk::eventsPath() const { return dataDir_.empty() ? std::filesystem::path{} : dataDir_ / kEventsFile; }
 
-bool AnalyticsSdk::waitIdle(std::chrono::milliseconds timeout) { return worker_->waitIdle(timeout); }
+// The worker first: its continuations may send held events.
+bool AnalyticsSdk::waitIdle(std::chrono::milliseconds timeout) {
+    return worker_->waitIdle(timeout) && (!writer_ || writer_->waitIdle(timeout));
+}
+
+void AnalyticsSdk::setBeforeAppend(std::function<void()> hook) {
+    if (writer_) writer_->setBeforeAppend(std::move(hook));
+}
 
 }  // namespace tp::analytics

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +17,7 @@
 namespace tp::analytics {
 
 class AnalyticsWorker;
+class EventsWriter;
 
 // How the simulated SDK behaves; the failure switches exist so the game's
 // error paths can be driven from tests and scenarios.
@@ -30,7 +31,8 @@ struct AnalyticsSdkSettings {
     // logEvent raises AnalyticsError.
     bool logEventThrows = false;
     // Headless runs: the worker's jobs run only at the frame's SDK step, which
-    // waits for them, so what they do lands at the same point on every run.
+    // waits for them and for the events written since the last step, so what
+    // they do lands at the same point on every run.
     bool settleEachFrame = false;
 };
 
@@ -40,12 +42,13 @@ struct AnalyticsApp {
 };
 
 // The simulated analytics SDK, owned by the runtime (an engine system).
-// Events go to <dataDir>/events.jsonl, one JSON object a line:
+// Events go to <dataDir>/events.jsonl, one JSON object a line (EventsWriter):
 //   {"seq":N,"t":SECONDS,"name":"..."}
 // seq counts the lines this SDK instance wrote, from 1 (a new run starts at 1
 // again); t is real time from the SDK's creation to the moment the event was
-// handed over. Each line is written and flushed whole, so a crash loses at
-// most the line being written.
+// handed over. The lines are appended on a thread of their own, in order, so
+// logging an event never waits on the disk; the SDK's destruction writes what
+// is still queued.
 //
 // Thread-safe: the dependency check's continuation runs on the SDK's worker
 // thread and may call back into the SDK while the main thread logs events.
@@ -80,13 +83,14 @@ public:
     void logEvent(std::string_view name);
 
     // Every event the SDK was handed, in order, and whether it reached the
-    // file; a held event reads not written until collection comes on.
+    // file; an event reads not written while it is held or on its way there
+    // (waitIdle waits for the way).
     struct HandedEvent {
         std::string name;
         bool written = false;
         bool held = false;
     };
-    std::vector<HandedEvent> handed() const;
+    std::vector<HandedEvent> handed();
     bool wasHanded(std::string_view name) const;
     void clearHanded();
 
@@ -96,21 +100,28 @@ public:
     void setSettings(const AnalyticsSdkSettings& settings);
     std::filesystem::path eventsPath() const;
 
-    // Tests and tools only: waits for the worker to run out of work. The game
-    // never waits on the SDK, except in a settled run (below).
+    // Tests and tools only: waits for the worker to run out of work and for
+    // the events handed so far to be tried on the file. The game never waits
+    // on the SDK, except in a settled run (below).
     bool waitIdle(std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
-    // With settleEachFrame, runs the work held since the last frame.
+    // Tests only: runs on the events writer's thread before each append.
+    void setBeforeAppend(std::function<void()> hook);
+
+    // With settleEachFrame, runs the work held since the last frame and lets
+    // the events written meanwhile land, so both reach the game at this step
+    // on every run; a disk that takes over a second is no longer waited for
+    // until it has caught up.
     void pumpEvents(Runtime&) override;
 
 private:
     void runCheck(const DependencyTask& task);
-    void record(std::string_view name, bool written, bool held = false);
+    uint64_t record(std::string_view name, bool held = false);
+    void send(uint64_t id, std::string_view name, double t);
     void writeHeld();
+    void takeOutcomes();
+    void settleWriter();
     double secondsSinceStart() const;
-    bool writeLine(std::string_view name, double t);
-    bool openFile();
-    void closeFile();
 
     static std::atomic<AnalyticsSdk*> current_;
 
@@ -123,16 +134,19 @@ private:
     bool collection_ = false;
     bool collectionSwitched_ = false;
     struct HeldEvent {
+        uint64_t id = 0;
         std::string name;
         double t = 0;
     };
     std::vector<HeldEvent> held_;
     int checks_ = 0;
-    uint64_t seq_ = 0;
-    std::FILE* file_ = nullptr;
-    bool writeFailed_ = false;  // one warning per run of failures
-    bool sinkRefused_ = false;  // not a regular file: no more tries this run
     std::vector<HandedEvent> handed_;
+    uint64_t handedFront_ = 0;  // id of handed_.front(); ids count every event handed
+    bool writerBehind_ = false;  // settled runs: the frame's step stopped waiting for it
+    bool warnedBehind_ = false;
+
+    // Null without a data dir.
+    std::unique_ptr<EventsWriter> writer_;
 
     // Last: created after and stopped before everything it may touch.
     std::shared_ptr<AnalyticsWorker> worker_;

@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/analytics/StuckDisk.h"
 #include "platform/analytics/TempDir.h"
 
 using namespace tp::analytics;
@@ -64,6 +65,7 @@ TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
     sdk.logEvent("md_1_start_level_1");
     sdk.setCollectionEnabled(true);
 
+    ASSERT_TRUE(sdk.waitIdle());
     EXPECT_EQ(names(sdk.eventsPath()), (std::vector<std::string>{"open_first", "mode_btn_1"}));
     auto handed = sdk.handed();
     ASSERT_EQ(handed.size(), 3u);
@@ -83,6 +85,7 @@ TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOff
         std::this_thread::sleep_for(30ms);
         sdk.setCollectionEnabled(true);
         sdk.logEvent("mode_btn_1");
+        ASSERT_TRUE(sdk.waitIdle());
         auto all = events(sdk.eventsPath());
         ASSERT_EQ(all.size(), 2u);
         EXPECT_EQ(all[0]["seq"], 1);
@@ -96,6 +99,7 @@ TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOff
     sdk.setCollectionEnabled(false);
     sdk.setCollectionEnabled(true);
     sdk.logEvent("mode_btn_1");
+    ASSERT_TRUE(sdk.waitIdle());
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
     EXPECT_FALSE(sdk.handed()[0].written);
     EXPECT_FALSE(sdk.handed()[0].held);
@@ -111,6 +115,7 @@ TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
     });
     ASSERT_EQ(enabled.get_future().wait_for(5s), std::future_status::ready);
     sdk.logEvent("game_start");
+    ASSERT_TRUE(sdk.waitIdle());
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"game_start"});
 }
 
@@ -166,6 +171,7 @@ TEST_F(AnalyticsSdkTest, InjectedLogEventFailureThrowsAndWritesNothing) {
     settings.logEventThrows = false;
     sdk.setSettings(settings);
     sdk.logEvent("mode_btn_1");
+    ASSERT_TRUE(sdk.waitIdle());
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"mode_btn_1"});
 }
 
@@ -184,6 +190,7 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
         sdk.setCollectionEnabled(true);
         sdk.logEvent("game_start");
         sdk.logEvent("mode_btn_1");
+        ASSERT_TRUE(sdk.waitIdle());
         auto handed = sdk.handed();
         ASSERT_EQ(handed.size(), 2u);
         EXPECT_FALSE(handed[0].written);
@@ -227,6 +234,7 @@ TEST_F(AnalyticsSdkTest, ASinkThatIsNotARegularFileIsRefusedWithOneWarning) {
             logged.wait();
             close(reader);
         }
+        ASSERT_TRUE(sdk.waitIdle());
         for (auto& e : sdk.handed()) EXPECT_FALSE(e.written) << e.name;
         int warnings = 0;
         for (auto& l : tp::Log::lines()) warnings += l.level == tp::LogLevel::Warning;
@@ -248,6 +256,7 @@ TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
     a.join();
     b.join();
 
+    ASSERT_TRUE(sdk.waitIdle());
     auto all = events(sdk.eventsPath());
     ASSERT_EQ(all.size(), 2u * kPerThread);
     std::map<char, int> perTag;
@@ -259,6 +268,76 @@ TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
     }
     EXPECT_EQ(perTag['a'], kPerThread);
     EXPECT_EQ(perTag['b'], kPerThread);
+}
+
+// The game logs on its main thread: a disk that takes nothing must not hold it
+// up, and what it was handed meanwhile still lands, in order.
+TEST_F(AnalyticsSdkTest, LogEventReturnsWhileTheEventsFileIsStuckAndItsLinesLandInOrderAfter) {
+    AnalyticsSdk sdk(dir.path());
+    StuckDisk disk;
+    sdk.setBeforeAppend(disk.hook());
+    sdk.setCollectionEnabled(true);
+    const std::vector<std::string> sent{"game_start", "mode_btn_1", "md_1_start_level_1"};
+    auto logged = std::async(std::launch::async, [&] {
+        for (auto& name : sent) sdk.logEvent(name);
+    });
+    if (logged.wait_for(5s) != std::future_status::ready) {
+        ADD_FAILURE() << "logEvent waits on the events file";
+        disk.unstick();
+    }
+    logged.wait();
+    ASSERT_TRUE(disk.waitForAppend(1));
+    EXPECT_FALSE(sdk.waitIdle(20ms));
+    for (auto& e : sdk.handed()) EXPECT_FALSE(e.written) << e.name;
+    EXPECT_EQ(readWhole(sdk.eventsPath()), "");
+
+    disk.unstick();
+    ASSERT_TRUE(sdk.waitIdle());
+    auto all = events(sdk.eventsPath());
+    ASSERT_EQ(all.size(), sent.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i]["seq"], i + 1);
+        EXPECT_EQ(all[i]["name"], sent[i]);
+    }
+    for (auto& e : sdk.handed()) EXPECT_TRUE(e.written) << e.name;
+}
+
+// Headless runs: appends land at the frame's SDK step like the worker's jobs,
+// so every run sees the same; a stuck disk holds up one step, by a second.
+TEST_F(AnalyticsSdkTest, TheSettledStepWaitsForAppendsButNotForAStuckDisk) {
+    AnalyticsSdkSettings settings;
+    settings.settleEachFrame = true;
+    AnalyticsSdk sdk(dir.path(), settings);
+    tp::Runtime rt(tp::Runtime::Config{});
+    sdk.setCollectionEnabled(true);
+    sdk.logEvent("game_start");
+    sdk.pumpEvents(rt);
+    EXPECT_TRUE(sdk.handed().back().written) << "the step did not wait for the append";
+
+    StuckDisk disk;
+    sdk.setBeforeAppend(disk.hook());
+    sdk.logEvent("mode_btn_1");
+    auto steps = std::async(std::launch::async, [&] {
+        for (int i = 0; i < 5; ++i) sdk.pumpEvents(rt);
+    });
+    if (steps.wait_for(4s) != std::future_status::ready) {
+        ADD_FAILURE() << "every step waits on the stuck disk";
+        disk.unstick();
+    }
+    steps.wait();
+    int warnings = 0;
+    for (auto& l : tp::Log::lines()) warnings += l.text.find("took over 1 s to write") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(sdk.handed().back().written);
+
+    // Caught up, it is waited for again.
+    disk.unstick();
+    ASSERT_TRUE(sdk.waitIdle());
+    sdk.pumpEvents(rt);
+    sdk.logEvent("md_1_start_level_1");
+    sdk.pumpEvents(rt);
+    EXPECT_TRUE(sdk.handed().back().written);
+    EXPECT_EQ(names(sdk.eventsPath()), (std::vector<std::string>{"game_start", "mode_btn_1", "md_1_start_level_1"}));
 }
 
 TEST_F(AnalyticsSdkTest, CurrentIsClearedWhenThatSdkIsDestroyed) {
