@@ -103,7 +103,9 @@ void RenderTarget::bindResolvedForDrawing() const {
 void RenderTarget::presentToWindow(int ww, int wh) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    // Pixel for pixel a nearest blit is a plain copy; a software driver filters a linear one.
+    GLenum filter = ww == width_ && wh == height_ ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
