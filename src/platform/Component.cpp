@@ -31,7 +31,10 @@ Runtime& Component::runtime() const { return object_->runtime(); }
 
 const TypeInfo* Component::typeInfo() const {
     // Types are registered before use and never removed; an unregistered one is asked again.
-    if (!typeInfo_) typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+    if (!typeInfo_) {
+        typeInfo_ = TypeRegistry::instance().find(std::type_index(typeid(*this)));
+        if (typeInfo_) typeSlot_ = typeInfo_->slot;
+    }
     return typeInfo_;
 }
 

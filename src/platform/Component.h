@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,11 @@ public:
     Transform& transform() const;
     Runtime& runtime() const;
     const TypeInfo* typeInfo() const;
+    // The registered type's number (from 1), 0 for a type never registered.
+    uint32_t typeSlot() const {
+        if (!typeSlot_) typeInfo();
+        return typeSlot_;
+    }
     std::string_view typeName() const;
 
     template <class T>
@@ -88,6 +94,7 @@ private:
     bool objectActive_ = false;   // mirror of the object's shownInTree
     // The registry's entry, looked up once: the frame loop asks for it whenever the scene changes.
     mutable const TypeInfo* typeInfo_ = nullptr;
+    mutable uint32_t typeSlot_ = 0;
 };
 
 }  // namespace tp

@@ -519,34 +519,6 @@ void Runtime::keepAcrossLoads(Object& object) {
 
 // ---- lookup -----------------------------------------------------------------
 
-void Runtime::forEachObject(const std::function<void(Object&)>& fn) const {
-    std::function<void(Object&)> walk = [&](Object& o) {
-        if (o.destroyPending_ && !o.inWorld_) return;
-        fn(o);
-        for (auto& c : o.children_) walk(*c);
-    };
-    for (auto& r : active_.roots) walk(*r);
-    for (auto& r : persistent_.roots) walk(*r);
-}
-
-void Runtime::forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const {
-    std::function<bool(Object&)> walk = [&](Object& o) {
-        if (!o.inWorld_) return false;
-        if (includeInactive || o.shownInTree_) {
-            for (auto& c : o.components_)
-                if (!c->destroyed_ && (includeInactive || c->enabled_))
-                    if (fn(*c)) return true;
-        }
-        for (auto& ch : o.children_)
-            if (walk(*ch)) return true;
-        return false;
-    };
-    for (auto& r : active_.roots)
-        if (walk(*r)) return;
-    for (auto& r : persistent_.roots)
-        if (walk(*r)) return;
-}
-
 Object* Runtime::findPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view head = path.substr(0, slash);

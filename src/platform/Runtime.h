@@ -107,24 +107,30 @@ public:
     template <class T>
     T* findFirst(bool includeInactive = false) const {
         T* found = nullptr;
-        forEachComponent(includeInactive, [&](Component& c) {
-            if (!found) found = dynamic_cast<T*>(&c);
-            return found != nullptr;
-        });
+        forEachComponent(includeInactive, [&](Component& c) { return (found = componentAs<T>(c)) != nullptr; });
         return found;
     }
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const {
         std::vector<T*> out;
         forEachComponent(includeInactive, [&](Component& c) {
-            if (auto* t = dynamic_cast<T*>(&c)) out.push_back(t);
+            if (auto* t = componentAs<T>(c)) out.push_back(t);
             return false;
         });
         return out;
     }
     // Visits live components in scene order; stop by returning true.
-    void forEachComponent(bool includeInactive, const std::function<bool(Component&)>& fn) const;
-    void forEachObject(const std::function<void(Object&)>& fn) const;
+    template <class Fn>
+    void forEachComponent(bool includeInactive, Fn&& fn) const {
+        for (const Scene* s : {&active_, &persistent_})
+            for (auto& r : s->roots)
+                if (visitComponents(*r, includeInactive, fn)) return;
+    }
+    template <class Fn>
+    void forEachObject(Fn&& fn) const {
+        for (const Scene* s : {&active_, &persistent_})
+            for (auto& r : s->roots) visitObjects(*r, fn);
+    }
     Object* findPath(std::string_view path) const;
     Object* findByName(std::string_view name) const;
 
@@ -195,6 +201,38 @@ private:
         std::weak_ptr<Object> object;
         double due;
     };
+
+    template <class Fn>
+    static bool visitComponents(Object& o, bool includeInactive, Fn& fn) {
+        if (!o.inWorld_) return false;
+        if (includeInactive || o.shownInTree_) {
+            for (auto& c : o.components_)
+                if (!c->destroyed_ && (includeInactive || c->enabled_))
+                    if (fn(*c)) return true;
+        }
+        for (auto& ch : o.children_)
+            if (visitComponents(*ch, includeInactive, fn)) return true;
+        return false;
+    }
+    template <class Fn>
+    static void visitObjects(Object& o, Fn& fn) {
+        if (o.destroyPending_ && !o.inWorld_) return;
+        fn(o);
+        for (auto& c : o.children_) visitObjects(*c, fn);
+    }
+    // The component as a T, or null. Whether its type is a T is asked of
+    // dynamic_cast once per registered type: a failing cast compares type
+    // names all the way up the hierarchy, and lookups try every component.
+    template <class T>
+    static T* componentAs(Component& c) {
+        uint32_t slot = c.typeSlot();
+        if (slot == 0) return dynamic_cast<T*>(&c);
+        thread_local std::vector<int8_t> known;  // by slot: 0 not asked yet, 1 a T, -1 not
+        if (slot >= known.size()) known.resize(slot + 1, 0);
+        int8_t& k = known[slot];
+        if (k == 0) k = dynamic_cast<T*>(&c) ? 1 : -1;
+        return k > 0 ? dynamic_cast<T*>(&c) : nullptr;
+    }
 
     void advanceTime();
     void runStarts();

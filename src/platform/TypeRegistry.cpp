@@ -31,6 +31,7 @@ TypeRegistry& TypeRegistry::instance() {
 TypeInfo& TypeRegistry::insert(std::type_index type, std::string name) {
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
+    info->slot = ++slots_;
     TypeInfo* raw = info.get();
     if (byName_.count(name)) {
         // Two types under one name: scene data keeps the first; the second is

@@ -77,6 +77,7 @@ struct MethodInfo {
 
 struct TypeInfo {
     std::string name;
+    uint32_t slot = 0;  // from 1, in order of registration
     bool isComponent = false;
     std::function<std::shared_ptr<Component>()> create;
     std::function<bool(const Component&)> isInstance;
@@ -114,6 +115,7 @@ private:
     std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
     std::map<std::type_index, TypeInfo*> byType_;
     std::vector<std::unique_ptr<TypeInfo>> unnamed_;
+    uint32_t slots_ = 0;
 };
 
 // Enum names for scene data; specialise for each enum used in a field.
