@@ -593,9 +593,10 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId
     struct ClosestExcept : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;
         const btCollisionObject* skip = nullptr;
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-            if (r.m_collisionObject == skip) return m_closestHitFraction;
-            return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+        // The skipped body is left out before its shape is tested: the ray
+        // starts inside it (a vehicle looking out), where that test is dear.
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != skip && ClosestRayResultCallback::needsCollision(proxy);
         }
     };
     ClosestExcept cb(toBt(from), toBt(to));
