@@ -159,13 +159,6 @@ void addShapeNumbers(Fingerprint& f, const Collider& c) {
     }
 }
 
-std::vector<std::shared_ptr<Collider>> collidersOn(const Object& o) {
-    std::vector<std::shared_ptr<Collider>> out;
-    for (auto& c : o.components())
-        if (auto col = std::dynamic_pointer_cast<Collider>(c); col && usable(*col)) out.push_back(std::move(col));
-    return out;
-}
-
 bool shown(const Object& o) { return o.shownInTree() && !o.destroyPending() && !o.isTemplate; }
 
 void warnOnce(std::vector<const void*>& warned, const void* key, const std::string& message) {
@@ -418,44 +411,85 @@ void PhysicsSystem::collectObject(Object& o) {
     want(w);
 }
 
+namespace {
+
+// The solid colliders of a body's object and its children down to the next
+// Body, in order, into the fingerprint and (when asked) the pieces.
+template <class Piece>
+size_t gatherSolids(Object& g, Object& o, Fingerprint& f, std::vector<Piece>* pieces, std::vector<const void*>& warned) {
+    if (!shown(g)) return 0;
+    if (&g != &o && g.findComponent<Body>()) return 0;
+    size_t n = 0;
+    Placement p = placementIn(g, o);
+    for (auto& comp : g.components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (!c || !usable(*c) || c->isTrigger) continue;
+        if (isMesh(*c)) {
+            warnOnce(warned, c, g.path() + ": a MeshCollider under a Body is left out; meshes are static ground");
+            continue;
+        }
+        if (pieces) pieces->push_back({std::static_pointer_cast<Collider>(comp), p});
+        ++n;
+        addShapeNumbers(f, *c);
+        f.add(p.position);
+        f.add(p.rotation);
+        f.add(p.scale);
+    }
+    for (auto& child : g.children()) n += gatherSolids(*child, o, f, pieces, warned);
+    return n;
+}
+
+}  // namespace
+
 void PhysicsSystem::collectDynamic(Object& o, Body& rb) {
+    auto bodyNumbers = [&] {
+        Fingerprint f;
+        f.add(rb.mass);
+        f.add(uint64_t(rb.gravity));
+        f.add(rb.drag);
+        f.add(rb.angularDrag);
+        return f;
+    };
+    // Most steps nothing changed: the fingerprint alone says so, without
+    // taking a shared pointer to anything.
+    Fingerprint quick = bodyNumbers();
+    if (gatherSolids<Wanted::Piece>(o, o, quick, nullptr, warned_) == 0) return;  // nothing to collide with: it stays where it is put
+    if (current(&rb, Kind::Dynamic, quick.h, o)) return;
     Wanted w;
     w.kind = Kind::Dynamic;
     w.key = &rb;
     w.rigidbody = std::static_pointer_cast<Body>(rb.shared_from_this());
     w.owner = w.rigidbody;
     w.object = o.shared_from_this();
-    Fingerprint f;
-    f.add(rb.mass);
-    f.add(uint64_t(rb.gravity));
-    f.add(rb.drag);
-    f.add(rb.angularDrag);
-    // The solid colliders down to the next Body.
-    std::function<void(Object&)> gather = [&](Object& g) {
-        if (!shown(g)) return;
-        if (&g != &o && g.findComponent<Body>()) return;
-        Placement p = placementIn(g, o);
-        for (auto& c : collidersOn(g)) {
-            if (c->isTrigger) continue;
-            if (isMesh(*c)) {
-                warnOnce(warned_, c.get(), g.path() + ": a MeshCollider under a Body is left out; meshes are static ground");
-                continue;
-            }
-            w.pieces.push_back({c, p});
-            addShapeNumbers(f, *c);
-            f.add(p.position);
-            f.add(p.rotation);
-            f.add(p.scale);
-        }
-        for (auto& child : g.children()) gather(*child);
-    };
-    gather(o);
-    if (w.pieces.empty()) return;  // nothing to collide with: the object stays where it is put
+    Fingerprint f = bodyNumbers();
+    gatherSolids(o, o, f, &w.pieces, warned_);
     w.fingerprint = f.h;
     want(w);
 }
 
 void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
+    // The chassis stands for the vehicle's own first solid collider; the
+    // wheel proxies for the wheels' colliders.
+    Collider* chassis = nullptr;
+    for (auto& comp : o.components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && usable(*c) && !c->isTrigger) {
+            chassis = c;
+            break;
+        }
+    Collider* wheels[4] = {};
+    Fingerprint f;
+    f.add(chassis);
+    for (int i = 0; i < 4; ++i) {
+        if (Object* g = vc.wheel(i); g && shown(*g))
+            if (auto* c = g->findComponent<Collider>(); c && usable(*c)) wheels[i] = c;
+        f.add(wheels[i]);
+    }
+    f.add(uint64_t(vc.tuning));
+    for (auto& o : vc.overrides) {
+        f.add(uint64_t(std::hash<std::string>()(o.field)));
+        f.add(o.value);
+    }
+    if (current(&vc, Kind::Vehicle, f.h, o)) return;
     Wanted w;
     w.kind = Kind::Vehicle;
     w.key = &vc;
@@ -463,30 +497,8 @@ void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
     w.owner = w.controller;
     w.rigidbody = std::static_pointer_cast<Body>(rb.shared_from_this());
     w.object = o.shared_from_this();
-    // The chassis stands for the vehicle's own first solid collider; the
-    // wheel proxies for the wheels' colliders.
-    std::shared_ptr<Collider> chassis;
-    for (auto& c : collidersOn(o))
-        if (!c->isTrigger) {
-            chassis = c;
-            break;
-        }
-    w.pieces.push_back({chassis, {}});
-    Fingerprint f;
-    f.add(chassis.get());
-    for (int i = 0; i < 4; ++i) {
-        std::shared_ptr<Collider> wheel;
-        if (Object* g = vc.wheel(i); g && shown(*g))
-            if (auto* c = g->findComponent<Collider>(); c && usable(*c))
-                wheel = std::static_pointer_cast<Collider>(c->shared_from_this());
-        f.add(wheel.get());
-        w.pieces.push_back({wheel, {}});
-    }
-    f.add(uint64_t(vc.tuning));
-    for (auto& o : vc.overrides) {
-        f.add(uint64_t(std::hash<std::string>()(o.field)));
-        f.add(o.value);
-    }
+    w.pieces.push_back({held(chassis), {}});
+    for (Collider* wheel : wheels) w.pieces.push_back({held(wheel), {}});
     w.fingerprint = f.h;
     want(w);
 }
