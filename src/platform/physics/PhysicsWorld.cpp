@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletRay.h"
 #include "platform/physics/RaycastVehicle.h"
 
 namespace tp {
@@ -590,7 +591,7 @@ void PhysicsWorld::setTag(BodyId id, std::string tag) {
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to) const { return raycast(from, to, BodyId{}); }
 
 std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId ignore) const {
-    struct ClosestExcept : btCollisionWorld::ClosestRayResultCallback {
+    struct ClosestExcept final : btCollisionWorld::ClosestRayResultCallback {
         using ClosestRayResultCallback::ClosestRayResultCallback;
         const btCollisionObject* skip = nullptr;
         // The skipped body is left out before its shape is tested: the ray
@@ -604,7 +605,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId
     cb.m_collisionFilterGroup = kSolidRayGroup;
     cb.m_collisionFilterMask = kSolidRayMask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    impl_->world.rayTest(toBt(from), toBt(to), cb);
+    rayTestBodies(impl_->world, toBt(from), toBt(to), cb);
     if (!cb.hasHit()) return std::nullopt;
     auto index = uint32_t(cb.m_collisionObject->getUserIndex());
     return RayHit{bodies_[index].id(index), toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld.normalized()),

@@ -8,6 +8,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/physics/BulletMath.h"
+#include "platform/physics/BulletRay.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tp {
@@ -28,7 +29,7 @@ struct GroundRaycaster : btVehicleRaycaster {
 
     GroundRaycaster(btDynamicsWorld* w, const btCollisionObject* s, int g, int m) : world(w), self(s), group(g), mask(m) {}
 
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
+    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
         Callback(const btVector3& from, const btVector3& to, const btCollisionObject* s) : ClosestRayResultCallback(from, to), self(s) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -43,7 +44,7 @@ struct GroundRaycaster : btVehicleRaycaster {
         // Bullet's default ray against a convex shape drifts by centimetres on
         // large boxes (the wheels would bob on a flat box floor); GJK does not.
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world->rayTest(from, to, cb);
+        rayTestBodies(*world, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
         if (!body || !body->hasContactResponse()) return nullptr;
