@@ -1,6 +1,7 @@
 #include "platform/physics/VehicleCamera.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/Object.h"
@@ -44,12 +45,46 @@ std::optional<float> VehicleCamera::hitUpright(const Upright& u, const Vec3& fro
     return t;
 }
 
+namespace {
+
+void addKey(std::vector<uint64_t>& key, const Vec3& v) {
+    for (int i = 0; i < 3; ++i) key.push_back(std::bit_cast<uint32_t>(v[i]));
+}
+
+}  // namespace
+
 const std::vector<VehicleCamera::Upright>& VehicleCamera::uprights() {
     if (uprightsVersion_ == runtime().structureVersion()) return uprights_;
     uprightsVersion_ = runtime().structureVersion();
+    // Everything the cylinders are made of, from the local transforms: most
+    // scene changes (a coin picked up) leave it as it was, and then so are they.
+    std::vector<uint64_t>& key = keyScratch_;
+    key.clear();
+    auto scatters = runtime().findAll<PropScatter>();
+    for (auto* scatter : scatters) {
+        key.push_back(uint64_t(reinterpret_cast<uintptr_t>(scatter)));
+        addKey(key, scatter->size);
+        for (const Object* o = &scatter->object(); o; o = o->parent()) {
+            const Transform& t = o->transform();
+            key.push_back(uint64_t(reinterpret_cast<uintptr_t>(o)));
+            addKey(key, t.localPosition);
+            addKey(key, Vec3(t.localRotation.x, t.localRotation.y, t.localRotation.z));
+            key.push_back(std::bit_cast<uint32_t>(t.localRotation.w));
+            addKey(key, t.localScale);
+        }
+        for (const auto& prop : scatter->object().children()) {
+            key.push_back(uint64_t(reinterpret_cast<uintptr_t>(prop.get())) ^ uint64_t(prop->shownInTree()));
+            if (!prop->shownInTree()) continue;
+            addKey(key, prop->transform().localPosition);
+            key.push_back(std::bit_cast<uint32_t>(prop->transform().localScale.y));
+        }
+        key.push_back(~uint64_t(0));
+    }
+    if (key == uprightsKey_) return uprights_;
+    std::swap(key, uprightsKey_);
     uprights_.clear();
     widest_ = 0;
-    for (auto* scatter : runtime().findAll<PropScatter>())
+    for (auto* scatter : scatters)
         for (const auto& prop : scatter->object().children())
             if (prop->shownInTree()) {
                 float k = prop->transform().localScale.y;

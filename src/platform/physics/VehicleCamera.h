@@ -46,6 +46,7 @@ private:
     std::vector<Upright> uprights_;
     float widest_ = 0;
     uint64_t uprightsVersion_ = ~uint64_t(0);
+    std::vector<uint64_t> uprightsKey_, keyScratch_;
 };
 
 }  // namespace tp
