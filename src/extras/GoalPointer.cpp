@@ -50,10 +50,15 @@ void GoalPointer::rescan() {
     scanned_ = rt.structureVersion();
     checkpoints_.clear();
     for (const auto& root : rt.activeScene().roots) collectTagged(*root, "Checkpoint", checkpoints_);
-    auto* point = rt.findFirst<ParkingPoint>(true);
-    parking_ = point ? point->object().ref() : tp::Ref<tp::Object>();
+    // The first parking point and every camera, in one walk of the scene.
+    ParkingPoint* point = nullptr;
     cameras_.clear();
-    for (auto* cam : rt.findAll<tp::Camera>(true)) cameras_.push_back(cam->ref<tp::Camera>());
+    rt.forEachComponent(true, [&](tp::Component& c) {
+        if (!point) point = tp::Runtime::componentAs<ParkingPoint>(c);
+        if (auto* cam = tp::Runtime::componentAs<tp::Camera>(c)) cameras_.push_back(cam->ref<tp::Camera>());
+        return false;
+    });
+    parking_ = point ? point->object().ref() : tp::Ref<tp::Object>();
 }
 
 // Checkpoints are laid out in route order; a passed one is gone.

@@ -119,6 +119,19 @@ public:
         });
         return out;
     }
+    // The component as a T, or null. Whether its type is a T is asked of
+    // dynamic_cast once per registered type: a failing cast compares type
+    // names all the way up the hierarchy, and lookups try every component.
+    template <class T>
+    static T* componentAs(Component& c) {
+        uint32_t slot = c.typeSlot();
+        if (slot == 0) return dynamic_cast<T*>(&c);
+        thread_local std::vector<int8_t> known;  // by slot: 0 not asked yet, 1 a T, -1 not
+        if (slot >= known.size()) known.resize(slot + 1, 0);
+        int8_t& k = known[slot];
+        if (k == 0) k = dynamic_cast<T*>(&c) ? 1 : -1;
+        return k > 0 ? dynamic_cast<T*>(&c) : nullptr;
+    }
     // Visits live components in scene order; stop by returning true.
     template <class Fn>
     void forEachComponent(bool includeInactive, Fn&& fn) const {
@@ -220,20 +233,6 @@ private:
         fn(o);
         for (auto& c : o.children_) visitObjects(*c, fn);
     }
-    // The component as a T, or null. Whether its type is a T is asked of
-    // dynamic_cast once per registered type: a failing cast compares type
-    // names all the way up the hierarchy, and lookups try every component.
-    template <class T>
-    static T* componentAs(Component& c) {
-        uint32_t slot = c.typeSlot();
-        if (slot == 0) return dynamic_cast<T*>(&c);
-        thread_local std::vector<int8_t> known;  // by slot: 0 not asked yet, 1 a T, -1 not
-        if (slot >= known.size()) known.resize(slot + 1, 0);
-        int8_t& k = known[slot];
-        if (k == 0) k = dynamic_cast<T*>(&c) ? 1 : -1;
-        return k > 0 ? dynamic_cast<T*>(&c) : nullptr;
-    }
-
     void advanceTime();
     void runStarts();
     void runFixedSteps();

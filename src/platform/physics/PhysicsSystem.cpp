@@ -262,6 +262,18 @@ struct PhysicsSystem::Scan {
     Terrain* terrain = nullptr;
 
     Role roleOf(const Component& c) {
+        // By the registered type's number first: no hashing on the step's path.
+        uint32_t slot = c.typeSlot();
+        if (slot < bySlot.size() && bySlot[slot] != kUnknown) return Role(bySlot[slot]);
+        Role role = roleOfType(c);
+        if (slot) {
+            if (slot >= bySlot.size()) bySlot.resize(slot + 1, kUnknown);
+            bySlot[slot] = uint8_t(role);
+        }
+        return role;
+    }
+
+    Role roleOfType(const Component& c) {
         const std::type_info* t = &typeid(c);
         if (auto it = roles.find(t); it != roles.end()) return it->second;
         Role role = Role::None;
@@ -309,6 +321,8 @@ struct PhysicsSystem::Scan {
     }
 
 private:
+    static constexpr uint8_t kUnknown = 0xFF;
+    std::vector<uint8_t> bySlot;  // slot 0 (a type never registered) stays unknown
     std::unordered_map<const std::type_info*, Role> roles;
 };
 
