@@ -5,7 +5,10 @@
 
 #include "platform/Log.h"
 #include "platform/physics/PhysicsFixtures.h"
+#include "platform/physics/BulletRay.h"
 #include "platform/physics/PhysicsWorld.h"
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <memory>
 
 namespace tp {
 namespace {
@@ -370,6 +373,53 @@ TEST(PhysicsWorldRaycastTest, HitsSolidBodiesAndPassesThroughTriggers) {
     EXPECT_NEAR(hit->point.y, 4 * std::tan(glm::radians(10.0f)), 1e-3f);
     EXPECT_NEAR(hit->normal.z, -std::sin(glm::radians(10.0f)), 1e-3f);
     EXPECT_FALSE(w.raycast({0, 20, 0}, {0, 10, 0}));
+}
+
+// The engine's rays skip the broadphase tree and test each body whose box
+// they cross: they must find exactly what the world's own ray test finds.
+TEST(PhysicsWorldRaycastTest, RayTestBodiesFindsWhatTheWorldsRayTestFinds) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](btCollisionShape* shape, btVector3 at, float mass, int group) {
+        shapes.emplace_back(shape);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(at);
+        bodies.push_back(std::make_unique<btRigidBody>(info));
+        world.addRigidBody(bodies.back().get(), group, -1);
+    };
+    add(new btStaticPlaneShape(btVector3(0.1f, 1, 0).normalized(), 0), {0, 0, 0}, 0, 2);
+    add(new btBoxShape({1, 1, 1}), {3, 1, 0}, 0, 2);
+    add(new btSphereShape(0.8f), {-2, 2, 3}, 0, 2);
+    add(new btBoxShape({0.5f, 0.5f, 0.5f}), {0, 6, -3}, 2, 1);  // falls, so its tree box moves
+    for (int i = 0; i < 8; ++i) add(new btBoxShape({1, 1, 1}), {float(i) - 4, 1, 1}, 0, 8);  // not wanted
+    for (int i = 0; i < 20; ++i) world.stepSimulation(0.02f, 0);
+    int hits = 0;
+    for (float x = -6; x <= 6; x += 0.75f)
+        for (float z = -5; z <= 5; z += 1.25f) {
+            btVector3 from(x, 9, z), to(x * 0.5f - 1, -3, z + 2);
+            btCollisionWorld::ClosestRayResultCallback tree(from, to), direct(from, to);
+            for (auto* cb : {&tree, &direct}) {
+                cb->m_collisionFilterGroup = 1;
+                cb->m_collisionFilterMask = 1 | 2;
+                cb->m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+            }
+            world.rayTest(from, to, tree);
+            rayTestBodies(world, from, to, direct);
+            ASSERT_EQ(direct.hasHit(), tree.hasHit()) << x << " " << z;
+            if (!tree.hasHit()) continue;
+            ++hits;
+            EXPECT_EQ(direct.m_collisionObject, tree.m_collisionObject) << x << " " << z;
+            EXPECT_EQ(direct.m_closestHitFraction, tree.m_closestHitFraction) << x << " " << z;
+            EXPECT_EQ(direct.m_hitPointWorld, tree.m_hitPointWorld) << x << " " << z;
+        }
+    EXPECT_GT(hits, 100);
 }
 
 TEST(PhysicsWorldDeterminismTest, TheSameInputsGiveTheSameStateHash) {
