@@ -417,7 +417,8 @@ TEST(PhysicsWorldRaycastTest, RayTestBodiesFindsWhatTheWorldsRayTestFinds) {
             ++hits;
             EXPECT_EQ(direct.m_collisionObject, tree.m_collisionObject) << x << " " << z;
             EXPECT_EQ(direct.m_closestHitFraction, tree.m_closestHitFraction) << x << " " << z;
-            EXPECT_EQ(direct.m_hitPointWorld, tree.m_hitPointWorld) << x << " " << z;
+            for (int i = 0; i < 3; ++i)  // btVector3's == compares its unset fourth float too
+                EXPECT_EQ(direct.m_hitPointWorld[i], tree.m_hitPointWorld[i]) << x << " " << z;
         }
     EXPECT_GT(hits, 100);
 }
