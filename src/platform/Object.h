@@ -10,7 +10,7 @@
 namespace tp {
 
 class Runtime;
-class Scene;
+struct Scene;
 struct ObjectSource;
 
 class Object : public std::enable_shared_from_this<Object> {
