@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ads/RewardDispatch.h"
+#include "app/RunScenarioText.h"
 #include "app/AdsCommands.h"
 #include "app/Game.h"
 #include "app/ScenarioRunner.h"
@@ -47,8 +48,6 @@ TEST_P(AdsScenario, Holds) {
     ASSERT_TRUE(in) << file;
     std::stringstream text;
     text << in.rdbuf();
-    auto parsed = app::parseScenario(file, text.str());
-    ASSERT_FALSE(parsed.error) << *parsed.error;
 
     app::GameOptions options;
     options.assetsDir = dir + "assets";
@@ -61,9 +60,8 @@ TEST_P(AdsScenario, Holds) {
         recorder->last = std::string(row.screen) + "." + row.method;
         return true;
     });
-    std::ostringstream out;
-    app::ScenarioRunner runner(game, out);
-    EXPECT_EQ(runner.run(parsed.scenario), 0) << out.str();
+    std::string out;
+    EXPECT_EQ(app::runScenarioText(game, file, text.str(), out), 0) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Ads, AdsScenario, ::testing::Values("reward_paid.scn", "reward_missing_screen.scn"),

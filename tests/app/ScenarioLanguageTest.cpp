@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/RunScenarioText.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
 #include "app/ScenarioRunner.h"
@@ -68,17 +69,11 @@ protected:
     void TearDown() override { tp::Log::setEcho(true); }
 
     int run(const std::string& text, std::string& output) {
-        auto parsed = parseScenario("case.scn", text);
-        EXPECT_FALSE(parsed.error);
         GameOptions options;
         options.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/assets";
         options.persistentStore = false;
         Game game(options);
-        std::ostringstream out;
-        ScenarioRunner runner(game, out);
-        int status = runner.run(parsed.scenario);
-        output = out.str();
-        return status;
+        return runScenarioText(game, "case.scn", text, output);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "app/RunScenarioText.h"
 #include "app/Game.h"
 #include "app/Scenario.h"
 #include "app/ScenarioRunner.h"
@@ -19,13 +20,7 @@ int runLines(const std::string& text, std::string& output) {
     o.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
     o.persistentStore = false;
     tp::app::Game game(o);
-    auto parsed = tp::app::parseScenario("numbers.scn", text);
-    EXPECT_FALSE(parsed.error);
-    std::ostringstream out;
-    ScenarioRunner runner(game, out);
-    int status = runner.run(parsed.scenario);
-    output = out.str();
-    return status;
+    return tp::app::runScenarioText(game, "numbers.scn", text, output);
 }
 
 TEST(ScenarioNumbers, ANumberBeyondTheFloatRangeIsNoValue) {

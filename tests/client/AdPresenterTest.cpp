@@ -4,6 +4,7 @@
 
 #include "OffscreenGameTest.h"
 
+#include "app/RunScenarioText.h"
 #include "app/AdCard.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
@@ -148,11 +149,8 @@ protected:
 
     void play(const std::string& text) {
         app::registerDrivingCommands();
-        auto parsed = app::parseScenario("screens.scn", text);
-        ASSERT_FALSE(parsed.error);
-        std::ostringstream out;
-        app::ScenarioRunner runner(*game, out);
-        ASSERT_EQ(runner.run(parsed.scenario), 0) << out.str();
+        std::string out;
+        ASSERT_EQ(app::runScenarioText(*game, "screens.scn", text, out), 0) << out;
     }
     // Whether the frame shows an ad view's face over most of the rect.
     bool adAt(ScreenRect r) {

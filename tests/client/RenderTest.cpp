@@ -3,6 +3,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/RunScenarioText.h"
 #include "app/ScenarioRunner.h"
 #include "app/client/FrameRenderer.h"
 #include "app/client/OffscreenCapture.h"
@@ -203,13 +204,7 @@ class ScreenshotCommandTest : public RenderTest {
 protected:
     int runScenario(const std::string& text, std::string& out) {
         registerScreenshotCommand();
-        auto parsed = app::parseScenario("shot.scn", text);
-        EXPECT_FALSE(parsed.error);
-        std::ostringstream os;
-        app::ScenarioRunner runner(*game, os);
-        int rc = runner.run(parsed.scenario);
-        out = os.str();
-        return rc;
+        return app::runScenarioText(*game, "shot.scn", text, out);
     }
 };
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/RunScenarioText.h"
 #include "app/AdsCommands.h"
 #include "app/DrivingCommands.h"
 #include "app/Game.h"
@@ -71,13 +72,7 @@ protected:
             auto at = text.find("\nstart\n");
             text.insert(at + 7, "frames 300\nclick Canvas/PrivacyPolicy/Window/Accept\n");
         }
-        auto parsed = tp::app::parseScenario(file, text);
-        EXPECT_FALSE(parsed.error) << *parsed.error;
-        std::ostringstream out;
-        tp::app::ScenarioRunner runner(game, out);
-        int status = runner.run(parsed.scenario);
-        output = out.str();
-        return status;
+        return tp::app::runScenarioText(game, file, text, output);
     }
 
     // Errors the game may log while playing with a clean store too.

@@ -41,20 +41,8 @@ bool AnalyticsWorker::sleepFor(std::chrono::milliseconds duration) {
     return !wake_.wait_for(lock, duration, [this] { return stopping_; });
 }
 
-bool AnalyticsWorker::waitIdle(std::chrono::milliseconds timeout) {
-    {
-        std::lock_guard lock(mutex_);
-        if (held_) {
-            // Nothing would ever run: let the held jobs go.
-            releasing_ = true;
-        }
-    }
-    wake_.notify_all();
-    std::unique_lock lock(mutex_);
-    bool idle = idle_.wait_for(lock, timeout, [this] { return stopping_ || (jobs_.empty() && !busy_); });
-    releasing_ = false;
-    return idle;
-}
+// Held jobs would never run while we wait: they are let go just the same.
+bool AnalyticsWorker::waitIdle(std::chrono::milliseconds timeout) { return runHeld(timeout); }
 
 void AnalyticsWorker::setHeld(bool held) {
     {
