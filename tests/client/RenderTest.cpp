@@ -5,11 +5,14 @@
 
 #include "app/RunScenarioText.h"
 #include "app/ScenarioRunner.h"
+#include "app/client/BroadDetail.h"
 #include "app/client/FrameRenderer.h"
+#include "app/client/GlApi.h"
 #include "app/client/OffscreenCapture.h"
 #include "app/client/PngFile.h"
 #include "app/client/ScreenshotCommand.h"
 #include "app/client/TextureSynth.h"
+#include "platform/Camera.h"
 #include "platform/Shape.h"
 
 namespace tp::client {
@@ -80,6 +83,29 @@ TEST_F(RenderTest, WhatIsOutOfViewIsNotDrawn) {
     const auto& stats = capture->renderer().sceneRenderer().stats();
     EXPECT_GT(stats.culled, 0u) << "terrain chunks behind the camera";
     EXPECT_GT(stats.drawCalls, 10u);
+}
+
+TEST_F(RenderTest, AFarCoinLeavesOutItsSmallPartsANearOneKeepsThem) {
+    game->runtime().system().quality.shadows = 0;
+    show("Showroom", 2);
+    auto cameras = game->runtime().findAll<Camera>(false);
+    ASSERT_FALSE(cameras.empty());
+    const Transform& eye = cameras.front()->object().transform();
+    const auto& stats = capture->renderer().sceneRenderer().stats();
+    draw();
+    size_t before = stats.instances;
+    auto& coin = game->runtime().createObject("Coin");
+    auto& shape = coin.attach<Shape>();
+    shape.kind = ShapeKind::Coin;
+    shape.size = {1, 1, 0.15f};
+    size_t drawn[2];
+    for (int far = 0; far < 2; ++far) {
+        coin.transform().localPosition = eye.position() + eye.forward() * (far ? 150.0f : 6.0f);
+        draw();
+        drawn[far] = stats.instances - before;
+    }
+    EXPECT_EQ(drawn[0], 3u) << "disc, face and rim";
+    EXPECT_EQ(drawn[1], 1u) << "the disc";
 }
 
 TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
@@ -198,6 +224,47 @@ TEST(TextureSynth, SizesFollowTheTextureLimitAndTheNoiseTiles) {
     }
     EXPECT_LE(across, inside + 8);
     EXPECT_EQ(TextureSynth::detailNoise(n), t);
+}
+
+// The broad detail moved from a texture read in the vertex shader to the CPU:
+// its texels must be the ones the driver's mip chain holds, at the same place.
+TEST_F(RenderTest, TheBroadDetailIsTheDetailTexturesMipLevelAtTheSamePlace) {
+    for (int n : {256, 64}) {
+        SCOPED_TRACE(n);
+        auto noise = TextureSynth::detailNoise(n);
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, n, n, 0, GL_RED, GL_UNSIGNED_BYTE, noise.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        int m = n >> BroadDetail::kLevel;
+        std::vector<uint8_t> level(size_t(m) * size_t(m));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, BroadDetail::kLevel, GL_RED, GL_UNSIGNED_BYTE, level.data());
+        glDeleteTextures(1, &tex);
+
+        BroadDetail broad(noise, n);
+        // The world point whose texture coordinate is the centre of texel (i, j).
+        auto centre = [&](int i, int j) {
+            glm::vec2 uv((float(i) + 0.5f) / float(m), (float(j) + 0.5f) / float(m));
+            return (uv - BroadDetail::kOffset) / BroadDetail::kRepeats;
+        };
+        int off = 0;
+        for (int j = 0; j < m; ++j)
+            for (int i = 0; i < m; ++i) {
+                glm::vec2 p = centre(i, j);
+                // Drivers round their halvings differently (llvmpipe upwards, up to
+                // three quarters of a level each time).
+                off += std::abs(broad.at(p.x, p.y) * 255.0f - float(level[size_t(j) * size_t(m) + size_t(i)])) > 3.5f;
+            }
+        EXPECT_EQ(off, 0);
+        // Halfway between two texels it is their mean; a whole repeat away, the same.
+        glm::vec2 a = centre(1, 2), b = centre(2, 2);
+        EXPECT_NEAR(broad.at((a.x + b.x) / 2, a.y), (broad.at(a.x, a.y) + broad.at(b.x, b.y)) / 2, 1e-3f);
+        EXPECT_NEAR(broad.at(a.x + 1 / BroadDetail::kRepeats, a.y - 3 / BroadDetail::kRepeats), broad.at(a.x, a.y), 1e-3f);
+    }
+    EXPECT_EQ(BroadDetail().at(3, 4), 0.5f);
 }
 
 class ScreenshotCommandTest : public RenderTest {

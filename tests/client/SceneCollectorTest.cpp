@@ -26,7 +26,8 @@ protected:
 
 const MeshData& meshOf(MeshKind k) {
     static const MeshData meshes[] = {MeshData::box(),   MeshData::sphere(), MeshData::cylinder(), MeshData::cone(),
-                                      MeshData::plane(), MeshData::torus(),  MeshData::rock()};
+                                      MeshData::plane(), MeshData::torus(),  MeshData::rock(),
+                                      MeshData::cylinder(20, false)};
     return meshes[size_t(k)];
 }
 

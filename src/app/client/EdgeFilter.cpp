@@ -12,13 +12,12 @@ void main() {
 }
 )";
 
-// The picture is already in the target: a pixel with no edge through it
-// leaves after five reads without writing, and a software rasterizer skips
-// the rest for whole blocks of such pixels. On an edge the pixel is blended
-// with its two neighbours along it, which smooths the steps of a slanted
-// edge; all from the reads already made, since a further filtered read on
-// every edge block cost more than the whole test. The threshold keeps the
-// ground's fine detail noise from counting as edges (and from being blurred).
+// Every pixel is written, so the picture needs no copy into the target first.
+// On an edge the pixel is blended with its two neighbours along it, which
+// smooths the steps of a slanted edge; all from the five reads already made,
+// since a further filtered read on every edge block cost more than the whole
+// test. The threshold keeps the ground's fine detail noise from counting as
+// edges (and from being blurred).
 constexpr const char* kFragment = R"(#version 330 core
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
@@ -34,12 +33,11 @@ void main() {
     float lm = brightness(m), lw = brightness(w), le = brightness(e), ls = brightness(s), ln = brightness(n);
     float lo = min(lm, min(min(lw, le), min(ls, ln)));
     float hi = max(lm, max(max(lw, le), max(ls, ln)));
-    float range = hi - lo;
-    if (range < max(0.0833, hi * 0.25)) discard;
+    bool edge = hi - lo >= max(0.0833, hi * 0.25);
     // Brightness changing more up and down than across: the edge runs across.
     bool across = abs(ln - ls) >= abs(le - lw);
     vec3 along = across ? w + e : s + n;
-    fragColor = vec4(m * 0.5 + along * 0.25, 1.0);
+    fragColor = vec4(edge ? m * 0.5 + along * 0.25 : m, 1.0);
 }
 )";
 }  // namespace

@@ -9,7 +9,7 @@ namespace tp::client {
 // Smooths the stair-steps along edges of a finished picture in one pass: where
 // the brightness around a pixel changes sharply, it blends along the edge.
 // The smooth edges a software rasterizer can afford: multisampling shades
-// every sample, this pass only the pixels on edges.
+// every sample, this pass reads five pixels for each.
 // Create and use with a current context; destroy before the context goes.
 class EdgeFilter {
 public:
@@ -19,8 +19,8 @@ public:
     EdgeFilter& operator=(const EdgeFilter&) = delete;
 
     std::optional<std::string> init();
-    // Draws the edges of `sourceTexture` (width x height, nearest filtering)
-    // into the bound framebuffer, which already holds the same picture.
+    // Draws `sourceTexture` (width x height, nearest filtering) into the bound
+    // framebuffer with its edges smoothed.
     void apply(unsigned sourceTexture, int width, int height);
 
 private:

@@ -64,6 +64,7 @@
     X(PFNGLGENTEXTURESPROC, glGenTextures)                                  \
     X(PFNGLBINDTEXTUREPROC, glBindTexture)                                  \
     X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                    \
+    X(PFNGLGETTEXIMAGEPROC, glGetTexImage)                                  \
     X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                              \
     X(PFNGLTEXPARAMETERFVPROC, glTexParameterfv)                            \
     X(PFNGLGENERATEMIPMAPPROC, glGenerateMipmap)                            \

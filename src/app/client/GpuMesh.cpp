@@ -9,8 +9,8 @@ namespace {
 enum : GLuint { kPosition = 0, kNormal = 1, kColor = 2, kModel = 3, kInstanceColor = 7, kParams = 8, kNormalMatrix = 9 };
 }
 
-InstanceData InstanceData::make(const glm::mat4& model, const glm::vec4& color, float emissive) {
-    InstanceData d{model, color, glm::vec4(emissive, 0, 0, 0), {}};
+InstanceData InstanceData::make(const glm::mat4& model, const glm::vec4& color, float emissive, float broad) {
+    InstanceData d{model, color, glm::vec4(emissive, broad, 0, 0), {}};
     glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(model)));
     for (int i = 0; i < 3; ++i) d.normal[i] = glm::vec4(n[i], 0);
     return d;
@@ -28,7 +28,9 @@ GpuMesh::GpuMesh(const MeshData& data, unsigned instanceBuffer) : indexCount_(da
     glEnableVertexAttribArray(kNormal);
     glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    // Colour and broad detail side by side, one attribute.
+    static_assert(offsetof(Vertex, broad) == offsetof(Vertex, color) + sizeof(glm::vec3));
+    glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(kModel + i);

@@ -11,10 +11,10 @@ namespace tp::client {
 struct InstanceData {
     glm::mat4 model;
     glm::vec4 color;
-    glm::vec4 params;     // x: emissive
+    glm::vec4 params;     // x: emissive, y: broad detail (added to the vertex's)
     glm::vec4 normal[3];  // columns of the normal matrix (xyz), made once on the CPU
 
-    static InstanceData make(const glm::mat4& model, const glm::vec4& color, float emissive);
+    static InstanceData make(const glm::mat4& model, const glm::vec4& color, float emissive, float broad = 0);
 };
 
 // A mesh on the GPU, drawn many times per call with per-instance data from a

@@ -10,6 +10,9 @@ struct Vertex {
     glm::vec3 position;
     glm::vec3 normal;
     glm::vec3 color{1.0f};
+    // The detail noise's broad layer where it is baked in (the ground); parts
+    // take theirs per instance and leave it 0.
+    float broad = 0;
 };
 
 // Triangles on the CPU, counter-clockwise seen from outside. Primitives are

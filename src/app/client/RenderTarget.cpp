@@ -88,8 +88,8 @@ void RenderTarget::bindForDrawing() const {
 }
 
 void RenderTarget::resolve() const {
-    if (!msFbo_ && !pictureFbo_) return;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_ ? msFbo_ : pictureFbo_);
+    if (!msFbo_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -20,8 +20,9 @@ public:
     // the driver refuses them (then samples fall back to none).
     bool ensure(int width, int height, int samples, bool filtered = false);
     void bindForDrawing() const;
-    // Multisampled pixels (or the picture for the edge filter) into the plain
-    // buffer; a no-op without either.
+    // Multisampled pixels into the plain buffer; a no-op without them. The
+    // edge filter's picture reaches it through the filter, which writes every
+    // pixel (a copy here would make a software driver wait for the scene).
     void resolve() const;
     // The scene's picture for the edge filter; 0 when not filtered.
     unsigned pictureTexture() const { return pictureTexture_; }

@@ -190,7 +190,7 @@ void SceneCollector::addTerrain(const Object& object, SceneView& view) {
 void SceneCollector::emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows,
                           SceneView& view) {
     for (const ModelPart& p : parts)
-        view.items.push_back({p.mesh, world * p.local, glm::vec4(p.color, alpha), p.emissive, shadows});
+        view.items.push_back({p.mesh, world * p.local, glm::vec4(p.color, alpha), p.emissive, shadows, p.detail});
 }
 
 }  // namespace tp::client

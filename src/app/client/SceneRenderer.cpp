@@ -30,6 +30,7 @@ MeshData meshFor(MeshKind k, int lod) {
         case MeshKind::Torus:
             return lod == 0 ? MeshData::torus(0.12f, 22, 8) : lod == 1 ? MeshData::torus(0.12f, 10, 5) : MeshData::torus(0.12f, 7, 3);
         case MeshKind::Rock: return lod == 0 ? MeshData::rock() : lod == 1 ? MeshData::rock(7, 4, 6) : MeshData::rock(7, 3, 5);
+        case MeshKind::Tube: return MeshData::cylinder(lod == 0 ? 16 : lod == 1 ? 7 : 5, false);
         case MeshKind::Count: break;
     }
     return {};
@@ -84,6 +85,7 @@ SceneRenderer::~SceneRenderer() {
         for (auto& m : lod) m.reset();
     terrains_.clear();
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
+    if (terrainInstances_) glDeleteBuffers(1, &terrainInstances_);
     if (particleVbo_) glDeleteBuffers(1, &particleVbo_);
     if (particleVao_) glDeleteVertexArrays(1, &particleVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -105,6 +107,7 @@ std::optional<std::string> SceneRenderer::init() {
     if (auto e = waterShader_.build("water", shaders::kWaterVertex, shaders::kWaterFragment)) return e;
     if (auto e = particleShader_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) return e;
     glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &terrainInstances_);
     for (int lod = 0; lod < kLods; ++lod)
         for (size_t k = 0; k < size_t(MeshKind::Count); ++k)
             meshes_[size_t(lod)][k] = std::make_unique<GpuMesh>(meshFor(MeshKind(k), lod), instanceBuffer_);
@@ -146,9 +149,11 @@ void SceneRenderer::ensureTextures(int limit) {
     texturesFor_ = limit;
     int n = TextureSynth::sizeFor(256, limit);
     auto noise = TextureSynth::detailNoise(n);
-    // One mip level a read: every lit pixel reads the detail, and the step
-    // between levels hides in the noise.
-    upload2D(detailTexture_, n, GL_RED, noise.data(), GL_LINEAR_MIPMAP_NEAREST);
+    broad_ = BroadDetail(noise, n);
+    // One texel of one mip level a read where the noise is shrunk: every lit
+    // pixel reads the detail, and neither the step between levels nor between
+    // texels shows in noise. Close up it is still filtered.
+    upload2D(detailTexture_, n, GL_RED, noise.data(), GL_NEAREST_MIPMAP_NEAREST);
     int w = TextureSynth::sizeFor(256, limit);
     auto ripples = TextureSynth::waterRipples(w);
     upload2D(waterTexture_, w, GL_RGBA, ripples.data());
@@ -393,6 +398,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
         }
         float d = glm::distance(glm::vec3(it.world[3]), eye);
         int lod = casters ? kLods - 1 : lodFor(d, partRadius(it.world));
+        if (!casters && it.detail && lod == kLods - 1) continue;
         // Softest first, each group by mesh, nearest first.
         int shading = casters ? 0 : shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, eye, glm::vec3(it.world[3]), partRadius(it.world));
         uint32_t group = uint32_t(2 - shading) * uint32_t(kLods * int(MeshKind::Count));
@@ -407,7 +413,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
         if (batches_.empty() || batches_.back().key != key)
             batches_.push_back({it.mesh, int(key % perGroup) / int(MeshKind::Count), key, instances_.size(), 0,
                                 2 - int(key / perGroup)});
-        instances_.push_back(InstanceData::make(it.world, it.color, it.emissive));
+        instances_.push_back(InstanceData::make(it.world, it.color, it.emissive, casters ? 0 : broad_.at(it.world[3][0], it.world[3][2])));
         ++batches_.back().count;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -467,10 +473,10 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
     ++stats_.drawCalls;
 }
 
-void SceneRenderer::drawItems(const SceneView& view, bool transparent) {
-    uploadBatches(view, transparent ? Pass::Transparent : Pass::Opaque, viewProj_);
+void SceneRenderer::drawBatches(int fromLod, int toLod) {
     const ShaderProgram* current = nullptr;
     for (const Batch& b : batches_) {
+        if (b.lod < fromLod || b.lod > toLod) continue;
         if (ShaderProgram& program = meshShaders_[size_t(b.shading)]; &program != current) {
             program.use();
             current = &program;
@@ -484,19 +490,30 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
     if (view.terrains.empty()) return;
     for (const HeightfieldSource& src : view.terrains) {
         auto it = terrains_.find(src.key);
-        if (it == terrains_.end() || it->second.revision != src.revision) {
-            TerrainMesh t{src.revision, {}, true};
+        if (it == terrains_.end() || it->second.revision != src.revision || it->second.world != src.world ||
+            it->second.textures != texturesFor_) {
+            TerrainMesh t{src.revision, src.world, texturesFor_, {}, true};
+            auto bake = [&](MeshData& m) {
+                for (Vertex& v : m.vertices) {
+                    glm::vec4 w = src.world * glm::vec4(v.position, 1);
+                    v.broad = broad_.at(w.x, w.z);
+                }
+            };
             for (auto& c : HeightfieldMesh::buildChunks(src, 32)) {
                 TerrainChunk chunk{{}, c.centre, c.radius};
-                for (const MeshData& m : c.lods) chunk.lods.push_back(std::make_unique<GpuMesh>(m, instanceBuffer_));
+                for (MeshData& m : c.lods) {
+                    bake(m);
+                    chunk.lods.push_back(std::make_unique<GpuMesh>(m, terrainInstances_));
+                }
                 t.chunks.push_back(std::move(chunk));
             }
             // The land beyond the edge, one piece at every distance.
             MeshData apron = HeightfieldMesh::buildApron(src, 1200);
+            bake(apron);
             if (!apron.indices.empty()) {
                 TerrainChunk chunk{{}, glm::vec3(src.origin.x + src.extent.x / 2, 0, src.origin.y + src.extent.y / 2),
                                    glm::length(src.extent) * 0.5f + 1200 * 1.5f};
-                chunk.lods.push_back(std::make_unique<GpuMesh>(apron, instanceBuffer_));
+                chunk.lods.push_back(std::make_unique<GpuMesh>(apron, terrainInstances_));
                 t.chunks.push_back(std::move(chunk));
             }
             terrains_[src.key] = std::move(t);
@@ -506,7 +523,7 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
     // One instance each: the terrain's world matrix, white.
     instances_.clear();
     for (const HeightfieldSource& src : view.terrains) instances_.push_back(InstanceData::make(src.world, glm::vec4(1), 0));
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, terrainInstances_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances_.size() * sizeof(InstanceData)), instances_.data(), GL_STREAM_DRAW);
     Frustum frustum(clip);
     std::optional<Frustum> shadowBox;
@@ -674,18 +691,24 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glBindTexture(GL_TEXTURE_2D, shadowSize_ ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
 
-    // Flushes hand what is set up so far to llvmpipe's raster threads while
-    // this thread sets up the rest; a hardware driver takes them as hints.
-    drawItems(view, false);
+    // Each flush hands what is set up so far to llvmpipe's raster threads
+    // while this thread sets up the rest (a hardware driver takes it as a
+    // hint). The near parts go first, as they hide the most ground; the ground
+    // next, so the raster threads start on it early; the far parts last.
+    uploadBatches(view, Pass::Opaque, viewProj_);
+    drawBatches(0, 0);
     glFlush();
     drawTerrains(view, viewProj_, false);
+    glFlush();
+    drawBatches(1, kLods - 1);
     glFlush();
     drawSky(view, glm::inverse(viewProj_));
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawItems(view, true);
+    uploadBatches(view, Pass::Transparent, viewProj_);
+    drawBatches(0, kLods - 1);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

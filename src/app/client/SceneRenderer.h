@@ -8,6 +8,7 @@
 
 #include <glm/glm.hpp>
 
+#include "app/client/BroadDetail.h"
 #include "app/client/GpuMesh.h"
 #include "app/client/ParticleSystem.h"
 #include "app/client/SceneView.h"
@@ -50,7 +51,8 @@ private:
     void drawStillLayer(const SceneView& view);
     void drawCasters(const SceneView& view, const glm::mat4& clip, bool still);
     void drawSky(const SceneView& view, const glm::mat4& invViewProj);
-    void drawItems(const SceneView& view, bool transparent);
+    // The batches uploaded last whose level of detail is within [fromLod, toLod].
+    void drawBatches(int fromLod, int toLod);
     void drawTerrains(const SceneView& view, const glm::mat4& clip, bool shadows);
     void drawWater(const SceneView& view);
     void drawParticles(const SceneView& view, const std::vector<Particle>& particles);
@@ -68,10 +70,13 @@ private:
     static constexpr int kLods = 3;
     std::array<std::array<std::unique_ptr<GpuMesh>, size_t(MeshKind::Count)>, kLods> meshes_;
     unsigned instanceBuffer_ = 0;
+    // The ground's own, so drawing it between the parts leaves theirs in place.
+    unsigned terrainInstances_ = 0;
     unsigned emptyVao_ = 0;
     unsigned particleVao_ = 0, particleVbo_ = 0;
     unsigned detailTexture_ = 0, waterTexture_ = 0;
     int texturesFor_ = -1;
+    BroadDetail broad_;
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     int shadowSize_ = 0;
 
@@ -103,6 +108,8 @@ private:
     };
     struct TerrainMesh {
         uint64_t revision;
+        glm::mat4 world;  // the broad detail is baked in where the ground lies
+        int textures;     // and from the detail texture of that quality
         std::vector<TerrainChunk> chunks;
         bool used;
     };

@@ -6,7 +6,7 @@ namespace tp::client::shaders {
 inline constexpr const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aColor;
+layout(location = 2) in vec4 aColor;  // rgb, and the broad detail baked in
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iParams;
@@ -15,7 +15,6 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uCameraPos;
 uniform float uFogDensity;
-uniform sampler2D uDetail;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
@@ -27,14 +26,15 @@ void main() {
     vec4 w = iModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = iNormal * aNormal;
-    vColor = vec4(aColor, 1.0) * iColor;
+    vColor = vec4(aColor.rgb, 1.0) * iColor;
     vLight = uLightViewProj * w;
     vEmissive = iParams.x;
     // Fog and the broad detail change over metres, not pixels: a software
-    // rasterizer pays per pixel, so they are worked out per vertex.
+    // rasterizer pays per pixel, so fog is worked out per vertex, and the
+    // broad detail on the CPU (baked into the ground, per part for the rest).
     float d = length(w.xyz - uCameraPos) * uFogDensity;
     vFog = clamp(1.0 - exp(-d * d), 0.0, 1.0);
-    vBroadDetail = textureLod(uDetail, w.xz * 0.031 + vec2(0.37, 0.61), 4.0).r;
+    vBroadDetail = aColor.a + iParams.y;
     gl_Position = uViewProj * w;
 }
 )";

@@ -17,6 +17,7 @@ struct DrawItem {
     glm::vec4 color;
     float emissive = 0;
     bool castShadows = true;
+    bool detail = false;  // left out at the coarsest level of detail
 };
 
 struct CameraView {

@@ -25,6 +25,10 @@ void add(std::vector<ModelPart>& out, MeshKind m, const glm::mat4& local, const 
     out.push_back({m, local, c, emissive});
 }
 
+void detail(std::vector<ModelPart>& out, MeshKind m, const glm::mat4& local, const glm::vec3& c, float emissive = 0) {
+    out.push_back({m, local, c, emissive, true});
+}
+
 void capsule(const glm::vec3& size, const glm::vec3& c, std::vector<ModelPart>& out) {
     float r = 0.5f * std::max(size.x, size.z);
     float body = std::max(0.0f, size.y - 2 * r);
@@ -35,12 +39,13 @@ void capsule(const glm::vec3& size, const glm::vec3& c, std::vector<ModelPart>& 
 
 void coin(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) {
     add(out, MeshKind::Cylinder, sz * Rx(90), c, 0.25f);
-    add(out, MeshKind::Cylinder, sz * Rx(90) * S(0.62f, 1.3f, 0.62f), shade(c, 1.15f), 0.35f);
-    add(out, MeshKind::Torus, sz * Rx(90) * S(0.92f, 4.0f, 0.92f), shade(c, 0.8f), 0.2f);
+    detail(out, MeshKind::Cylinder, sz * Rx(90) * S(0.62f, 1.3f, 0.62f), shade(c, 1.15f), 0.35f);
+    detail(out, MeshKind::Torus, sz * Rx(90) * S(0.92f, 4.0f, 0.92f), shade(c, 0.8f), 0.2f);
 }
 
 void tree(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) {
-    add(out, MeshKind::Cylinder, sz * T(0, -0.36f, 0) * S(0.14f, 0.28f, 0.14f), kBark);
+    // The trunk's ends are in the ground and in the crown.
+    add(out, MeshKind::Tube, sz * T(0, -0.36f, 0) * S(0.14f, 0.28f, 0.14f), kBark);
     add(out, MeshKind::Cone, sz * T(0, -0.1f, 0) * S(0.95f, 0.42f, 0.95f), shade(c, 0.85f));
     add(out, MeshKind::Cone, sz * T(0, 0.12f, 0) * S(0.75f, 0.38f, 0.75f), c);
     add(out, MeshKind::Cone, sz * T(0, 0.31f, 0) * S(0.52f, 0.38f, 0.52f), shade(c, 1.12f));
@@ -48,7 +53,7 @@ void tree(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) 
 
 void flag(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& out) {
     add(out, MeshKind::Cylinder, sz * T(-0.42f, 0, 0) * S(0.05f, 1.0f, 0.05f), glm::vec3(0.85f));
-    add(out, MeshKind::Sphere, sz * T(-0.42f, 0.5f, 0) * S(0.09f, 0.05f, 0.09f), kGold, 0.2f);
+    detail(out, MeshKind::Sphere, sz * T(-0.42f, 0.5f, 0) * S(0.09f, 0.05f, 0.09f), kGold, 0.2f);
     add(out, MeshKind::Box, sz * T(0.04f, 0.3f, 0) * S(0.9f, 0.38f, 0.03f), c);
 }
 
@@ -56,8 +61,8 @@ void present(const glm::mat4& sz, const glm::vec3& c, std::vector<ModelPart>& ou
     add(out, MeshKind::Box, sz * S(0.98f, 0.86f, 0.98f) * T(0, -0.07f, 0), c);
     add(out, MeshKind::Box, sz * T(0, -0.06f, 0) * S(0.16f, 0.88f, 1.0f), kGold);
     add(out, MeshKind::Box, sz * T(0, -0.06f, 0) * S(1.0f, 0.88f, 0.16f), kGold);
-    add(out, MeshKind::Torus, sz * T(-0.12f, 0.39f, 0) * Rz(60) * S(0.2f, 0.35f, 0.2f), kGold);
-    add(out, MeshKind::Torus, sz * T(0.12f, 0.39f, 0) * Rz(-60) * S(0.2f, 0.35f, 0.2f), kGold);
+    detail(out, MeshKind::Torus, sz * T(-0.12f, 0.39f, 0) * Rz(60) * S(0.2f, 0.35f, 0.2f), kGold);
+    detail(out, MeshKind::Torus, sz * T(0.12f, 0.39f, 0) * Rz(-60) * S(0.2f, 0.35f, 0.2f), kGold);
 }
 
 void animal(const glm::mat4& sz, const glm::vec3& c, const ShapeModels::Pose& pose, std::vector<ModelPart>& out) {

@@ -9,13 +9,17 @@
 namespace tp::client {
 
 // The meshes the renderer keeps on the GPU; every drawn part is one of them.
-enum class MeshKind { Box, Sphere, Cylinder, Cone, Plane, Torus, Rock, Count };
+// A Tube is a cylinder without its ends, for where both are hidden (a trunk).
+enum class MeshKind { Box, Sphere, Cylinder, Cone, Plane, Torus, Rock, Tube, Count };
 
 struct ModelPart {
     MeshKind mesh;
     glm::mat4 local;  // within the shape's own frame, size applied
     glm::vec3 color;
     float emissive = 0;
+    // A small part that is left out where parts take their coarsest mesh (it
+    // still casts its shadow).
+    bool detail = false;
 };
 
 // How the primitives and the built-in models are made of parts, within the
