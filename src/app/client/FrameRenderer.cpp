@@ -117,7 +117,7 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
     }
 }
 
-void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
+void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, const int* windowSize) {
     int samples = samplesFor(rt.system().quality.level);
     target_.ensure(w, h, multisampling_ ? samples : 0, !multisampling_ && samples > 0);
     target_.bindForDrawing();
@@ -154,13 +154,31 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input) {
     else
         AdPresenter{}.draw(list, *ui_, w, h, &rt.settings());
     ImGui::Render();
+    // A plain frame is already whole in the plain buffer; it goes on by a blit.
+    bool composed = target_.samples() > 0 || target_.pictureTexture() != 0;
+    compose(composed && windowSize && windowSize[0] == w && windowSize[1] == h);
+}
+
+void FrameRenderer::compose(bool onWindow) {
     // The UI smooths its own edges: it goes on after the resolve, so a
     // software rasterizer does not pay for its samples.
-    target_.resolve();
-    target_.bindResolvedForDrawing();
-    if (unsigned picture = target_.pictureTexture()) edgeFilter_.apply(picture, w, h);
+    target_.resolve(onWindow);
+    target_.bindResolvedForDrawing(onWindow);
+    if (unsigned picture = target_.pictureTexture()) edgeFilter_.apply(picture, target_.width(), target_.height());
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    onWindow_ = onWindow;
+}
+
+std::vector<uint8_t> FrameRenderer::readPixels() {
+    if (onWindow_) {
+        // The picture and the UI's draw lists stay until the next frame.
+        ImGuiContext* previous = ImGui::GetCurrentContext();
+        ImGui::SetCurrentContext(imgui_);
+        compose(false);
+        ImGui::SetCurrentContext(previous);
+    }
+    return target_.readRgba();
 }
 
 }  // namespace tp::client

@@ -37,11 +37,18 @@ public:
     std::optional<std::string> init(const std::string& fontsDir);
 
     // Reads the runtime and draws at width x height. `input` (may be null)
-    // gives pressed looks and the ad presenter.
-    void render(Runtime& runtime, int width, int height, const UiInput* input);
-    void presentToWindow(int windowWidth, int windowHeight) const { target_.presentToWindow(windowWidth, windowHeight); }
-    // The last frame as RGBA rows from the top.
-    std::vector<uint8_t> readPixels() const { return target_.readRgba(); }
+    // gives pressed looks and the ad presenter. Given the window's drawable
+    // size, the last passes (resolve or edge filter, then the UI) go straight
+    // onto the window when it is the frame's size: a software driver copies
+    // every pixel of a blit on one thread after the frame is finished.
+    void render(Runtime& runtime, int width, int height, const UiInput* input, const int* windowSize = nullptr);
+    // Onto the window, unless the frame is there already.
+    void presentToWindow(int windowWidth, int windowHeight) const {
+        if (!onWindow_) target_.presentToWindow(windowWidth, windowHeight);
+    }
+    // The last frame as RGBA rows from the top (put together again off the
+    // window if it went there).
+    std::vector<uint8_t> readPixels();
     int width() const { return target_.width(); }
     int height() const { return target_.height(); }
 
@@ -59,6 +66,8 @@ public:
 
 private:
     void stepParticles(Runtime& runtime);
+    // The picture and the UI into the plain buffer, or onto the window.
+    void compose(bool onWindow);
     void drawUiParticles(struct ImDrawList& list) const;
 
     ImGuiContext* imgui_ = nullptr;
@@ -75,6 +84,7 @@ private:
     ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
     uint64_t particleFrame_ = 0;
     bool multisampling_ = true;
+    bool onWindow_ = false;  // the last frame went straight onto the window
 };
 
 }  // namespace tp::client

@@ -87,16 +87,16 @@ void RenderTarget::bindForDrawing() const {
     glViewport(0, 0, width_, height_);
 }
 
-void RenderTarget::resolve() const {
+void RenderTarget::resolve(bool toWindow) const {
     if (!msFbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : fbo_);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void RenderTarget::bindResolvedForDrawing() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+void RenderTarget::bindResolvedForDrawing(bool window) const {
+    glBindFramebuffer(GL_FRAMEBUFFER, window ? 0 : fbo_);
     glViewport(0, 0, width_, height_);
 }
 

@@ -20,14 +20,14 @@ public:
     // the driver refuses them (then samples fall back to none).
     bool ensure(int width, int height, int samples, bool filtered = false);
     void bindForDrawing() const;
-    // Multisampled pixels into the plain buffer; a no-op without them. The
-    // edge filter's picture reaches it through the filter, which writes every
-    // pixel (a copy here would make a software driver wait for the scene).
-    void resolve() const;
+    // Multisampled pixels into the plain buffer (or onto the window); a no-op
+    // without them. The edge filter's picture gets there through the filter,
+    // which writes every pixel (a copy would make a software driver wait).
+    void resolve(bool toWindow = false) const;
     // The scene's picture for the edge filter; 0 when not filtered.
     unsigned pictureTexture() const { return pictureTexture_; }
-    // The plain buffer, for what is drawn after the resolve.
-    void bindResolvedForDrawing() const;
+    // The plain buffer (or the window), for what is drawn after the resolve.
+    void bindResolvedForDrawing(bool window = false) const;
     // The resolved picture onto the default framebuffer (the window).
     void presentToWindow(int windowWidth, int windowHeight) const;
     // RGBA rows from the top, after resolve().
