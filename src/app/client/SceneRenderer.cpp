@@ -99,7 +99,7 @@ SceneRenderer::~SceneRenderer() {
 
 std::optional<std::string> SceneRenderer::init() {
     for (int kind = 0; kind < 3; ++kind) {
-        std::string fragment = std::string("#version 330 core\n#define SHADOW_TAPS ") + "013"[kind] + "\n" + shaders::kMeshFragment;
+        std::string fragment = std::string("#version 330 core\n#define SHADOW_TAPS ") + "012"[kind] + "\n" + shaders::kMeshFragment;
         if (auto e = meshShaders_[size_t(kind)].build("mesh", shaders::kMeshVertex, fragment.c_str())) return e;
     }
     if (auto e = depthShader_.build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) return e;
@@ -208,7 +208,7 @@ void makeDepthTarget(int size, unsigned& fbo, unsigned& texture, bool compare) {
 }
 
 // Beyond this many metres a shadow texel is about a pixel or two wide, and one
-// filtered compare looks the same as three.
+// filtered compare looks the same as two.
 constexpr float kSoftReach = 30.0f;
 
 // Which mesh program draws a part: none outside the shadow's box, soft near

@@ -18,7 +18,7 @@ uniform float uFogDensity;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
-out vec4 vLight;
+out vec3 vLight;  // the point in the shadow map: xy, and its depth
 out float vEmissive;
 out float vFog;
 out float vBroadDetail;
@@ -27,7 +27,10 @@ void main() {
     vWorld = w.xyz;
     vNormal = iNormal * aNormal;
     vColor = vec4(aColor.rgb, 1.0) * iColor;
-    vLight = uLightViewProj * w;
+    // The light's box is orthographic (w stays 1), so the map's coordinates
+    // are linear and need no divide per pixel.
+    vLight = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vLight.z -= 0.0012;  // against acne
     vEmissive = iParams.x;
     // Fog and the broad detail change over metres, not pixels: a software
     // rasterizer pays per pixel, so fog is worked out per vertex, and the
@@ -39,14 +42,14 @@ void main() {
 }
 )";
 
-// Compiled once per shadow kind (SHADOW_TAPS 0, 1 or 3 is put in front): a
+// Compiled once per shadow kind (SHADOW_TAPS 0, 1 or 2 is put in front): a
 // software rasterizer runs every side of a branch, so a choice made with a
 // uniform would pay for all the taps of every kind on every pixel.
 inline constexpr const char* kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
-in vec4 vLight;
+in vec3 vLight;
 in float vEmissive;
 in float vFog;
 in float vBroadDetail;
@@ -66,18 +69,17 @@ float shadowAt() {
 #if SHADOW_TAPS == 0
     return 1.0;
 #else
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    p.z -= 0.0012;  // against acne
+    vec3 p = vLight;
+    // Outside the box, or beyond its far end, nothing casts a shadow here.
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0 - 0.0012) return 1.0;
 #if SHADOW_TAPS == 1
     return texture(uShadowMap, p);
 #else
-    // Three taps of the hardware's filtered compare round the point: twelve
-    // samples' worth of softness, the same in every direction.
-    float s = texture(uShadowMap, vec3(p.xy + vec2(0.9, 0.0) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, 0.78) * uShadowTexel, p.z));
-    s += texture(uShadowMap, vec3(p.xy + vec2(-0.45, -0.78) * uShadowTexel, p.z));
-    return s * (1.0 / 3.0);
+    // Two taps of the hardware's filtered compare, half a texel either way
+    // along a diagonal: eight samples' worth of softness over three texels.
+    float s = texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z));
+    s += texture(uShadowMap, vec3(p.xy - vec2(0.5, 0.5) * uShadowTexel, p.z));
+    return s * 0.5;
 #endif
 #endif
 }
