@@ -207,9 +207,9 @@ void makeDepthTarget(int size, unsigned& fbo, unsigned& texture, bool compare) {
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
 }
 
-// Beyond this many metres a shadow texel is about a pixel or two wide, and one
+// Beyond this many metres a shadow texel spans a pixel or three, and one
 // filtered compare looks the same as two.
-constexpr float kSoftReach = 30.0f;
+constexpr float kSoftReach = 20.0f;
 
 // Which mesh program draws a part: none outside the shadow's box, soft near
 // the eye when shadows are soft, else hard.
