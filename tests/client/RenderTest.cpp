@@ -267,6 +267,19 @@ TEST_F(RenderTest, TheBroadDetailIsTheDetailTexturesMipLevelAtTheSamePlace) {
     EXPECT_EQ(BroadDetail().at(3, 4), 0.5f);
 }
 
+TEST_F(RenderTest, PlainFillsWithoutTheTextureGiveTheSamePixels) {
+    game->runtime().system().quality.shadows = 0;
+    Picture plain = show("Menu", 5);
+    capture->renderer().plainFills(false);
+    Picture textured = draw();
+    capture->renderer().plainFills(true);
+    ASSERT_EQ(plain.px.size(), textured.px.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < plain.px.size(); ++i) differ += plain.px[i] != textured.px[i];
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(plain.distinctColours(), 100u);
+}
+
 class ScreenshotCommandTest : public RenderTest {
 protected:
     int runScenario(const std::string& text, std::string& out) {

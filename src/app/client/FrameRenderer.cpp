@@ -57,6 +57,7 @@ FrameRenderer::FrameRenderer() {
     io.IniFilename = nullptr;  // the game keeps no ImGui layout file
     io.LogFilename = nullptr;
     ui_ = std::make_unique<UiRenderer>(fonts_);
+    ui_->useSolidFills(&solidFill_);
     if (previous) ImGui::SetCurrentContext(previous);
 }
 

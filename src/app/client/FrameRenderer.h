@@ -13,6 +13,7 @@
 #include "app/client/UiFonts.h"
 #include "app/UiLayout.h"
 #include "app/client/UiRenderer.h"
+#include "app/client/UiSolidFill.h"
 
 struct ImGuiContext;
 
@@ -60,6 +61,8 @@ public:
     // there, and the levels that would have it get the edge filter instead.
     void allowMultisampling(bool on) { multisampling_ = on; }
     bool edgeFiltered() const { return target_.pictureTexture() != 0; }
+    // On by default: the UI's plain fills skip ImGui's texture read (the same pixels).
+    void plainFills(bool on) { ui_->useSolidFills(on ? &solidFill_ : nullptr); }
     static bool softwareRenderer(const std::string& glRenderer);
 
     static std::string defaultFontsDir();
@@ -74,6 +77,7 @@ private:
     bool backendReady_ = false;
     UiFonts fonts_;
     std::unique_ptr<UiRenderer> ui_;
+    UiSolidFill solidFill_;
     SceneCollector collector_;
     SceneView view_;
     SceneRenderer scene_;

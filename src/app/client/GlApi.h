@@ -54,6 +54,8 @@
     X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                              \
     X(PFNGLUSEPROGRAMPROC, glUseProgram)                                    \
     X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                    \
+    X(PFNGLGETATTRIBLOCATIONPROC, glGetAttribLocation)                      \
+    X(PFNGLGETUNIFORMFVPROC, glGetUniformfv)                                \
     X(PFNGLUNIFORM1IPROC, glUniform1i)                                      \
     X(PFNGLUNIFORM1FPROC, glUniform1f)                                      \
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                      \

@@ -1,4 +1,5 @@
 #include "app/client/UiRenderer.h"
+#include "app/client/UiSolidFill.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -90,12 +91,14 @@ void UiRenderer::drawButton(ImDrawList& list, const ScreenRect& r, ImVec4 c, boo
     min.y += drop;
     max.y += drop;
     float lipNow = lip - drop;
+    solidBegin(list);
     list.AddRectFilled(ImVec2(min.x, min.y + lipNow + 3), ImVec2(max.x, max.y + lipNow + 3), IM_COL32(0, 0, 0, int(60 * c.w)), radius);
     list.AddRectFilled(ImVec2(min.x, min.y + lipNow), ImVec2(max.x, max.y + lipNow), u32(scaled(c, 0.62f)), radius);
     list.AddRectFilled(min, max, u32(c), radius);
     float inset = std::max(2.0f, size.y * 0.06f);
     list.AddRectFilled(ImVec2(min.x + inset, min.y + inset), ImVec2(max.x - inset, min.y + size.y * 0.48f),
                        u32(ImVec4(1, 1, 1, 0.18f * c.w)), std::max(0.0f, radius - inset), ImDrawFlags_RoundCornersTop);
+    solidEnd(list);
     list.AddRect(min, max, u32(withAlpha(scaled(c, 0.55f), 0.8f * c.w)), radius, 0, std::max(1.0f, size.y * 0.025f));
 }
 
@@ -162,6 +165,7 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n, const Poin
         if (clip) list.PopClipRect();
         return;
     }
+    solidBegin(list);
     // Panels get a soft drop shadow so they float over the game.
     if (img.rounded && c.w > 0.6f && w > 240 * n.scale && h > 160 * n.scale) {
         for (int i = 3; i >= 1; --i) {
@@ -171,7 +175,16 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n, const Poin
         }
     }
     list.AddRectFilled(min, max, u32(c), radius);
+    solidEnd(list);
     if (clip) list.PopClipRect();
+}
+
+void UiRenderer::solidBegin(ImDrawList& list) const {
+    if (solid_) solid_->begin(list);
+}
+
+void UiRenderer::solidEnd(ImDrawList& list) const {
+    if (solid_) UiSolidFill::end(list);
 }
 
 void UiRenderer::drawSlider(ImDrawList& list, const UiLayout::Node& n, bool pressed) const {

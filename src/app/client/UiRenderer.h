@@ -14,6 +14,7 @@ class Widget;
 namespace tp::client {
 
 class UiFonts;
+class UiSolidFill;
 
 // Draws a laid-out UI with ImGui draw lists in the game's look: big rounded
 // buttons with a darker lip, panels with a soft shadow, bold outlined text.
@@ -30,6 +31,8 @@ public:
     };
 
     explicit UiRenderer(const UiFonts& fonts) : fonts_(fonts) {}
+    // Plain fills through `solid` from now on (null: all through ImGui's program).
+    void useSolidFills(UiSolidFill* solid) { solid_ = solid; }
 
     void drawCanvases(ImDrawList& list, const UiLayout& layout, const PointerLook& look) const;
     // The immediate-mode overlay, rects in screen pixels from the top-left.
@@ -49,7 +52,11 @@ private:
     static bool pedalDown(const Widget& button, const PointerLook& look);
     void drawSlider(ImDrawList& list, const UiLayout::Node& n, bool pressed) const;
 
+    void solidBegin(ImDrawList& list) const;
+    void solidEnd(ImDrawList& list) const;
+
     const UiFonts& fonts_;
+    UiSolidFill* solid_ = nullptr;
 };
 
 }  // namespace tp::client
