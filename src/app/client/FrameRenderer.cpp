@@ -118,7 +118,7 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
     }
 }
 
-void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, const int* windowSize) {
+void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std::optional<glm::ivec2> windowSize) {
     int samples = samplesFor(rt.system().quality.level);
     target_.ensure(w, h, multisampling_ ? samples : 0, !multisampling_ && samples > 0);
     target_.bindForDrawing();
@@ -157,7 +157,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, cons
     ImGui::Render();
     // A plain frame is already whole in the plain buffer; it goes on by a blit.
     bool composed = target_.samples() > 0 || target_.pictureTexture() != 0;
-    compose(composed && windowSize && windowSize[0] == w && windowSize[1] == h);
+    compose(composed && windowSize == glm::ivec2(w, h));
 }
 
 void FrameRenderer::compose(bool onWindow) {

@@ -42,7 +42,8 @@ public:
     // size, the last passes (resolve or edge filter, then the UI) go straight
     // onto the window when it is the frame's size: a software driver copies
     // every pixel of a blit on one thread after the frame is finished.
-    void render(Runtime& runtime, int width, int height, const UiInput* input, const int* windowSize = nullptr);
+    void render(Runtime& runtime, int width, int height, const UiInput* input,
+                std::optional<glm::ivec2> windowSize = std::nullopt);
     // Onto the window, unless the frame is there already.
     void presentToWindow(int windowWidth, int windowHeight) const {
         if (!onWindow_) target_.presentToWindow(windowWidth, windowHeight);

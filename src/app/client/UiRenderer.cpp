@@ -1,5 +1,4 @@
 #include "app/client/UiRenderer.h"
-#include "app/client/UiSolidFill.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -9,6 +8,7 @@
 #include "app/TextCase.h"
 #include "app/client/UiFonts.h"
 #include "app/client/UiInput.h"
+#include "app/client/UiSolidFill.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Slider.h"

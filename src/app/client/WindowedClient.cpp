@@ -251,10 +251,10 @@ bool WindowedClient::step() {
     if (audio_) audio_->update();
     syncScreenSize();
     window_->makeCurrent();
-    int drawable[2] = {0, 0};
-    window_->drawableSize(drawable[0], drawable[1]);
+    glm::ivec2 drawable(0);
+    window_->drawableSize(drawable.x, drawable.y);
     renderer_->render(rt, rt.system().screenWidth, rt.system().screenHeight, &input_, drawable);
-    renderer_->presentToWindow(drawable[0], drawable[1]);
+    renderer_->presentToWindow(drawable.x, drawable.y);
     window_->swap();
     double shown = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     // A load since the last turn also made this turn draw the new scene for the first time.
