@@ -299,23 +299,22 @@ void SceneRenderer::placeShadowBox(const SceneView& view) {
 }
 
 void SceneRenderer::markStillCasters(const SceneView& view) {
-    casterKeys_.clear();
+    casterKeys_.reset(view.items.size());
     casterState_.assign(view.items.size(), 0);
     layerCastersSeen_ = 0;
     for (size_t i = 0; i < view.items.size(); ++i) {
         const DrawItem& it = view.items[i];
         if (!castsShadow(it)) continue;
         uint64_t k = casterKey(it);
-        casterKeys_.push_back(k);
-        if (std::binary_search(still_.casters.begin(), still_.casters.end(), k)) {
+        casterKeys_.add(k);
+        if (still_.casters.contains(k)) {
             casterState_[i] = 3;
             ++layerCastersSeen_;
         } else {
-            casterState_[i] = std::binary_search(lastCasterKeys_.begin(), lastCasterKeys_.end(), k) ? 2 : 1;
+            casterState_[i] = lastCasterKeys_.contains(k) ? 2 : 1;
         }
     }
-    std::sort(casterKeys_.begin(), casterKeys_.end());
-    lastCasterKeys_.swap(casterKeys_);
+    std::swap(lastCasterKeys_, casterKeys_);
 }
 
 bool SceneRenderer::stillLayerCurrent(const SceneView& view) const {
@@ -346,12 +345,11 @@ void SceneRenderer::drawStillLayer(const SceneView& view) {
     glViewport(0, 0, still_.size, still_.size);
     glClear(GL_DEPTH_BUFFER_BIT);
     drawCasters(view, clip, true);
-    still_.casters.clear();
+    still_.casters.reset(order_.size());
     for (const Ordered& o : order_) {
         casterState_[o.item] = 3;
-        still_.casters.push_back(casterKey(view.items[o.item]));
+        still_.casters.add(casterKey(view.items[o.item]));
     }
-    std::sort(still_.casters.begin(), still_.casters.end());
     drawTerrains(view, clip, true);
     ++stats_.shadowRedraws;
 }

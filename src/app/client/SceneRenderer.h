@@ -10,6 +10,7 @@
 
 #include "app/client/BroadDetail.h"
 #include "app/client/GpuMesh.h"
+#include "app/client/KeySet.h"
 #include "app/client/ParticleSystem.h"
 #include "app/client/SceneView.h"
 #include "app/client/ShaderProgram.h"
@@ -91,14 +92,13 @@ private:
         glm::vec3 centre{0};  // light space, on the texel grid
         glm::vec3 light{0};
         std::vector<uint64_t> terrains;
-        std::vector<uint64_t> casters;  // sorted keys of the casters drawn into it
+        KeySet casters;  // the casters drawn into it
     };
     StillLayer still_;
     glm::mat4 lightView_{1};
     glm::vec3 shadowFocus_{0};  // light space, on the texel grid
-    std::vector<uint64_t> casterKeys_, lastCasterKeys_;
+    KeySet casterKeys_, lastCasterKeys_;
     std::vector<uint8_t> casterState_;  // per item: 0 no caster, 1 moving, 2 still, 3 in the still layer
-    size_t stillOutsideLayer_ = 0;
     size_t layerCastersSeen_ = 0;
 
     struct TerrainChunk {
