@@ -5,12 +5,16 @@
 // split into simulation (Runtime::frame) and render (the whole picture,
 // finished on the GPU); median and 95th percentile over 240 frames. The
 // quality variants show what soft shadows, the edge filter and multisampling
-// cost against the plain picture in the same run.
+// cost against the plain picture in the same run. BM_SideBySide draws every
+// frame of one scene with each of the settings the ratios compare, in turn, so
+// a machine whose speed drifts within the run slows them all alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #if __has_include(<valgrind/callgrind.h>)
@@ -87,6 +91,19 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+std::unique_ptr<app::Game> heavyGame(benchmark::State& state) {
+    app::GameOptions o;
+    o.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/client";
+    o.persistentStore = false;
+    auto game = std::make_unique<app::Game>(o);
+    if (auto e = game->runtime().loadSceneNow("Trail")) {
+        state.SkipWithError(e->c_str());
+        return nullptr;
+    }
+    buildHeavyScene(game->runtime());
+    return game;
+}
+
 void BM_HeavyFrame(benchmark::State& state) {
     Log::setEcho(false);
     std::string error;
@@ -95,16 +112,9 @@ void BM_HeavyFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    app::GameOptions o;
-    o.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/client";
-    o.persistentStore = false;
-    app::Game game(o);
-    Runtime& rt = game.runtime();
-    if (auto e = rt.loadSceneNow("Trail")) {
-        state.SkipWithError(e->c_str());
-        return;
-    }
-    buildHeavyScene(rt);
+    auto game = heavyGame(state);
+    if (!game) return;
+    Runtime& rt = game->runtime();
     auto& q = rt.system().quality;
     q.shadows = int(state.range(0));
     q.level = int(state.range(1));
@@ -154,6 +164,69 @@ void BM_HeavyFrame(benchmark::State& state) {
     state.SetLabel(capture->rendererName());
 }
 
+void BM_SideBySide(benchmark::State& state) {
+    Log::setEcho(false);
+    std::string error;
+    auto* capture = client::OffscreenCapture::shared(error);
+    if (!capture) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto game = heavyGame(state);
+    if (!game) return;
+    Runtime& rt = game->runtime();
+    rt.system().screenWidth = 1280;
+    rt.system().screenHeight = 720;
+    struct Variant {
+        const char* name;
+        int shadows, level;
+        std::unique_ptr<client::FrameRenderer> renderer;
+        std::vector<double> ms;
+    };
+    // Each with a renderer of its own, so none gives up its shadow maps or targets to the next.
+    Variant variants[] = {{"none", 0, 1, nullptr, {}}, {"soft", 2, 1, nullptr, {}}, {"edge", 0, 3, nullptr, {}},
+                          {"default", 2, 3, nullptr, {}}};
+    auto& q = rt.system().quality;
+    for (Variant& v : variants) {
+        v.renderer = std::make_unique<client::FrameRenderer>();
+        if (auto e = v.renderer->init(client::FrameRenderer::defaultFontsDir())) {
+            state.SkipWithError(e->c_str());
+            return;
+        }
+        v.renderer->allowMultisampling(false);
+        q.shadows = v.shadows;
+        q.level = v.level;
+        for (int i = 0; i < 5; ++i) {
+            rt.frame();
+            v.renderer->render(rt, 1280, 720, nullptr);
+        }
+    }
+    client::glFinish();
+    const int frames = framesToTime();
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) {
+            rt.frame();
+            // A different one goes first each frame: none gains from following another.
+            for (int k = 0; k < 4; ++k) {
+                Variant& v = variants[(i + k) % 4];
+                q.shadows = v.shadows;
+                q.level = v.level;
+                auto t0 = Clock::now();
+                v.renderer->render(rt, 1280, 720, nullptr);
+                client::glFinish();
+                v.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+        }
+    }
+    double none = percentile(variants[0].ms, 0.5);
+    for (const Variant& v : variants) {
+        double median = percentile(v.ms, 0.5);
+        state.counters[std::string(v.name) + "_ms"] = median;
+        if (&v != &variants[0]) state.counters[std::string(v.name) + "_vs_none"] = median / none;
+    }
+    state.SetLabel(capture->rendererName());
+}
+
 // shadows (0 off, 1 hard, 2 soft), quality level (smooth edges at 2 and up; below, none),
 // msaa (1: multisampling, two samples at 3, four at 5; 0: the edge filter in its place).
 // The first is the window's default on this machine; the ratios compare the
@@ -161,6 +234,7 @@ void BM_HeavyFrame(benchmark::State& state) {
 BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level", "msaa"})
     ->Args({2, 3, 0})->Args({0, 1, 0})->Args({2, 1, 0})->Args({0, 3, 0})->Args({1, 3, 0})->Args({2, 3, 1})->Args({2, 5, 1})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
