@@ -30,6 +30,14 @@ TEST(KeySetTest, FindsWhatWasAddedAndNothingElse) {
     }
 }
 
+TEST(KeySetTest, GrowsPastWhatItWasMadeFor) {
+    KeySet set;  // never reset: no room at all
+    for (uint64_t k = 1; k <= 5000; ++k) set.add(k * 977);
+    for (uint64_t k = 1; k <= 5000; ++k) ASSERT_TRUE(set.contains(k * 977)) << k;
+    EXPECT_FALSE(set.contains(977 * 5001));
+    EXPECT_EQ(set.size(), 5000u);
+}
+
 TEST(KeySetTest, ZeroIsAKeyLikeAnyOtherAndResetForgetsEverything) {
     KeySet set;
     EXPECT_FALSE(set.contains(0));

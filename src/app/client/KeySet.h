@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,11 +12,13 @@ namespace tp::client {
 // size() counts every add, so a key added twice counts twice.
 class KeySet {
 public:
-    // Empties the set, with room for `expected` keys at under half load.
+    // Empties the set, with room for `expected` keys at under half load
+    // (it grows past that).
     void reset(size_t expected) {
         size_t n = 16;
         while (n < expected * 2) n <<= 1;
         slots_.assign(n, 0);
+        stored_ = 0;
         added_ = 0;
         hasZero_ = false;
     }
@@ -26,14 +29,8 @@ public:
             hasZero_ = true;
             return;
         }
-        const size_t mask = slots_.size() - 1;
-        for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
-            if (slots_[i] == key) break;
-            if (slots_[i] == 0) {
-                slots_[i] = key;
-                break;
-            }
-        }
+        if ((stored_ + 1) * 2 > slots_.size()) grow();
+        if (place(slots_, key)) ++stored_;
     }
 
     bool contains(uint64_t key) const {
@@ -51,7 +48,27 @@ public:
 private:
     static size_t slotOf(uint64_t key, size_t mask) { return size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
 
+    // True when the key was not there yet.
+    static bool place(std::vector<uint64_t>& slots, uint64_t key) {
+        const size_t mask = slots.size() - 1;
+        for (size_t i = slotOf(key, mask);; i = (i + 1) & mask) {
+            if (slots[i] == key) return false;
+            if (slots[i] == 0) {
+                slots[i] = key;
+                return true;
+            }
+        }
+    }
+
+    void grow() {
+        std::vector<uint64_t> bigger(std::max<size_t>(16, slots_.size() * 2), 0);
+        for (uint64_t k : slots_)
+            if (k) place(bigger, k);
+        slots_.swap(bigger);
+    }
+
     std::vector<uint64_t> slots_;
+    size_t stored_ = 0;  // distinct keys in slots_
     size_t added_ = 0;
     bool hasZero_ = false;
 };
