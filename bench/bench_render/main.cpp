@@ -91,35 +91,45 @@ double percentile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, size_t(q * double(v.size() - 1) + 0.5))];
 }
 
-std::unique_ptr<app::Game> heavyGame(benchmark::State& state) {
+// The shared capture (its GL context) and the heavy scene at 1280 x 720; no game when the benchmark is skipped.
+struct Heavy {
+    client::OffscreenCapture* capture = nullptr;
+    std::unique_ptr<app::Game> game;
+};
+
+Heavy setUpHeavy(benchmark::State& state) {
+    Log::setEcho(false);
+    Heavy h;
+    std::string error;
+    h.capture = client::OffscreenCapture::shared(error);
+    if (!h.capture) {
+        state.SkipWithError(error.c_str());
+        return h;
+    }
     app::GameOptions o;
     o.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/client";
     o.persistentStore = false;
-    auto game = std::make_unique<app::Game>(o);
-    if (auto e = game->runtime().loadSceneNow("Trail")) {
+    h.game = std::make_unique<app::Game>(o);
+    Runtime& rt = h.game->runtime();
+    if (auto e = rt.loadSceneNow("Trail")) {
         state.SkipWithError(e->c_str());
-        return nullptr;
+        h.game.reset();
+        return h;
     }
-    buildHeavyScene(game->runtime());
-    return game;
+    buildHeavyScene(rt);
+    rt.system().screenWidth = 1280;
+    rt.system().screenHeight = 720;
+    return h;
 }
 
 void BM_HeavyFrame(benchmark::State& state) {
-    Log::setEcho(false);
-    std::string error;
-    auto* capture = client::OffscreenCapture::shared(error);
-    if (!capture) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    auto game = heavyGame(state);
-    if (!game) return;
-    Runtime& rt = game->runtime();
+    Heavy heavy = setUpHeavy(state);
+    if (!heavy.game) return;
+    Runtime& rt = heavy.game->runtime();
+    client::OffscreenCapture* capture = heavy.capture;
     auto& q = rt.system().quality;
     q.shadows = int(state.range(0));
     q.level = int(state.range(1));
-    rt.system().screenWidth = 1280;
-    rt.system().screenHeight = 720;
     client::FrameRenderer& renderer = capture->renderer();
     // Without multisampling the levels that would have it get the edge filter, as in the window on software GL.
     renderer.allowMultisampling(state.range(2) != 0);
@@ -165,18 +175,9 @@ void BM_HeavyFrame(benchmark::State& state) {
 }
 
 void BM_SideBySide(benchmark::State& state) {
-    Log::setEcho(false);
-    std::string error;
-    auto* capture = client::OffscreenCapture::shared(error);
-    if (!capture) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    auto game = heavyGame(state);
-    if (!game) return;
-    Runtime& rt = game->runtime();
-    rt.system().screenWidth = 1280;
-    rt.system().screenHeight = 720;
+    Heavy heavy = setUpHeavy(state);
+    if (!heavy.game) return;
+    Runtime& rt = heavy.game->runtime();
     struct Variant {
         const char* name;
         int shadows, level;
@@ -224,7 +225,7 @@ void BM_SideBySide(benchmark::State& state) {
         state.counters[std::string(v.name) + "_ms"] = median;
         if (&v != &variants[0]) state.counters[std::string(v.name) + "_vs_none"] = median / none;
     }
-    state.SetLabel(capture->rendererName());
+    state.SetLabel(heavy.capture->rendererName());
 }
 
 // shadows (0 off, 1 hard, 2 soft), quality level (smooth edges at 2 and up; below, none),
