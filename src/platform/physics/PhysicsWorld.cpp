@@ -2,6 +2,7 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btQuickprof.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -45,6 +46,10 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeDef& s) {
         default: return std::make_unique<btBoxShape>(toBt(s.halfExtents));
     }
 }
+
+// Bullet times each stage of every substep for a profiler nobody reads here.
+void noProfileZone(const char*) {}
+void noProfileZoneEnd() {}
 
 void fnv(uint64_t& h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -106,6 +111,12 @@ struct PhysicsWorld::Body {
 
 PhysicsWorld::PhysicsWorld(const WorldDef& def) : impl_(std::make_unique<Impl>()), def_(def) {
     if (!(def_.maxSubstep > 0)) def_.maxSubstep = 1.0 / 120.0;
+    static const bool quiet = [] {
+        btSetCustomEnterProfileZoneFunc(noProfileZone);
+        btSetCustomLeaveProfileZoneFunc(noProfileZoneEnd);
+        return true;
+    }();
+    (void)quiet;
     impl_->world.setGravity(toBt(def_.gravity));
     // Bodies that do not move keep their bounds; anything moved from outside
     // (setPose) refreshes its own.
@@ -253,6 +264,7 @@ void PhysicsWorld::addToWorld(Body& b) {
     }
     impl_->world.addRigidBody(b.rb.get(), group, mask);
     moversDirty_ = true;
+    refreshRayTargets();
     if (!b.gravity) b.rb->setGravity(btVector3(0, 0, 0));
     if (b.kinematic || b.triggerOnly || (b.dynamic() && !b.allowSleep))
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -266,6 +278,7 @@ void PhysicsWorld::removeFromWorld(Body& b) {
     impl_->world.removeRigidBody(b.rb.get());
     b.inWorld = false;
     moversDirty_ = true;
+    refreshRayTargets();
 }
 
 void PhysicsWorld::dropPairsOf(uint32_t index) {
@@ -605,7 +618,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId
     cb.m_collisionFilterGroup = kSolidRayGroup;
     cb.m_collisionFilterMask = kSolidRayMask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    rayTestBodies(impl_->world, toBt(from), toBt(to), cb);
+    rayTestAmong(rayTargets(), toBt(from), toBt(to), cb);
     if (!cb.hasHit()) return std::nullopt;
     auto index = uint32_t(cb.m_collisionObject->getUserIndex());
     return RayHit{bodies_[index].id(index), toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld.normalized()),
@@ -631,6 +644,16 @@ const int PhysicsWorld::kSolidRayGroup = kDynamicGroup;
 const int PhysicsWorld::kSolidRayMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+// Kept at once: Bullet reorders its array when a body leaves.
+void PhysicsWorld::refreshRayTargets() {
+    rayTargets_.clear();
+    const btCollisionObjectArray& all = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btBroadphaseProxy* p = all[i]->getBroadphaseHandle();
+        if (p && (p->m_collisionFilterGroup & kSolidRayMask) && (kSolidRayGroup & p->m_collisionFilterMask)) rayTargets_.push_back(all[i]);
+    }
+}
 
 void PhysicsWorld::placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
     if (Body* b = find(id)) b->rb->setWorldTransform(toBt(position, rotation) * b->toBullet);

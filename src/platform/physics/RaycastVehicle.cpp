@@ -23,11 +23,12 @@ constexpr float kTipCos = 0.766f;             // cos 40 degrees: tipping beyond 
 // Bullet's wheel rays, but never against the vehicle itself, triggers or the
 // trigger-only bodies, so a wheel inside a trigger volume still finds the ground.
 struct GroundRaycaster : btVehicleRaycaster {
-    btDynamicsWorld* world;
+    const std::vector<btCollisionObject*>* targets;  // the world's, kept current by it
     const btCollisionObject* self;
     int group, mask;  // the world's filter for a ray that solid bodies stop
 
-    GroundRaycaster(btDynamicsWorld* w, const btCollisionObject* s, int g, int m) : world(w), self(s), group(g), mask(m) {}
+    GroundRaycaster(const std::vector<btCollisionObject*>* t, const btCollisionObject* s, int g, int m)
+        : targets(t), self(s), group(g), mask(m) {}
 
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
@@ -44,7 +45,7 @@ struct GroundRaycaster : btVehicleRaycaster {
         // Bullet's default ray against a convex shape drifts by centimetres on
         // large boxes (the wheels would bob on a flat box floor); GJK does not.
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        rayTestBodies(*world, from, to, cb);
+        rayTestAmong(*targets, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
         if (!body || !body->hasContactResponse()) return nullptr;
@@ -108,7 +109,7 @@ RaycastVehicle::RaycastVehicle(PhysicsWorld& world, const VehicleTuning& tuning,
     for (auto& p : proxies_) p = world.createBody(proxy);
 
     btDiscreteDynamicsWorld& bw = world.bulletWorld();
-    parts_->raycaster = std::make_unique<GroundRaycaster>(&bw, parts_->body, PhysicsWorld::kSolidRayGroup, PhysicsWorld::kSolidRayMask);
+    parts_->raycaster = std::make_unique<GroundRaycaster>(&world.rayTargets(), parts_->body, PhysicsWorld::kSolidRayGroup, PhysicsWorld::kSolidRayMask);
     btRaycastVehicle::btVehicleTuning bt;
     bt.m_suspensionStiffness = t.suspensionStiffness;
     bt.m_suspensionCompression = t.suspensionCompression;
