@@ -2,7 +2,6 @@
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-#include <LinearMath/btQuickprof.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -46,10 +45,6 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeDef& s) {
         default: return std::make_unique<btBoxShape>(toBt(s.halfExtents));
     }
 }
-
-// Bullet times each stage of every substep for a profiler nobody reads here.
-void noProfileZone(const char*) {}
-void noProfileZoneEnd() {}
 
 void fnv(uint64_t& h, const void* data, size_t n) {
     auto* p = static_cast<const unsigned char*>(data);
@@ -111,12 +106,6 @@ struct PhysicsWorld::Body {
 
 PhysicsWorld::PhysicsWorld(const WorldDef& def) : impl_(std::make_unique<Impl>()), def_(def) {
     if (!(def_.maxSubstep > 0)) def_.maxSubstep = 1.0 / 120.0;
-    static const bool quiet = [] {
-        btSetCustomEnterProfileZoneFunc(noProfileZone);
-        btSetCustomLeaveProfileZoneFunc(noProfileZoneEnd);
-        return true;
-    }();
-    (void)quiet;
     impl_->world.setGravity(toBt(def_.gravity));
     // Bodies that do not move keep their bounds; anything moved from outside
     // (setPose) refreshes its own.
