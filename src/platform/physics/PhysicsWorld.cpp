@@ -59,6 +59,21 @@ void fnvVector(uint64_t& h, const btVector3& v) {
     fnv(h, f, sizeof f);
 }
 
+// Bullet works out every moved kinematic body's velocity from its last
+// move, before each substep, for the contacts it takes part in. Triggers and
+// the wheel proxies take part in none, and their velocity is read nowhere.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() && body->hasContactResponse())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -66,7 +81,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
 
     struct PairSample {
         uint64_t key;

@@ -76,7 +76,6 @@ struct RaycastVehicle::Parts {
     std::unique_ptr<GroundRaycaster> raycaster;
     std::unique_ptr<DriveAction> action;
     btRigidBody* body = nullptr;
-    float spin[4] = {0, 0, 0, 0};
     bool inWorld = false;
 };
 
@@ -183,11 +182,17 @@ RaycastVehicle::WheelPose RaycastVehicle::wheelPose(int wheel) const {
     wheel &= 3;
     glm::quat q = rotation();
     if (wheel < 2) q = q * glm::angleAxis(steerAngle_, glm::vec3(0, 1, 0));
-    q = q * glm::angleAxis(parts_->spin[wheel], glm::vec3(1, 0, 0));
+    q = q * glm::angleAxis(wheelSpin(wheel), glm::vec3(1, 0, 0));
     return {wheelCentre(wheel), q};
 }
 
-float RaycastVehicle::wheelSpinDegrees(int wheel) const { return glm::degrees(parts_->spin[wheel & 3]); }
+float RaycastVehicle::wheelSpinDegrees(int wheel) const { return glm::degrees(wheelSpin(wheel & 3)); }
+
+// Bullet's angle only changes while the vehicle is stepped, so it is folded
+// into one turn when asked rather than after every substep.
+float RaycastVehicle::wheelSpin(int wheel) const {
+    return std::fmod(parts_->action->getWheelInfo(wheel).m_rotation, 2 * std::numbers::pi_v<float>);
+}
 
 bool RaycastVehicle::kinematic() const { return world_ && world_->kinematic(chassis_); }
 
@@ -328,13 +333,7 @@ void RaycastVehicle::assist(double h, float forwardSpeed) {
 }
 
 void RaycastVehicle::postSubstep() {
-    if (!enabled_) return;
-    DriveAction& a = *parts_->action;
-    for (int i = 0; i < 4; ++i) {
-        const btWheelInfo& w = a.getWheelInfo(i);
-        parts_->spin[i] = std::fmod(w.m_rotation, 2 * std::numbers::pi_v<float>);
-    }
-    placeProxies(false);
+    if (enabled_) placeProxies(false);
 }
 
 // Wheel centres from this substep's rays. Refreshing recomputes the rays'
