@@ -215,61 +215,49 @@ void PhysicsSystem::drop(uint64_t seq) {
 
 // ---- matching the scene -------------------------------------------------------
 
-void PhysicsSystem::sync(Runtime& rt) {
-    ++pass_;
-    if (rt.structureVersion() != structureVersion_) {
-        rt.forEachObject([&](Object& o) {
-            if (shown(o)) collectObject(o);
-        });
-        structureVersion_ = rt.structureVersion();
-    } else {
-        // Nothing came or went, was shown or hidden: only the objects that have
-        // bodies can have changed (a resized box, a flipped trigger flag, a
-        // pick-up marked for destroying).
-        // Objects are only destroyed at the end of a frame (a change of
-        // structure), so plain pointers hold while the records stay the same.
-        if (syncListVersion_ != recordsVersion_) {
-            syncList_.clear();
-            for (auto& [seq, r] : records_) {
-                if (Object* o = r.object.get()) syncList_.push_back(o);
-                if (r.kind == Kind::Trigger)
-                    if (auto* owner = static_cast<const Collider*>(r.owner.get())) syncList_.push_back(&owner->object());
-            }
-            // Each object once, in the records' order (a body's rebuild order is the simulation's).
-            syncSorted_ = syncList_;
-            std::sort(syncSorted_.begin(), syncSorted_.end());
-            syncSorted_.erase(std::unique(syncSorted_.begin(), syncSorted_.end()), syncSorted_.end());
-            syncTaken_.assign(syncSorted_.size(), 0);
-            size_t kept = 0;
-            for (Object* o : syncList_) {
-                size_t at = size_t(std::lower_bound(syncSorted_.begin(), syncSorted_.end(), o) - syncSorted_.begin());
-                if (syncTaken_[at]) continue;
-                syncTaken_[at] = 1;
-                syncList_[kept++] = o;
-            }
-            syncList_.resize(kept);
-            syncListVersion_ = recordsVersion_;
-        }
-        // Rebuilds below change the records, not this pass's list.
-        for (Object* o : syncList_)
-            if (shown(*o)) collectObject(*o);
-    }
-    std::vector<uint64_t> gone;
-    for (auto& [seq, r] : records_)
-        if (r.seen != pass_) gone.push_back(seq);
-    for (uint64_t seq : gone) drop(seq);
-}
-
 // What of an object's components matters to physics, by exact type. The
 // scene is walked every step and most objects have nothing of it, so each
 // type is looked at once and remembered.
-struct PhysicsSystem::Scan {
-    enum class Role : uint8_t { None, Collider, Body, Vehicle, Terrain };
-
+// What of one object's components matters, and the Body its colliders ride
+// on (its own, one above it or none).
+struct PhysicsSystem::Found {
     std::vector<Collider*> colliders;
     Body* rigidbody = nullptr;
     VehicleController* vehicle = nullptr;
     Terrain* terrain = nullptr;
+    Body* above = nullptr;
+};
+
+struct PhysicsSystem::Scan {
+    enum class Role : uint8_t { None, Collider, Body, Vehicle, Terrain };
+
+    // Objects keep their components, shown state and parents while the
+    // scene's structure stays the same: the quiet pass reads what it found
+    // in the list's first pass.
+    std::vector<Found> memo;
+    std::vector<uint8_t> memoFilled;
+    uint64_t memoStructure = ~0ull, memoList = ~0ull;
+
+    void forgetMemo(size_t size, uint64_t structure, uint64_t list) {
+        if (memoStructure == structure && memoList == list) return;
+        memo.resize(size);
+        memoFilled.assign(size, 0);
+        memoStructure = structure;
+        memoList = list;
+    }
+
+    const Found& remembered(size_t at, const Object& o) {
+        if (!memoFilled[at]) {
+            of(o, memo[at]);
+            memoFilled[at] = 1;
+        }
+        return memo[at];
+    }
+
+    const Found& of(const Object& o) {
+        of(o, found);
+        return found;
+    }
 
     Role roleOf(const Component& c) { return Role(traits(c) & kRoleBits); }
 
@@ -318,7 +306,11 @@ struct PhysicsSystem::Scan {
         return bits;
     }
 
-    void of(const Object& o) {
+    void of(const Object& o, Found& f) {
+        auto& colliders = f.colliders;
+        Body*& rigidbody = f.rigidbody;
+        VehicleController*& vehicle = f.vehicle;
+        Terrain*& terrain = f.terrain;
         colliders.clear();
         rigidbody = nullptr;
         vehicle = nullptr;
@@ -340,6 +332,7 @@ struct PhysicsSystem::Scan {
                     break;
             }
         }
+        f.above = colliders.empty() ? nullptr : rigidbody ? rigidbody : rigidbodyAbove(o.parent());
     }
 
     Body* rigidbodyAbove(const Object* o) {
@@ -350,10 +343,58 @@ struct PhysicsSystem::Scan {
     }
 
 private:
+    Found found;
     static constexpr uint8_t kRoleBits = 7, kAnyCollider = 8, kAnyBody = 16, kUnknown = 0xFF;
     std::vector<uint8_t> bySlot;  // slot 0 (a type never registered) stays unknown
     std::unordered_map<const std::type_info*, uint8_t> roles;
 };
+
+void PhysicsSystem::sync(Runtime& rt) {
+    ++pass_;
+    if (rt.structureVersion() != structureVersion_) {
+        rt.forEachObject([&](Object& o) {
+            if (shown(o)) collectObject(o, scan_->of(o));
+        });
+        structureVersion_ = rt.structureVersion();
+    } else {
+        // Nothing came or went, was shown or hidden: only the objects that have
+        // bodies can have changed (a resized box, a flipped trigger flag, a
+        // pick-up marked for destroying).
+        // Objects are only destroyed at the end of a frame (a change of
+        // structure), so plain pointers hold while the records stay the same.
+        if (syncListVersion_ != recordsVersion_) {
+            syncList_.clear();
+            for (auto& [seq, r] : records_) {
+                if (Object* o = r.object.get()) syncList_.push_back(o);
+                if (r.kind == Kind::Trigger)
+                    if (auto* owner = static_cast<const Collider*>(r.owner.get())) syncList_.push_back(&owner->object());
+            }
+            // Each object once, in the records' order (a body's rebuild order is the simulation's).
+            syncSorted_ = syncList_;
+            std::sort(syncSorted_.begin(), syncSorted_.end());
+            syncSorted_.erase(std::unique(syncSorted_.begin(), syncSorted_.end()), syncSorted_.end());
+            syncTaken_.assign(syncSorted_.size(), 0);
+            size_t kept = 0;
+            for (Object* o : syncList_) {
+                size_t at = size_t(std::lower_bound(syncSorted_.begin(), syncSorted_.end(), o) - syncSorted_.begin());
+                if (syncTaken_[at]) continue;
+                syncTaken_[at] = 1;
+                syncList_[kept++] = o;
+            }
+            syncList_.resize(kept);
+            syncListVersion_ = recordsVersion_;
+        }
+        // Rebuilds below change the records, not this pass's list.
+        Scan& scan = *scan_;
+        scan.forgetMemo(syncList_.size(), structureVersion_, syncListVersion_);
+        for (size_t i = 0; i < syncList_.size(); ++i)
+            if (Object* o = syncList_[i]; shown(*o)) collectObject(*o, scan.remembered(i, *o));
+    }
+    std::vector<uint64_t> gone;
+    for (auto& [seq, r] : records_)
+        if (r.seen != pass_) gone.push_back(seq);
+    for (uint64_t seq : gone) drop(seq);
+}
 
 namespace {
 
@@ -372,9 +413,7 @@ bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, co
     return true;
 }
 
-void PhysicsSystem::collectObject(Object& o) {
-    Scan& scan = *scan_;
-    scan.of(o);
+void PhysicsSystem::collectObject(Object& o, const Found& scan) {
     if (Terrain* terrain = scan.terrain) {
         Fingerprint f;
         f.add(&terrain->heightfield());
@@ -395,7 +434,7 @@ void PhysicsSystem::collectObject(Object& o) {
     }
     const std::vector<Collider*>& colliders = scan.colliders;
     if (colliders.empty()) return;
-    Body* above = scan.rigidbody ? scan.rigidbody : scan.rigidbodyAbove(o.parent());
+    Body* above = scan.above;
     Object& frame = above ? above->object() : o;
     Placement here = placementIn(o, frame);
 

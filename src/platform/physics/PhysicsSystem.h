@@ -108,6 +108,7 @@ private:
     };
 
     struct Wanted;
+    struct Found;
     struct Scan;
 
     // True (and marked seen) when the body for `key` is already as wanted.
@@ -126,7 +127,7 @@ private:
     void forgetStale();
     void link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<Object>& bodyObject);
 
-    void collectObject(Object& o);
+    void collectObject(Object& o, const Found& found);
     void collectDynamic(Object& o, Body& rb);
     void collectVehicle(Object& o, Body& rb, VehicleController& vc);
 
