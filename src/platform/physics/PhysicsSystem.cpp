@@ -215,9 +215,6 @@ void PhysicsSystem::drop(uint64_t seq) {
 
 // ---- matching the scene -------------------------------------------------------
 
-// What of an object's components matters to physics, by exact type. The
-// scene is walked every step and most objects have nothing of it, so each
-// type is looked at once and remembered.
 // What of one object's components matters, and the Body its colliders ride
 // on (its own, one above it or none).
 struct PhysicsSystem::Found {
@@ -228,6 +225,9 @@ struct PhysicsSystem::Found {
     Body* above = nullptr;
 };
 
+// What of an object's components matters to physics, by exact type. The
+// scene is walked every step and most objects have nothing of it, so each
+// type is looked at once and remembered.
 struct PhysicsSystem::Scan {
     enum class Role : uint8_t { None, Collider, Body, Vehicle, Terrain };
 
@@ -307,10 +307,7 @@ struct PhysicsSystem::Scan {
     }
 
     void of(const Object& o, Found& f) {
-        auto& colliders = f.colliders;
-        Body*& rigidbody = f.rigidbody;
-        VehicleController*& vehicle = f.vehicle;
-        Terrain*& terrain = f.terrain;
+        auto& [colliders, rigidbody, vehicle, terrain, above] = f;
         colliders.clear();
         rigidbody = nullptr;
         vehicle = nullptr;
@@ -332,7 +329,7 @@ struct PhysicsSystem::Scan {
                     break;
             }
         }
-        f.above = colliders.empty() ? nullptr : rigidbody ? rigidbody : rigidbodyAbove(o.parent());
+        above = colliders.empty() ? nullptr : rigidbody ? rigidbody : rigidbodyAbove(o.parent());
     }
 
     Body* rigidbodyAbove(const Object* o) {
