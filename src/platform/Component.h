@@ -45,6 +45,7 @@ public:
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
+    bool destroyed() const { return destroyed_; }
     // Enabled, awake and on an object shown in the hierarchy.
     bool isShownAndEnabled() const;
 

@@ -11,19 +11,20 @@ class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(const std::shared_ptr<T>& p) : ptr_(p) {}
+    Ref(const std::shared_ptr<T>& p) : ptr_(p), raw_(p.get()) {}
     template <class U>
-    Ref(const Ref<U>& other) : ptr_(other.weak()) {}
+    Ref(const Ref<U>& other) : ptr_(other.weak()), raw_(other.alive() ? other.raw_ : nullptr) {}
 
-    T* get() const {
-        auto p = ptr_.lock();
-        return p ? p.get() : nullptr;
-    }
+    // Without taking a share: handles are read everywhere, every frame.
+    T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool alive() const { return !ptr_.expired(); }
-    void reset() { ptr_.reset(); }
+    void reset() {
+        ptr_.reset();
+        raw_ = nullptr;
+    }
 
     const std::weak_ptr<T>& weak() const { return ptr_; }
     std::shared_ptr<T> lock() const { return ptr_.lock(); }
@@ -32,7 +33,10 @@ public:
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
 private:
+    template <class U>
+    friend class Ref;
     std::weak_ptr<T> ptr_;
+    T* raw_ = nullptr;  // the target's address, read only while ptr_ has not expired
 };
 
 }  // namespace tp

@@ -8,11 +8,12 @@ namespace tp {
 
 // The world's ray test less its walk down the broadphase tree: a level holds
 // a few solid bodies among many trigger volumes, and the walk cost more than
-// the tests. Each body the callback wants whose tree box the ray crosses (the
-// box test the tree makes) is tested as the world tests it; the world's
+// the tests. Each of `objects` (in the world's order, or a part of them kept
+// in that order) that the callback wants and whose tree box the ray crosses
+// (the box test the tree makes) is tested as the world tests it; the world's
 // broadphase must be a btDbvtBroadphase.
-template <class Callback>
-void rayTestBodies(const btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& cb) {
+template <class Objects, class Callback>
+void rayTestAmong(const Objects& objects, const btVector3& from, const btVector3& to, Callback& cb) {
     btVector3 dir = (to - from).normalized();
     btVector3 inverse;
     unsigned int signs[3];
@@ -26,10 +27,9 @@ void rayTestBodies(const btCollisionWorld& world, const btVector3& from, const b
     fromT.setOrigin(from);
     toT.setIdentity();
     toT.setOrigin(to);
-    const btCollisionObjectArray& all = world.getCollisionObjectArray();
-    for (int i = 0; i < all.size(); ++i) {
+    for (int i = 0; i < int(objects.size()); ++i) {
         if (cb.m_closestHitFraction == btScalar(0)) return;
-        btCollisionObject* o = all[i];
+        btCollisionObject* o = objects[i];
         btBroadphaseProxy* proxy = o->getBroadphaseHandle();
         if (!proxy || !cb.needsCollision(proxy)) continue;
         const btDbvtNode* leaf = static_cast<const btDbvtProxy*>(proxy)->leaf;
@@ -39,6 +39,11 @@ void rayTestBodies(const btCollisionWorld& world, const btVector3& from, const b
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, lambdaMin, lambdaMax)) continue;
         btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
     }
+}
+
+template <class Callback>
+void rayTestBodies(const btCollisionWorld& world, const btVector3& from, const btVector3& to, Callback& cb) {
+    rayTestAmong(world.getCollisionObjectArray(), from, to, cb);
 }
 
 }  // namespace tp

@@ -197,7 +197,7 @@ PhysicsSystem* PhysicsSystem::find(Runtime& rt) { return rt.system<PhysicsSystem
 
 PhysicsSystem::Record* PhysicsSystem::recordFor(const void* key) {
     auto it = byKey_.find(key);
-    return it == byKey_.end() ? nullptr : &records_[it->second];
+    return it == byKey_.end() ? nullptr : it->second;
 }
 
 const PhysicsSystem::Record* PhysicsSystem::recordFor(const void* key) const {
@@ -210,45 +210,20 @@ void PhysicsSystem::drop(uint64_t seq) {
     retire(it->second);
     byKey_.erase(it->second.key);
     records_.erase(it);
+    ++recordsVersion_;
 }
 
 // ---- matching the scene -------------------------------------------------------
 
-void PhysicsSystem::sync(Runtime& rt) {
-    ++pass_;
-    if (rt.structureVersion() != structureVersion_) {
-        rt.forEachObject([&](Object& o) {
-            if (shown(o)) collectObject(o);
-        });
-        structureVersion_ = rt.structureVersion();
-    } else {
-        // Nothing came or went, was shown or hidden: only the objects that have
-        // bodies can have changed (a resized box, a flipped trigger flag, a
-        // pick-up marked for destroying).
-        // Objects are only destroyed at the end of a frame, so plain pointers hold for this pass.
-        syncList_.clear();
-        for (auto& [seq, r] : records_) {
-            if (auto o = r.object.lock()) syncList_.push_back(o.get());
-            if (r.kind == Kind::Trigger)
-                if (auto owner = std::static_pointer_cast<const Collider>(r.owner.lock())) syncList_.push_back(&owner->object());
-        }
-        // Each object once, in the records' order (a body's rebuild order is the simulation's).
-        syncSorted_ = syncList_;
-        std::sort(syncSorted_.begin(), syncSorted_.end());
-        syncSorted_.erase(std::unique(syncSorted_.begin(), syncSorted_.end()), syncSorted_.end());
-        syncTaken_.assign(syncSorted_.size(), 0);
-        for (Object* o : syncList_) {
-            size_t at = size_t(std::lower_bound(syncSorted_.begin(), syncSorted_.end(), o) - syncSorted_.begin());
-            if (syncTaken_[at]) continue;
-            syncTaken_[at] = 1;
-            if (shown(*o)) collectObject(*o);
-        }
-    }
-    std::vector<uint64_t> gone;
-    for (auto& [seq, r] : records_)
-        if (r.seen != pass_) gone.push_back(seq);
-    for (uint64_t seq : gone) drop(seq);
-}
+// What of one object's components matters, and the Body its colliders ride
+// on (its own, one above it or none).
+struct PhysicsSystem::Found {
+    std::vector<Collider*> colliders;
+    Body* rigidbody = nullptr;
+    VehicleController* vehicle = nullptr;
+    Terrain* terrain = nullptr;
+    Body* above = nullptr;
+};
 
 // What of an object's components matters to physics, by exact type. The
 // scene is walked every step and most objects have nothing of it, so each
@@ -256,28 +231,69 @@ void PhysicsSystem::sync(Runtime& rt) {
 struct PhysicsSystem::Scan {
     enum class Role : uint8_t { None, Collider, Body, Vehicle, Terrain };
 
-    std::vector<Collider*> colliders;
-    Body* rigidbody = nullptr;
-    VehicleController* vehicle = nullptr;
-    Terrain* terrain = nullptr;
+    // Objects keep their components, shown state and parents while the
+    // scene's structure stays the same: the quiet pass reads what it found
+    // in the list's first pass.
+    std::vector<Found> memo;
+    std::vector<uint8_t> memoFilled;
+    uint64_t memoStructure = ~0ull, memoList = ~0ull;
 
-    Role roleOf(const Component& c) {
-        // By the registered type's number first: no hashing on the step's path.
-        uint32_t slot = c.typeSlot();
-        if (slot < bySlot.size() && bySlot[slot] != kUnknown) return Role(bySlot[slot]);
-        Role role = roleOfType(c);
-        if (slot) {
-            if (slot >= bySlot.size()) bySlot.resize(slot + 1, kUnknown);
-            bySlot[slot] = uint8_t(role);
-        }
-        return role;
+    void forgetMemo(size_t size, uint64_t structure, uint64_t list) {
+        if (memoStructure == structure && memoList == list) return;
+        memo.resize(size);
+        memoFilled.assign(size, 0);
+        memoStructure = structure;
+        memoList = list;
     }
 
-    Role roleOfType(const Component& c) {
+    const Found& remembered(size_t at, const Object& o) {
+        if (!memoFilled[at]) {
+            of(o, memo[at]);
+            memoFilled[at] = 1;
+        }
+        return memo[at];
+    }
+
+    const Found& of(const Object& o) {
+        of(o, found);
+        return found;
+    }
+
+    Role roleOf(const Component& c) { return Role(traits(c) & kRoleBits); }
+
+    // What dynamic_cast would say, asked once per type: the scene's
+    // components are looked at every step.
+    Collider* asCollider(Component& c) { return traits(c) & kAnyCollider ? static_cast<Collider*>(&c) : nullptr; }
+    bool hasBody(const Object& o) {
+        for (auto& c : o.components())
+            if (!c->destroyed() && (traits(*c) & kAnyBody)) return true;
+        return false;
+    }
+    Collider* firstCollider(const Object& o) {
+        for (auto& c : o.components())
+            if (!c->destroyed())
+                if (auto* col = asCollider(*c)) return col;
+        return nullptr;
+    }
+
+    uint8_t traits(const Component& c) {
+        // By the registered type's number first: no hashing on the step's path.
+        uint32_t slot = c.typeSlot();
+        if (slot < bySlot.size() && bySlot[slot] != kUnknown) return bySlot[slot];
+        uint8_t t = traitsOfType(c);
+        if (slot) {
+            if (slot >= bySlot.size()) bySlot.resize(slot + 1, kUnknown);
+            bySlot[slot] = t;
+        }
+        return t;
+    }
+
+    uint8_t traitsOfType(const Component& c) {
         const std::type_info* t = &typeid(c);
         if (auto it = roles.find(t); it != roles.end()) return it->second;
         Role role = Role::None;
-        if (auto* col = dynamic_cast<const Collider*>(&c); col && kindOf(*col) != ColliderKind::Other)
+        auto* col = dynamic_cast<const Collider*>(&c);
+        if (col && kindOf(*col) != ColliderKind::Other)
             role = Role::Collider;
         else if (*t == typeid(Body))
             role = Role::Body;
@@ -285,11 +301,13 @@ struct PhysicsSystem::Scan {
             role = Role::Vehicle;
         else if (*t == typeid(Terrain))
             role = Role::Terrain;
-        roles.emplace(t, role);
-        return role;
+        uint8_t bits = uint8_t(role) | (col ? kAnyCollider : 0) | (dynamic_cast<const Body*>(&c) ? kAnyBody : 0);
+        roles.emplace(t, bits);
+        return bits;
     }
 
-    void of(const Object& o) {
+    void of(const Object& o, Found& f) {
+        auto& [colliders, rigidbody, vehicle, terrain, above] = f;
         colliders.clear();
         rigidbody = nullptr;
         vehicle = nullptr;
@@ -311,6 +329,7 @@ struct PhysicsSystem::Scan {
                     break;
             }
         }
+        above = colliders.empty() ? nullptr : rigidbody ? rigidbody : rigidbodyAbove(o.parent());
     }
 
     Body* rigidbodyAbove(const Object* o) {
@@ -321,10 +340,58 @@ struct PhysicsSystem::Scan {
     }
 
 private:
-    static constexpr uint8_t kUnknown = 0xFF;
+    Found found;
+    static constexpr uint8_t kRoleBits = 7, kAnyCollider = 8, kAnyBody = 16, kUnknown = 0xFF;
     std::vector<uint8_t> bySlot;  // slot 0 (a type never registered) stays unknown
-    std::unordered_map<const std::type_info*, Role> roles;
+    std::unordered_map<const std::type_info*, uint8_t> roles;
 };
+
+void PhysicsSystem::sync(Runtime& rt) {
+    ++pass_;
+    if (rt.structureVersion() != structureVersion_) {
+        rt.forEachObject([&](Object& o) {
+            if (shown(o)) collectObject(o, scan_->of(o));
+        });
+        structureVersion_ = rt.structureVersion();
+    } else {
+        // Nothing came or went, was shown or hidden: only the objects that have
+        // bodies can have changed (a resized box, a flipped trigger flag, a
+        // pick-up marked for destroying).
+        // Objects are only destroyed at the end of a frame (a change of
+        // structure), so plain pointers hold while the records stay the same.
+        if (syncListVersion_ != recordsVersion_) {
+            syncList_.clear();
+            for (auto& [seq, r] : records_) {
+                if (Object* o = r.object.get()) syncList_.push_back(o);
+                if (r.kind == Kind::Trigger)
+                    if (auto* owner = static_cast<const Collider*>(r.owner.get())) syncList_.push_back(&owner->object());
+            }
+            // Each object once, in the records' order (a body's rebuild order is the simulation's).
+            syncSorted_ = syncList_;
+            std::sort(syncSorted_.begin(), syncSorted_.end());
+            syncSorted_.erase(std::unique(syncSorted_.begin(), syncSorted_.end()), syncSorted_.end());
+            syncTaken_.assign(syncSorted_.size(), 0);
+            size_t kept = 0;
+            for (Object* o : syncList_) {
+                size_t at = size_t(std::lower_bound(syncSorted_.begin(), syncSorted_.end(), o) - syncSorted_.begin());
+                if (syncTaken_[at]) continue;
+                syncTaken_[at] = 1;
+                syncList_[kept++] = o;
+            }
+            syncList_.resize(kept);
+            syncListVersion_ = recordsVersion_;
+        }
+        // Rebuilds below change the records, not this pass's list.
+        Scan& scan = *scan_;
+        scan.forgetMemo(syncList_.size(), structureVersion_, syncListVersion_);
+        for (size_t i = 0; i < syncList_.size(); ++i)
+            if (Object* o = syncList_[i]; shown(*o)) collectObject(*o, scan.remembered(i, *o));
+    }
+    std::vector<uint64_t> gone;
+    for (auto& [seq, r] : records_)
+        if (r.seen != pass_) gone.push_back(seq);
+    for (uint64_t seq : gone) drop(seq);
+}
 
 namespace {
 
@@ -337,15 +404,13 @@ std::shared_ptr<T> held(T* c) {
 
 bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, const Object& object) {
     Record* r = recordFor(key);
-    if (!r || r->owner.expired() || r->kind != kind || r->fingerprint != fingerprint || r->object.lock().get() != &object)
+    if (!r || r->owner.expired() || r->kind != kind || r->fingerprint != fingerprint || r->object.get() != &object)
         return false;
     r->seen = pass_;
     return true;
 }
 
-void PhysicsSystem::collectObject(Object& o) {
-    Scan& scan = *scan_;
-    scan.of(o);
+void PhysicsSystem::collectObject(Object& o, const Found& scan) {
     if (Terrain* terrain = scan.terrain) {
         Fingerprint f;
         f.add(&terrain->heightfield());
@@ -366,7 +431,7 @@ void PhysicsSystem::collectObject(Object& o) {
     }
     const std::vector<Collider*>& colliders = scan.colliders;
     if (colliders.empty()) return;
-    Body* above = scan.rigidbody ? scan.rigidbody : scan.rigidbodyAbove(o.parent());
+    Body* above = scan.above;
     Object& frame = above ? above->object() : o;
     Placement here = placementIn(o, frame);
 
@@ -429,14 +494,14 @@ namespace {
 
 // The solid colliders of a body's object and its children down to the next
 // Body, in order, into the fingerprint and (when asked) the pieces.
-template <class Piece>
-size_t gatherSolids(Object& g, Object& o, Fingerprint& f, std::vector<Piece>* pieces, std::vector<const void*>& warned) {
+template <class Piece, class Scan>
+size_t gatherSolids(Object& g, Object& o, Fingerprint& f, std::vector<Piece>* pieces, std::vector<const void*>& warned, Scan& scan) {
     if (!shown(g)) return 0;
-    if (&g != &o && g.findComponent<Body>()) return 0;
+    if (&g != &o && scan.hasBody(g)) return 0;
     size_t n = 0;
     Placement p = placementIn(g, o);
     for (auto& comp : g.components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        Collider* c = scan.asCollider(*comp);
         if (!c || !usable(*c) || c->isTrigger) continue;
         if (isMesh(*c)) {
             warnOnce(warned, c, g.path() + ": a MeshCollider under a Body is left out; meshes are static ground");
@@ -449,7 +514,7 @@ size_t gatherSolids(Object& g, Object& o, Fingerprint& f, std::vector<Piece>* pi
         f.add(p.rotation);
         f.add(p.scale);
     }
-    for (auto& child : g.children()) n += gatherSolids(*child, o, f, pieces, warned);
+    for (auto& child : g.children()) n += gatherSolids(*child, o, f, pieces, warned, scan);
     return n;
 }
 
@@ -467,7 +532,7 @@ void PhysicsSystem::collectDynamic(Object& o, Body& rb) {
     // Most steps nothing changed: the fingerprint alone says so, without
     // taking a shared pointer to anything.
     Fingerprint quick = bodyNumbers();
-    if (gatherSolids<Wanted::Piece>(o, o, quick, nullptr, warned_) == 0) return;  // nothing to collide with: it stays where it is put
+    if (gatherSolids<Wanted::Piece>(o, o, quick, nullptr, warned_, *scan_) == 0) return;  // nothing to collide with: it stays where it is put
     if (current(&rb, Kind::Dynamic, quick.h, o)) return;
     Wanted w;
     w.kind = Kind::Dynamic;
@@ -476,7 +541,7 @@ void PhysicsSystem::collectDynamic(Object& o, Body& rb) {
     w.owner = w.rigidbody;
     w.object = o.shared_from_this();
     Fingerprint f = bodyNumbers();
-    gatherSolids(o, o, f, &w.pieces, warned_);
+    gatherSolids(o, o, f, &w.pieces, warned_, *scan_);
     w.fingerprint = f.h;
     want(w);
 }
@@ -484,9 +549,10 @@ void PhysicsSystem::collectDynamic(Object& o, Body& rb) {
 void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
     // The chassis stands for the vehicle's own first solid collider; the
     // wheel proxies for the wheels' colliders.
+    Scan& scan = *scan_;
     Collider* chassis = nullptr;
     for (auto& comp : o.components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && usable(*c) && !c->isTrigger) {
+        if (Collider* c = scan.asCollider(*comp); c && usable(*c) && !c->isTrigger) {
             chassis = c;
             break;
         }
@@ -495,7 +561,7 @@ void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
     f.add(chassis);
     for (int i = 0; i < 4; ++i) {
         if (Object* g = vc.wheel(i); g && shown(*g))
-            if (auto* c = g->findComponent<Collider>(); c && usable(*c)) wheels[i] = c;
+            if (Collider* c = scan.firstCollider(*g); c && usable(*c)) wheels[i] = c;
         f.add(wheels[i]);
     }
     f.add(uint64_t(vc.tuning));
@@ -520,11 +586,13 @@ void PhysicsSystem::collectVehicle(Object& o, Body& rb, VehicleController& vc) {
 void PhysicsSystem::want(const Wanted& w) {
     // An expired owner means a new thing took the old one's address.
     if (current(w.key, w.kind, w.fingerprint, *w.object)) return;
-    if (auto it = byKey_.find(w.key); it != byKey_.end()) drop(it->second);
+    if (auto it = byKey_.find(w.key); it != byKey_.end()) drop(it->second->seq);
     uint64_t seq = nextSeq_++;
-    byKey_[w.key] = seq;
     Record& r = records_[seq];
+    byKey_[w.key] = &r;
+    ++recordsVersion_;
     r.key = w.key;
+    r.seq = seq;
     r.kind = w.kind;
     r.owner = w.owner;
     r.object = w.object;
@@ -650,7 +718,7 @@ void PhysicsSystem::retire(Record& r) {
 void PhysicsSystem::sceneUnloading(Runtime&) {
     std::vector<uint64_t> gone;
     for (auto& [seq, r] : records_) {
-        auto o = r.object.lock();
+        Object* o = r.object.get();
         if (!o || !o->persistent()) gone.push_back(seq);
     }
     for (uint64_t seq : gone) drop(seq);
@@ -680,7 +748,7 @@ void PhysicsSystem::fixedStep(Runtime& rt, double dt) {
 
 // Static bodies and triggers go where their object (or the body they ride on) is.
 void PhysicsSystem::followObject(Record& r) {
-    auto o = r.object.lock();
+    Object* o = r.object.get();
     if (!o) return;
     Vec3 p = o->transform().position();
     Quat q = r.kind == Kind::Terrain ? Quat(1, 0, 0, 0) : o->transform().rotation();
@@ -691,8 +759,8 @@ void PhysicsSystem::followObject(Record& r) {
 }
 
 void PhysicsSystem::pushDynamic(Record& r) {
-    auto o = r.object.lock();
-    auto rb = r.rigidbody.lock();
+    Object* o = r.object.get();
+    Body* rb = r.rigidbody.get();
     if (!o || !rb) return;
     BodyId id = r.ids[0];
     bool kinematic = rb->kinematic || rb->mass <= 0;
@@ -714,9 +782,9 @@ void PhysicsSystem::pushDynamic(Record& r) {
 }
 
 void PhysicsSystem::pushVehicle(Record& r) {
-    auto o = r.object.lock();
-    auto rb = r.rigidbody.lock();
-    auto vc = r.controller.lock();
+    Object* o = r.object.get();
+    Body* rb = r.rigidbody.get();
+    VehicleController* vc = r.controller.get();
     if (!o || !rb || !vc || !r.vehicle) return;
     RaycastVehicle& v = *r.vehicle;
     if (v.kinematic() != rb->kinematic) v.setKinematic(rb->kinematic);
@@ -739,11 +807,12 @@ void PhysicsSystem::pushVehicle(Record& r) {
 }
 
 void PhysicsSystem::writeBack(Record& r) {
-    auto o = r.object.lock();
+    if (r.kind != Kind::Vehicle && r.kind != Kind::Dynamic) return;
+    Object* o = r.object.get();
     if (!o) return;
     if (r.kind == Kind::Vehicle) {
-        auto rb = r.rigidbody.lock();
-        auto vc = r.controller.lock();
+        Body* rb = r.rigidbody.get();
+        VehicleController* vc = r.controller.get();
         if (!rb || !vc || !r.vehicle) return;
         RaycastVehicle& v = *r.vehicle;
         if (!v.kinematic()) {
@@ -757,8 +826,7 @@ void PhysicsSystem::writeBack(Record& r) {
         vc->readBack(v);
         return;
     }
-    if (r.kind != Kind::Dynamic) return;
-    auto rb = r.rigidbody.lock();
+    Body* rb = r.rigidbody.get();
     if (!rb) return;
     BodyId id = r.ids[0];
     Vec3 v = world_.velocity(id);
@@ -867,7 +935,7 @@ void PhysicsSystem::forgetStale() {
 BodyId PhysicsSystem::bodyOf(const Body& body) const {
     for (auto& [key, r] : records_) {
         if (r.ids.empty() || (r.kind != Kind::Dynamic && r.kind != Kind::Vehicle)) continue;
-        if (r.rigidbody.lock().get() == &body) return r.ids[0];
+        if (r.rigidbody.get() == &body) return r.ids[0];
     }
     return {};
 }

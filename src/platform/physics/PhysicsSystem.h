@@ -76,13 +76,29 @@ private:
         std::weak_ptr<Object> bodyObject;  // the object whose frame the body has
     };
 
+    // A weak pointer and its target's address: read every step for every
+    // body, so without taking a share of the target.
+    template <class T>
+    struct Watch {
+        std::weak_ptr<T> weak;
+        T* raw = nullptr;
+        Watch& operator=(const std::shared_ptr<T>& p) {
+            weak = p;
+            raw = p.get();
+            return *this;
+        }
+        T* get() const { return weak.expired() ? nullptr : raw; }
+        bool expired() const { return weak.expired(); }
+    };
+
     struct Record {
         Kind kind = Kind::Static;
         const void* key = nullptr;
-        std::weak_ptr<const void> owner;  // what the record exists for
-        std::weak_ptr<Object> object;  // the body's frame
-        std::weak_ptr<Body> rigidbody;
-        std::weak_ptr<VehicleController> controller;
+        uint64_t seq = 0;
+        Watch<const void> owner;  // what the record exists for
+        Watch<Object> object;     // the body's frame
+        Watch<Body> rigidbody;
+        Watch<VehicleController> controller;
         std::vector<BodyId> ids;  // the main body first; a vehicle's wheel proxies after
         std::unique_ptr<RaycastVehicle> vehicle;
         uint64_t fingerprint = 0;
@@ -92,6 +108,7 @@ private:
     };
 
     struct Wanted;
+    struct Found;
     struct Scan;
 
     // True (and marked seen) when the body for `key` is already as wanted.
@@ -110,7 +127,7 @@ private:
     void forgetStale();
     void link(BodyId id, const std::shared_ptr<Collider>& collider, const std::shared_ptr<Object>& bodyObject);
 
-    void collectObject(Object& o);
+    void collectObject(Object& o, const Found& found);
     void collectDynamic(Object& o, Body& rb);
     void collectVehicle(Object& o, Body& rb, VehicleController& vc);
 
@@ -118,10 +135,12 @@ private:
     // In creation order, so every pass over them (and the ids that bodies
     // get) is the same from run to run.
     std::map<uint64_t, Record> records_;
-    std::unordered_map<const void*, uint64_t> byKey_;
-    // Kept between steps so the quiet pass allocates nothing.
+    std::unordered_map<const void*, Record*> byKey_;
+    // The objects the quiet pass looks at, each once in the records' order;
+    // rebuilt when records come or go.
     std::vector<Object*> syncList_, syncSorted_;
     std::vector<uint8_t> syncTaken_;
+    uint64_t recordsVersion_ = 0, syncListVersion_ = ~0ull;
     uint64_t nextSeq_ = 1;
     std::unordered_map<BodyId, BodyLink> links_;
     std::vector<BodyId> stale_;  // links to drop once their last events are out

@@ -59,6 +59,21 @@ void fnvVector(uint64_t& h, const btVector3& v) {
     fnv(h, f, sizeof f);
 }
 
+// Bullet works out every moved kinematic body's velocity from its last
+// move, before each substep, for the contacts it takes part in. Triggers and
+// the wheel proxies take part in none, and their velocity is read nowhere.
+class SteppedWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() && body->hasContactResponse())
+                body->saveKinematicState(timeStep);
+        }
+    }
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -66,7 +81,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    SteppedWorld world{&dispatcher, &broadphase, &solver, &config};
 
     struct PairSample {
         uint64_t key;
@@ -253,6 +268,7 @@ void PhysicsWorld::addToWorld(Body& b) {
     }
     impl_->world.addRigidBody(b.rb.get(), group, mask);
     moversDirty_ = true;
+    refreshRayTargets();
     if (!b.gravity) b.rb->setGravity(btVector3(0, 0, 0));
     if (b.kinematic || b.triggerOnly || (b.dynamic() && !b.allowSleep))
         b.rb->forceActivationState(DISABLE_DEACTIVATION);
@@ -266,6 +282,7 @@ void PhysicsWorld::removeFromWorld(Body& b) {
     impl_->world.removeRigidBody(b.rb.get());
     b.inWorld = false;
     moversDirty_ = true;
+    refreshRayTargets();
 }
 
 void PhysicsWorld::dropPairsOf(uint32_t index) {
@@ -605,7 +622,7 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId
     cb.m_collisionFilterGroup = kSolidRayGroup;
     cb.m_collisionFilterMask = kSolidRayMask;
     cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    rayTestBodies(impl_->world, toBt(from), toBt(to), cb);
+    rayTestAmong(rayTargets(), toBt(from), toBt(to), cb);
     if (!cb.hasHit()) return std::nullopt;
     auto index = uint32_t(cb.m_collisionObject->getUserIndex());
     return RayHit{bodies_[index].id(index), toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld.normalized()),
@@ -631,6 +648,16 @@ const int PhysicsWorld::kSolidRayGroup = kDynamicGroup;
 const int PhysicsWorld::kSolidRayMask = kDynamicGroup | kStaticGroup | kKinematicGroup;
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+// Kept at once: Bullet reorders its array when a body leaves.
+void PhysicsWorld::refreshRayTargets() {
+    rayTargets_.clear();
+    const btCollisionObjectArray& all = impl_->world.getCollisionObjectArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const btBroadphaseProxy* p = all[i]->getBroadphaseHandle();
+        if (p && (p->m_collisionFilterGroup & kSolidRayMask) && (kSolidRayGroup & p->m_collisionFilterMask)) rayTargets_.push_back(all[i]);
+    }
+}
 
 void PhysicsWorld::placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation) {
     if (Body* b = find(id)) b->rb->setWorldTransform(toBt(position, rotation) * b->toBullet);

@@ -12,6 +12,7 @@
 #include "platform/physics/BodyId.h"
 #include "platform/physics/PhysicsEvents.h"
 
+class btCollisionObject;
 class btDiscreteDynamicsWorld;
 class btRigidBody;
 
@@ -129,6 +130,9 @@ private:
     // The filter of a ray that solid bodies stop and triggers let through.
     static const int kSolidRayGroup, kSolidRayMask;
     btDiscreteDynamicsWorld& bulletWorld();
+    // The bodies a solid ray may hit, in the world's order.
+    const std::vector<btCollisionObject*>& rayTargets() const { return rayTargets_; }
+    void refreshRayTargets();
     // Moves a kinematic body for the next substep's collision tests.
     void placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation);
     btRigidBody* bulletBody(BodyId id);
@@ -155,6 +159,7 @@ private:
     std::vector<ContactPair> nextContactPairs_;
     std::vector<uint32_t> movers_;  // dynamic and kinematic bodies in the world
     bool moversDirty_ = true;
+    std::vector<btCollisionObject*> rayTargets_;
     std::vector<TriggerEvent> triggerEvents_;
     std::vector<ContactEvent> contactEvents_;
     std::vector<TriggerEvent> pendingExits_;

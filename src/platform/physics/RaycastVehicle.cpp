@@ -23,11 +23,12 @@ constexpr float kTipCos = 0.766f;             // cos 40 degrees: tipping beyond 
 // Bullet's wheel rays, but never against the vehicle itself, triggers or the
 // trigger-only bodies, so a wheel inside a trigger volume still finds the ground.
 struct GroundRaycaster : btVehicleRaycaster {
-    btDynamicsWorld* world;
+    const std::vector<btCollisionObject*>* targets;  // the world's, kept current by it
     const btCollisionObject* self;
     int group, mask;  // the world's filter for a ray that solid bodies stop
 
-    GroundRaycaster(btDynamicsWorld* w, const btCollisionObject* s, int g, int m) : world(w), self(s), group(g), mask(m) {}
+    GroundRaycaster(const std::vector<btCollisionObject*>* t, const btCollisionObject* s, int g, int m)
+        : targets(t), self(s), group(g), mask(m) {}
 
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
         const btCollisionObject* self;
@@ -44,7 +45,7 @@ struct GroundRaycaster : btVehicleRaycaster {
         // Bullet's default ray against a convex shape drifts by centimetres on
         // large boxes (the wheels would bob on a flat box floor); GJK does not.
         cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        rayTestBodies(*world, from, to, cb);
+        rayTestAmong(*targets, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
         if (!body || !body->hasContactResponse()) return nullptr;
@@ -75,7 +76,6 @@ struct RaycastVehicle::Parts {
     std::unique_ptr<GroundRaycaster> raycaster;
     std::unique_ptr<DriveAction> action;
     btRigidBody* body = nullptr;
-    float spin[4] = {0, 0, 0, 0};
     bool inWorld = false;
 };
 
@@ -108,7 +108,7 @@ RaycastVehicle::RaycastVehicle(PhysicsWorld& world, const VehicleTuning& tuning,
     for (auto& p : proxies_) p = world.createBody(proxy);
 
     btDiscreteDynamicsWorld& bw = world.bulletWorld();
-    parts_->raycaster = std::make_unique<GroundRaycaster>(&bw, parts_->body, PhysicsWorld::kSolidRayGroup, PhysicsWorld::kSolidRayMask);
+    parts_->raycaster = std::make_unique<GroundRaycaster>(&world.rayTargets(), parts_->body, PhysicsWorld::kSolidRayGroup, PhysicsWorld::kSolidRayMask);
     btRaycastVehicle::btVehicleTuning bt;
     bt.m_suspensionStiffness = t.suspensionStiffness;
     bt.m_suspensionCompression = t.suspensionCompression;
@@ -182,11 +182,17 @@ RaycastVehicle::WheelPose RaycastVehicle::wheelPose(int wheel) const {
     wheel &= 3;
     glm::quat q = rotation();
     if (wheel < 2) q = q * glm::angleAxis(steerAngle_, glm::vec3(0, 1, 0));
-    q = q * glm::angleAxis(parts_->spin[wheel], glm::vec3(1, 0, 0));
+    q = q * glm::angleAxis(wheelSpin(wheel), glm::vec3(1, 0, 0));
     return {wheelCentre(wheel), q};
 }
 
-float RaycastVehicle::wheelSpinDegrees(int wheel) const { return glm::degrees(parts_->spin[wheel & 3]); }
+float RaycastVehicle::wheelSpinDegrees(int wheel) const { return glm::degrees(wheelSpin(wheel & 3)); }
+
+// Bullet's angle only changes while the vehicle is stepped, so it is folded
+// into one turn when asked rather than after every substep.
+float RaycastVehicle::wheelSpin(int wheel) const {
+    return std::fmod(parts_->action->getWheelInfo(wheel).m_rotation, 2 * std::numbers::pi_v<float>);
+}
 
 bool RaycastVehicle::kinematic() const { return world_ && world_->kinematic(chassis_); }
 
@@ -327,13 +333,7 @@ void RaycastVehicle::assist(double h, float forwardSpeed) {
 }
 
 void RaycastVehicle::postSubstep() {
-    if (!enabled_) return;
-    DriveAction& a = *parts_->action;
-    for (int i = 0; i < 4; ++i) {
-        const btWheelInfo& w = a.getWheelInfo(i);
-        parts_->spin[i] = std::fmod(w.m_rotation, 2 * std::numbers::pi_v<float>);
-    }
-    placeProxies(false);
+    if (enabled_) placeProxies(false);
 }
 
 // Wheel centres from this substep's rays. Refreshing recomputes the rays'

@@ -88,6 +88,7 @@ private:
     void assist(double h, float forwardSpeed);
     void placeProxies(bool refresh);
     glm::vec3 wheelCentre(int wheel) const;
+    float wheelSpin(int wheel) const;  // radians, within one turn
 
     PhysicsWorld* world_;
     VehicleTuning tuning_;
