@@ -7,7 +7,9 @@
 // quality variants show what soft shadows, the edge filter and multisampling
 // cost against the plain picture in the same run. BM_SideBySide draws every
 // frame of one scene with each of the settings the ratios compare, in turn, so
-// a machine whose speed drifts within the run slows them all alike.
+// a machine whose speed drifts within the run slows them all alike; each is
+// timed once the picture is finished, and again once it is on a window of the
+// frame's size, as the game puts it there (*_window_ms).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "app/Game.h"
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlApi.h"
+#include "app/client/GlWindow.h"
 #include "app/client/OffscreenCapture.h"
 #include "platform/Object.h"
 #include "platform/Log.h"
@@ -178,15 +181,28 @@ void BM_SideBySide(benchmark::State& state) {
     Heavy heavy = setUpHeavy(state);
     if (!heavy.game) return;
     Runtime& rt = heavy.game->runtime();
+    const int W = 1280, H = 720;
+    // A window of the frame's size, as the game has: the edge filter draws
+    // onto it, a plain picture is copied there after it is finished.
+    auto made = client::GlWindow::create(client::GlWindow::Mode::Offscreen, W, H);
+    glm::ivec2 drawable(0);
+    if (made.window) {
+        made.window->makeCurrent();
+        made.window->drawableSize(drawable.x, drawable.y);
+    }
+    if (drawable != glm::ivec2(W, H)) {
+        state.SkipWithError(("no 1280 x 720 window: " + made.error).c_str());
+        return;
+    }
     struct Variant {
         const char* name;
         int shadows, level;
         std::unique_ptr<client::FrameRenderer> renderer;
-        std::vector<double> ms;
+        std::vector<double> picture, window;
     };
     // Each with a renderer of its own, so none gives up its shadow maps or targets to the next.
-    Variant variants[] = {{"none", 0, 1, nullptr, {}}, {"soft", 2, 1, nullptr, {}}, {"edge", 0, 3, nullptr, {}},
-                          {"default", 2, 3, nullptr, {}}};
+    Variant variants[] = {{"none", 0, 1, nullptr, {}, {}}, {"soft", 2, 1, nullptr, {}, {}}, {"edge", 0, 3, nullptr, {}, {}},
+                          {"default", 2, 3, nullptr, {}, {}}};
     auto& q = rt.system().quality;
     for (Variant& v : variants) {
         v.renderer = std::make_unique<client::FrameRenderer>();
@@ -199,7 +215,8 @@ void BM_SideBySide(benchmark::State& state) {
         q.level = v.level;
         for (int i = 0; i < 5; ++i) {
             rt.frame();
-            v.renderer->render(rt, 1280, 720, nullptr);
+            v.renderer->render(rt, W, H, nullptr, drawable);
+            v.renderer->presentToWindow(W, H);
         }
     }
     client::glFinish();
@@ -213,17 +230,25 @@ void BM_SideBySide(benchmark::State& state) {
                 q.shadows = v.shadows;
                 q.level = v.level;
                 auto t0 = Clock::now();
-                v.renderer->render(rt, 1280, 720, nullptr);
+                v.renderer->render(rt, W, H, nullptr, drawable);
                 client::glFinish();
-                v.ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                auto t1 = Clock::now();
+                v.renderer->presentToWindow(W, H);
+                client::glFinish();
+                auto t2 = Clock::now();
+                v.picture.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                v.window.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             }
         }
     }
-    double none = percentile(variants[0].ms, 0.5);
+    double none = percentile(variants[0].picture, 0.5), noneWindow = percentile(variants[0].window, 0.5);
     for (const Variant& v : variants) {
-        double median = percentile(v.ms, 0.5);
-        state.counters[std::string(v.name) + "_ms"] = median;
-        if (&v != &variants[0]) state.counters[std::string(v.name) + "_vs_none"] = median / none;
+        double picture = percentile(v.picture, 0.5), window = percentile(v.window, 0.5);
+        state.counters[std::string(v.name) + "_ms"] = picture;
+        state.counters[std::string(v.name) + "_window_ms"] = window;
+        if (&v == &variants[0]) continue;
+        state.counters[std::string(v.name) + "_vs_none"] = picture / none;
+        state.counters[std::string(v.name) + "_window_vs_none"] = window / noneWindow;
     }
     state.SetLabel(heavy.capture->rendererName());
 }

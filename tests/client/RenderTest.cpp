@@ -154,6 +154,37 @@ TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
     EXPECT_LT(changed, plain.w * plain.h / 10) << "only the edges";
 }
 
+TEST_F(RenderTest, APlainFrameGoesWholeOntoAWindowOfItsSizeAndReadsBackAsDrawnOffIt) {
+    auto& q = game->runtime().system().quality;
+    q.level = 1;  // no smoothing of edges: nothing to put together after the scene
+    q.shadows = 2;
+    show("Showroom", 10);
+    Runtime& rt = game->runtime();
+    FrameRenderer& renderer = capture->renderer();
+    const int n = 64;  // the capture's own window
+    auto rgb = [](std::vector<uint8_t> px) {
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+        return px;
+    };
+    renderer.render(rt, n, n, nullptr, glm::ivec2(n, n));
+    renderer.presentToWindow(n, n);
+    std::vector<uint8_t> window(size_t(n) * n * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE, window.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    std::vector<uint8_t> topDown(window.size());
+    for (int y = 0; y < n; ++y) std::copy_n(&window[size_t(n - 1 - y) * n * 4], n * 4, &topDown[size_t(y) * n * 4]);
+    auto screenshot = rgb(renderer.readPixels());
+    renderer.render(rt, n, n, nullptr);
+    auto offWindow = rgb(renderer.readPixels());
+    // The window's own pixel format may round a blend a step or so apart.
+    int apart = 0;
+    for (size_t i = 0; i < topDown.size(); ++i) apart = std::max(apart, std::abs(int(topDown[i] | (i % 4 == 3 ? 255 : 0)) - int(offWindow[i])));
+    EXPECT_LE(apart, 6) << "the window shows the frame";
+    EXPECT_EQ(screenshot, offWindow) << "a screenshot of it";
+}
+
 TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
     auto& q = game->runtime().system().quality;
     q.shadows = 2;

@@ -121,9 +121,17 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std::optional<glm::ivec2> windowSize) {
     int samples = samplesFor(rt.system().quality.level);
     target_.ensure(w, h, multisampling_ ? samples : 0, !multisampling_ && samples > 0);
-    target_.bindForDrawing();
     w = target_.width();
     h = target_.height();
+    // On the window when it is the frame's size: a plain frame all of it, a
+    // composed one its last passes (a software driver copies every pixel of a
+    // blit on one thread after the frame is finished).
+    bool onWindow = windowSize == glm::ivec2(w, h);
+    plainOnWindow_ = onWindow && target_.samples() == 0 && target_.pictureTexture() == 0;
+    if (plainOnWindow_)
+        target_.bindResolvedForDrawing(true);
+    else
+        target_.bindForDrawing();
 
     collector_.collect(rt, view_);
     layout_.build(rt, w, h);
@@ -155,9 +163,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
     else
         AdPresenter{}.draw(list, *ui_, w, h, &rt.settings());
     ImGui::Render();
-    // A plain frame is already whole in the plain buffer; it goes on by a blit.
-    bool composed = target_.samples() > 0 || target_.pictureTexture() != 0;
-    compose(composed && windowSize == glm::ivec2(w, h));
+    compose(onWindow);
 }
 
 void FrameRenderer::compose(bool onWindow) {
@@ -173,9 +179,14 @@ void FrameRenderer::compose(bool onWindow) {
 
 std::vector<uint8_t> FrameRenderer::readPixels() {
     if (onWindow_) {
-        // The picture and the UI's draw lists stay until the next frame.
+        // The picture (or the view it was drawn from) and the UI's draw lists
+        // stay until the next frame.
         ImGuiContext* previous = ImGui::GetCurrentContext();
         ImGui::SetCurrentContext(imgui_);
+        if (plainOnWindow_) {
+            target_.bindForDrawing();
+            scene_.render(view_, worldParticles_.particles(), target_.width(), target_.height());
+        }
         compose(false);
         ImGui::SetCurrentContext(previous);
     }

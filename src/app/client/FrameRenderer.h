@@ -39,9 +39,9 @@ public:
 
     // Reads the runtime and draws at width x height. `input` (may be null)
     // gives pressed looks and the ad presenter. Given the window's drawable
-    // size, the last passes (resolve or edge filter, then the UI) go straight
-    // onto the window when it is the frame's size: a software driver copies
-    // every pixel of a blit on one thread after the frame is finished.
+    // size, the frame goes straight onto the window when it is the frame's
+    // size: a plain frame whole, a composed one its last passes (resolve or
+    // edge filter, then the UI).
     void render(Runtime& runtime, int width, int height, const UiInput* input,
                 std::optional<glm::ivec2> windowSize = std::nullopt);
     // Onto the window, unless the frame is there already.
@@ -90,6 +90,7 @@ private:
     uint64_t particleFrame_ = 0;
     bool multisampling_ = true;
     bool onWindow_ = false;  // the last frame went straight onto the window
+    bool plainOnWindow_ = false;  // all of it: readPixels draws its view again
 };
 
 }  // namespace tp::client
