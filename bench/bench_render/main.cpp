@@ -199,6 +199,7 @@ void BM_SideBySide(benchmark::State& state) {
         int shadows, level;
         std::unique_ptr<client::FrameRenderer> renderer;
         std::vector<double> picture, window;
+        size_t ahead = 0;
     };
     // Each with a renderer of its own, so none gives up its shadow maps or targets to the next.
     Variant variants[] = {{"none", 0, 1, nullptr, {}, {}}, {"soft", 2, 1, nullptr, {}, {}}, {"edge", 0, 3, nullptr, {}, {}},
@@ -236,6 +237,7 @@ void BM_SideBySide(benchmark::State& state) {
                 v.renderer->presentToWindow(W, H);
                 client::glFinish();
                 auto t2 = Clock::now();
+                v.ahead += v.renderer->sceneRenderer().stats().shadowsAhead;
                 v.picture.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
                 v.window.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
             }
@@ -246,6 +248,7 @@ void BM_SideBySide(benchmark::State& state) {
         double picture = percentile(v.picture, 0.5), window = percentile(v.window, 0.5);
         state.counters[std::string(v.name) + "_ms"] = picture;
         state.counters[std::string(v.name) + "_window_ms"] = window;
+        if (v.shadows) state.counters[std::string(v.name) + "_shadows_ahead"] = double(v.ahead) / double(v.picture.size());
         if (&v == &variants[0]) continue;
         state.counters[std::string(v.name) + "_vs_none"] = picture / none;
         state.counters[std::string(v.name) + "_window_vs_none"] = window / noneWindow;

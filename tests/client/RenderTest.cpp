@@ -138,6 +138,50 @@ TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
     EXPECT_EQ(redrawsOver(5), 0);
 }
 
+TEST_F(RenderTest, AShadowDrawnAheadForSteadyMotionLandsWhereItIsAndAJumpIsDrawnAfresh) {
+    game->runtime().system().quality.shadows = 2;
+    show("Showroom", 10);
+    Runtime& rt = game->runtime();
+    const Transform& eye = game->runtime().findAll<Camera>(false).front()->object().transform();
+    auto& crate = rt.createObject("Crate");
+    auto& shape = crate.attach<Shape>();
+    shape.kind = ShapeKind::Box;
+    shape.size = {2, 2, 2};
+    Vec3 at = eye.position() + eye.forward() * 12.0f + Vec3(-3, 0, 0);
+    at.y = 1;
+    FrameRenderer& ahead = capture->renderer();
+    const auto& stats = ahead.sceneRenderer().stats();
+    auto picture = [&](FrameRenderer& r) {
+        r.render(rt, 640, 360, nullptr);
+        auto px = r.readPixels();
+        return Picture{r.width(), r.height(), px};
+    };
+    // A new renderer draws the map of its first frame for that frame.
+    auto fresh = [&] {
+        FrameRenderer r;
+        EXPECT_EQ(r.init(FrameRenderer::defaultFontsDir()), std::nullopt);
+        r.allowMultisampling(false);
+        return picture(r);
+    };
+    auto apart = [](const Picture& a, const Picture& b) {
+        int n = 0;
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x) n += glm::length(a.at(x, y) - b.at(x, y)) > 24;
+        return n;
+    };
+    Picture drawn;
+    for (int i = 0; i < 4; ++i) {
+        crate.transform().localPosition = at + Vec3(0.15f * float(i), 0, 0);
+        drawn = picture(ahead);
+    }
+    EXPECT_EQ(stats.shadowsAhead, 1u) << "the slide was foreseen";
+    EXPECT_LT(apart(drawn, fresh()), 40) << "and the shadow is where the crate is";
+    crate.transform().localPosition = at + Vec3(-4, 0, 3);
+    drawn = picture(ahead);
+    EXPECT_EQ(stats.shadowsAhead, 0u) << "a jump is not";
+    EXPECT_LT(apart(drawn, fresh()), 40);
+}
+
 TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
     auto& q = game->runtime().system().quality;
     q.level = 1;

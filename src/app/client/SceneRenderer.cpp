@@ -91,8 +91,10 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (detailTexture_) glDeleteTextures(1, &detailTexture_);
     if (waterTexture_) glDeleteTextures(1, &waterTexture_);
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    for (FrameMap& m : frameMaps_) {
+        if (m.texture) glDeleteTextures(1, &m.texture);
+        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+    }
     if (still_.texture) glDeleteTextures(1, &still_.texture);
     if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
 }
@@ -272,15 +274,18 @@ glm::mat4 boxMatrix(const glm::mat4& lightView, glm::vec2 centre, float radius, 
 void SceneRenderer::ensureShadowMap(int shadows, int level) {
     int want = shadows <= 0 ? 0 : (shadows == 2 && level >= 4 ? 2048 : 1024);
     if (want == shadowSize_) return;
-    if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    for (FrameMap& m : frameMaps_) {
+        if (m.texture) glDeleteTextures(1, &m.texture);
+        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+        m = FrameMap{};
+    }
     if (still_.texture) glDeleteTextures(1, &still_.texture);
     if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
-    shadowTexture_ = shadowFbo_ = 0;
     still_ = StillLayer{};
+    prepared_.valid = false;
     shadowSize_ = want;
     if (!want) return;
-    makeDepthTarget(want, shadowFbo_, shadowTexture_, true);
+    for (FrameMap& m : frameMaps_) makeDepthTarget(want, m.fbo, m.texture, true);
     // Twice as wide for the common map; the fine one gets half again, to keep it under 40 MB.
     still_.size = want <= 1024 ? want * 2 : want * 3 / 2;
     makeDepthTarget(still_.size, still_.fbo, still_.texture, false);
@@ -301,6 +306,9 @@ void SceneRenderer::placeShadowBox(const SceneView& view) {
 }
 
 void SceneRenderer::markStillCasters(const SceneView& view) {
+    // Once a frame: a second look at the same view would take every caster for still.
+    if (markedThisFrame_) return;
+    markedThisFrame_ = true;
     casterKeys_.reset(view.items.size());
     casterState_.assign(view.items.size(), 0);
     layerCastersSeen_ = 0;
@@ -378,8 +386,10 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
     // hidden before it is shaded; shadow casters all use the coarsest meshes.
     glm::vec3 eye = view.camera.position;
     order_.clear();
+    const std::vector<glm::mat4>* worlds = pass == Pass::MovingCasters ? casterWorlds_ : nullptr;
     for (size_t i = 0; i < view.items.size(); ++i) {
         const DrawItem& it = view.items[i];
+        const glm::mat4& world = worlds ? (*worlds)[i] : it.world;
         switch (pass) {
             case Pass::Opaque:
             case Pass::Transparent:
@@ -392,15 +402,15 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
                 if (casterState_[i] != 2) continue;
                 break;
         }
-        if (!frustum.sees(it.world)) {
+        if (!frustum.sees(world)) {
             ++stats_.culled;
             continue;
         }
-        float d = glm::distance(glm::vec3(it.world[3]), eye);
-        int lod = casters ? kLods - 1 : lodFor(d, partRadius(it.world));
+        float d = glm::distance(glm::vec3(world[3]), eye);
+        int lod = casters ? kLods - 1 : lodFor(d, partRadius(world));
         if (!casters && it.detail && lod == kLods - 1) continue;
         // Softest first, each group by mesh, nearest first.
-        int shading = casters ? 0 : shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, eye, glm::vec3(it.world[3]), partRadius(it.world));
+        int shading = casters ? 0 : shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, eye, glm::vec3(world[3]), partRadius(world));
         uint32_t group = uint32_t(2 - shading) * uint32_t(kLods * int(MeshKind::Count));
         order_.push_back({group + uint32_t(lod * int(MeshKind::Count) + int(it.mesh)), d, uint32_t(i)});
     }
@@ -413,7 +423,8 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
         if (batches_.empty() || batches_.back().key != key)
             batches_.push_back({it.mesh, int(key % perGroup) / int(MeshKind::Count), key, instances_.size(), 0,
                                 2 - int(key / perGroup)});
-        instances_.push_back(InstanceData::make(it.world, it.color, it.emissive, casters ? 0 : broad_.at(it.world[3][0], it.world[3][2])));
+        const glm::mat4& world = worlds ? (*worlds)[order_[i].item] : it.world;
+        instances_.push_back(InstanceData::make(world, it.color, it.emissive, casters ? 0 : broad_.at(world[3][0], world[3][2])));
         ++batches_.back().count;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -421,7 +432,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
     stats_.instances += instances_.size();
 }
 
-void SceneRenderer::shadowPass(const SceneView& view) {
+void SceneRenderer::shadowPass(const SceneView& view, int slot, const std::vector<glm::mat4>* casterWorlds) {
     GLint prevFbo = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
     GLint vp[4];
@@ -442,15 +453,89 @@ void SceneRenderer::shadowPass(const SceneView& view) {
     int ox = int(std::lround((shadowFocus_.x - kShadowRadius - (still_.centre.x - radius)) / texel));
     int oy = int(std::lround((shadowFocus_.y - kShadowRadius - (still_.centre.y - radius)) / texel));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, still_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameMaps_[size_t(slot)].fbo);
     glBlitFramebuffer(ox, oy, ox + shadowSize_, oy + shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameMaps_[size_t(slot)].fbo);
     glViewport(0, 0, shadowSize_, shadowSize_);
+    casterWorlds_ = casterWorlds;
     drawCasters(view, lightViewProj_, false);
+    casterWorlds_ = nullptr;
 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
     glViewport(vp[0], vp[1], vp[2], vp[3]);
+}
+
+namespace {
+// How far the focus may have gone from where the foreseen map was placed.
+constexpr float kFocusSlack = 3.0f;
+
+bool near(const glm::mat4& a, const glm::mat4& b, float slack) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 3; ++r)
+            if (!(std::abs(a[c][r] - b[c][r]) <= slack)) return false;
+    return true;
+}
+}  // namespace
+
+bool SceneRenderer::preparedFits(const SceneView& view) {
+    const Prepared& p = prepared_;
+    if (!p.valid || p.light != view.lightDirection || p.worlds.size() != view.items.size()) return false;
+    placeShadowBox(view);
+    glm::vec3 d = shadowFocus_ - p.focus;
+    if (std::abs(d.x) > kFocusSlack || std::abs(d.y) > kFocusSlack || std::abs(d.z) > kFocusSlack) return false;
+    if (terrainKeys(view) != p.terrains) return false;
+    // How far a caster may be from where its shadow was foreseen, in each
+    // element of its placement: half a texel.
+    float slack = kShadowRadius / float(shadowSize_);
+    for (size_t i = 0; i < view.items.size(); ++i) {
+        const DrawItem& it = view.items[i];
+        uint8_t was = p.state[i];
+        if (it.mesh != p.meshes[i] || castsShadow(it) != (was != 0)) return false;
+        if (was == 3 ? std::memcmp(&it.world, &p.worlds[i], sizeof(glm::mat4)) != 0 : was != 0 && !near(it.world, p.worlds[i], slack))
+            return false;
+    }
+    return true;
+}
+
+void SceneRenderer::prepareNext(const SceneView& view) {
+    // Each caster that moved since the last frame is carried on by the same
+    // motion again (turning as well as sliding: a wheel spins on).
+    size_t n = view.items.size();
+    bool continues = lastWorlds_.size() == n;
+    for (size_t i = 0; continues && i < n; ++i) continues = lastMeshes_[i] == view.items[i].mesh;
+    Prepared& p = prepared_;
+    p.worlds.resize(n);
+    p.meshes.resize(n);
+    markStillCasters(view);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::mat4& w = view.items[i].world;
+        p.worlds[i] = w;
+        p.meshes[i] = view.items[i].mesh;
+        if (!continues || casterState_[i] == 0 || casterState_[i] == 3) continue;
+        const glm::mat4& last = lastWorlds_[i];
+        if (w == last) continue;
+        // A jump (a reset, a new place) is not carried on.
+        if (glm::length(glm::vec3(w[3] - last[3])) > 2.0f || std::abs(glm::determinant(last)) < 1e-9f) continue;
+        p.worlds[i] = w * glm::inverse(last) * w;
+    }
+    lastWorlds_.resize(n);
+    lastMeshes_.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        lastWorlds_[i] = view.items[i].world;
+        lastMeshes_[i] = view.items[i].mesh;
+    }
+    p.slot = 1 - sampled_;
+    shadowPass(view, p.slot, &p.worlds);
+    // Taken in by the still layer just now: foreseen where they stand.
+    p.state = casterState_;
+    for (size_t i = 0; i < n; ++i)
+        if (p.state[i] == 3) p.worlds[i] = view.items[i].world;
+    p.lightViewProj = lightViewProj_;
+    p.focus = shadowFocus_;
+    p.light = view.lightDirection;
+    p.terrains = terrainKeys(view);
+    p.valid = true;
 }
 
 void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj) {
@@ -670,7 +755,18 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glm::mat4 viewM = viewMatrix(view.camera);
     viewProj_ = projectionMatrix(view.camera, aspect) * viewM;
     lightViewProj_ = glm::mat4(1);
-    if (shadowSize_) shadowPass(view);
+    markedThisFrame_ = false;
+    if (shadowSize_) {
+        if (preparedFits(view)) {
+            sampled_ = prepared_.slot;
+            lightViewProj_ = prepared_.lightViewProj;
+            stats_.shadowsAhead = 1;
+        } else {
+            sampled_ = prepared_.valid ? prepared_.slot : sampled_;
+            shadowPass(view, sampled_, nullptr);
+        }
+        prepared_.valid = false;
+    }
 
     glViewport(0, 0, width, height);
     glClearColor(view.camera.background.r, view.camera.background.g, view.camera.background.b, 1);
@@ -688,7 +784,7 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, detailTexture_);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowSize_ ? shadowTexture_ : 0);
+    glBindTexture(GL_TEXTURE_2D, shadowSize_ ? frameMaps_[size_t(sampled_)].texture : 0);
     glActiveTexture(GL_TEXTURE0);
 
     // Each flush hands what is set up so far to llvmpipe's raster threads
@@ -720,6 +816,8 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
 
+    // The next frame's map, drawn while this frame's picture is still being filled in.
+    if (shadowSize_) prepareNext(view);
     for (auto it = terrains_.begin(); it != terrains_.end();)
         it = it->second.used ? std::next(it) : terrains_.erase(it);
 }

@@ -40,13 +40,18 @@ public:
         size_t particles = 0;
         size_t culled = 0;  // parts outside the view (or the shadow's box)
         size_t shadowRedraws = 0;  // times the still world's shadow layer was drawn
+        size_t shadowsAhead = 0;   // 1: the frame read the map drawn for it at the end of the last one
     };
     const Stats& stats() const { return stats_; }
 
 private:
     void ensureTextures(int textureLimit);
     void ensureShadowMap(int shadows, int level);
-    void shadowPass(const SceneView& view);
+    // Draws the map `slot` for `view`, the casters that move where `casterWorlds`
+    // (one per item) puts them, or where they are.
+    void shadowPass(const SceneView& view, int slot, const std::vector<glm::mat4>* casterWorlds);
+    bool preparedFits(const SceneView& view);
+    void prepareNext(const SceneView& view);
     void markStillCasters(const SceneView& view);
     bool stillLayerCurrent(const SceneView& view) const;
     void drawStillLayer(const SceneView& view);
@@ -78,8 +83,35 @@ private:
     unsigned detailTexture_ = 0, waterTexture_ = 0;
     int texturesFor_ = -1;
     BroadDetail broad_;
-    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    // Two maps: this frame's lit pass reads one while the other is drawn for
+    // the next frame, so the pass never waits for its map to be finished.
+    struct FrameMap {
+        unsigned fbo = 0, texture = 0;
+    };
+    std::array<FrameMap, 2> frameMaps_;
+    int sampled_ = 0;  // the map this frame reads
     int shadowSize_ = 0;
+
+    // The map drawn at the end of a frame for the next one, from where each
+    // caster is then, moving ones carried on by their last frame's motion.
+    // The next frame uses it if it shows the same things near enough where
+    // they were foreseen (else it draws its own map first).
+    struct Prepared {
+        bool valid = false;
+        int slot = 0;
+        glm::mat4 lightViewProj{1};
+        glm::vec3 focus{0};
+        glm::vec3 light{0};
+        std::vector<uint64_t> terrains;
+        std::vector<glm::mat4> worlds;  // per item: where its shadow was drawn
+        std::vector<uint8_t> state;     // per item: casterState_ then
+        std::vector<MeshKind> meshes;
+    };
+    Prepared prepared_;
+    std::vector<glm::mat4> lastWorlds_;  // the last frame's items, to carry moving ones on
+    std::vector<MeshKind> lastMeshes_;
+    bool markedThisFrame_ = false;
+    const std::vector<glm::mat4>* casterWorlds_ = nullptr;
 
     // The shadows of what stands still (the ground, trees, rocks) are drawn
     // into a map twice as wide as the one the frame samples, and redrawn only
