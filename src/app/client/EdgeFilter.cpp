@@ -22,7 +22,9 @@ constexpr const char* kFragment = R"(#version 330 core
 uniform sampler2D uPicture;
 uniform vec2 uTexel;
 out vec4 fragColor;
-float brightness(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+// Green stands for brightness: the eye weighs it most, and it spares a dot
+// product on each of the five reads (the same edges within a few pixels).
+float brightness(vec3 c) { return c.g; }
 void main() {
     vec2 uv = gl_FragCoord.xy * uTexel;
     vec3 m = texture(uPicture, uv).rgb;
