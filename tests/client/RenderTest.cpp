@@ -171,10 +171,12 @@ TEST_F(RenderTest, AShadowDrawnAheadForSteadyMotionLandsWhereItIsAndAJumpIsDrawn
     };
     Picture drawn;
     for (int i = 0; i < 4; ++i) {
+        // Sliding and turning about itself, as a rolling wheel does.
         crate.transform().localPosition = at + Vec3(0.15f * float(i), 0, 0);
+        crate.transform().localRotation = glm::angleAxis(glm::radians(25.0f * float(i)), Vec3(0, 1, 0));
         drawn = picture(ahead);
     }
-    EXPECT_EQ(stats.shadowsAhead, 1u) << "the slide was foreseen";
+    EXPECT_EQ(stats.shadowsAhead, 1u) << "the motion was foreseen";
     EXPECT_LT(apart(drawn, fresh()), 40) << "and the shadow is where the crate is";
     crate.transform().localPosition = at + Vec3(-4, 0, 3);
     drawn = picture(ahead);

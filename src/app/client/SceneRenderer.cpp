@@ -500,7 +500,8 @@ bool SceneRenderer::preparedFits(const SceneView& view) {
 
 void SceneRenderer::prepareNext(const SceneView& view) {
     // Each caster that moved since the last frame is carried on by the same
-    // motion again (turning as well as sliding: a wheel spins on).
+    // motion again (turning as well as sliding: a wheel spins on); one that
+    // paused for a frame, by the motion before.
     size_t n = view.items.size();
     bool continues = lastWorlds_.size() == n;
     for (size_t i = 0; continues && i < n; ++i) continues = lastMeshes_[i] == view.items[i].mesh;
@@ -512,15 +513,32 @@ void SceneRenderer::prepareNext(const SceneView& view) {
         const glm::mat4& w = view.items[i].world;
         p.worlds[i] = w;
         p.meshes[i] = view.items[i].mesh;
-        if (!continues || casterState_[i] == 0 || casterState_[i] == 3) continue;
+        if (!continues) continue;
+        Motion& m = motions_[i];
         const glm::mat4& last = lastWorlds_[i];
-        if (w == last) continue;
-        // A jump (a reset, a new place) is not carried on.
-        if (glm::length(glm::vec3(w[3] - last[3])) > 2.0f || std::abs(glm::determinant(last)) < 1e-9f) continue;
-        p.worlds[i] = w * glm::inverse(last) * w;
+        if (casterState_[i] == 0 || casterState_[i] == 3) {
+            m = Motion{};
+        } else if (w != last) {
+            // A jump (a reset, a new place) is not carried on.
+            glm::mat3 before(last);
+            bool jump = glm::length(glm::vec3(w[3] - last[3])) > 2.0f || std::abs(glm::determinant(before)) < 1e-9f;
+            m = jump ? Motion{} : Motion{glm::mat3(w) * glm::inverse(before), glm::vec3(w[3] - last[3]), true, false};
+        } else if (m.moving && !m.held) {
+            // Unmoved for one frame: the physics, at its own fixed rate, took
+            // no step in it. It goes on with the next.
+            m.held = true;
+        } else {
+            m = Motion{};
+        }
+        if (m.moving) {
+            glm::mat4 next(m.turn * glm::mat3(w));
+            next[3] = w[3] + glm::vec4(m.slide, 0);
+            p.worlds[i] = next;
+        }
     }
     lastWorlds_.resize(n);
     lastMeshes_.resize(n);
+    if (!continues) motions_.assign(n, Motion{});
     for (size_t i = 0; i < n; ++i) {
         lastWorlds_[i] = view.items[i].world;
         lastMeshes_[i] = view.items[i].mesh;

@@ -110,6 +110,15 @@ private:
     Prepared prepared_;
     std::vector<glm::mat4> lastWorlds_;  // the last frame's items, to carry moving ones on
     std::vector<MeshKind> lastMeshes_;
+    // From the frame before to the last, about the part's own origin: a
+    // rolling wheel spins about its axle as it goes on.
+    struct Motion {
+        glm::mat3 turn{1};
+        glm::vec3 slide{0};
+        bool moving = false;
+        bool held = false;  // the last frame it stood still, once
+    };
+    std::vector<Motion> motions_;
     bool markedThisFrame_ = false;
     const std::vector<glm::mat4>* casterWorlds_ = nullptr;
 
