@@ -91,12 +91,19 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (detailTexture_) glDeleteTextures(1, &detailTexture_);
     if (waterTexture_) glDeleteTextures(1, &waterTexture_);
+    dropShadowMaps();
+}
+
+void SceneRenderer::dropShadowMaps() {
     for (FrameMap& m : frameMaps_) {
         if (m.texture) glDeleteTextures(1, &m.texture);
         if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
+        m = FrameMap{};
     }
     if (still_.texture) glDeleteTextures(1, &still_.texture);
     if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
+    still_ = StillLayer{};
+    prepared_.valid = false;
 }
 
 std::optional<std::string> SceneRenderer::init() {
@@ -274,15 +281,7 @@ glm::mat4 boxMatrix(const glm::mat4& lightView, glm::vec2 centre, float radius, 
 void SceneRenderer::ensureShadowMap(int shadows, int level) {
     int want = shadows <= 0 ? 0 : (shadows == 2 && level >= 4 ? 2048 : 1024);
     if (want == shadowSize_) return;
-    for (FrameMap& m : frameMaps_) {
-        if (m.texture) glDeleteTextures(1, &m.texture);
-        if (m.fbo) glDeleteFramebuffers(1, &m.fbo);
-        m = FrameMap{};
-    }
-    if (still_.texture) glDeleteTextures(1, &still_.texture);
-    if (still_.fbo) glDeleteFramebuffers(1, &still_.fbo);
-    still_ = StillLayer{};
-    prepared_.valid = false;
+    dropShadowMaps();
     shadowSize_ = want;
     if (!want) return;
     for (FrameMap& m : frameMaps_) makeDepthTarget(want, m.fbo, m.texture, true);
@@ -364,10 +363,10 @@ void SceneRenderer::drawStillLayer(const SceneView& view) {
     ++stats_.shadowRedraws;
 }
 
-void SceneRenderer::drawCasters(const SceneView& view, const glm::mat4& clip, bool still) {
+void SceneRenderer::drawCasters(const SceneView& view, const glm::mat4& clip, bool still, const std::vector<glm::mat4>* worlds) {
     depthShader_.use();
     depthShader_.set("uLightViewProj", clip);
-    uploadBatches(view, still ? Pass::StillCasters : Pass::MovingCasters, clip);
+    uploadBatches(view, still ? Pass::StillCasters : Pass::MovingCasters, clip, worlds);
     for (const Batch& b : batches_) {
         meshes_[size_t(b.lod)][size_t(b.mesh)]->drawInstanced(b.first, b.count);
         ++stats_.drawCalls;
@@ -375,7 +374,7 @@ void SceneRenderer::drawCasters(const SceneView& view, const glm::mat4& clip, bo
 }
 
 
-void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip) {
+void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip, const std::vector<glm::mat4>* worlds) {
     instances_.clear();
     batches_.clear();
     Frustum frustum(clip);
@@ -386,7 +385,6 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
     // hidden before it is shaded; shadow casters all use the coarsest meshes.
     glm::vec3 eye = view.camera.position;
     order_.clear();
-    const std::vector<glm::mat4>* worlds = pass == Pass::MovingCasters ? casterWorlds_ : nullptr;
     for (size_t i = 0; i < view.items.size(); ++i) {
         const DrawItem& it = view.items[i];
         const glm::mat4& world = worlds ? (*worlds)[i] : it.world;
@@ -457,9 +455,7 @@ void SceneRenderer::shadowPass(const SceneView& view, int slot, const std::vecto
     glBlitFramebuffer(ox, oy, ox + shadowSize_, oy + shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, frameMaps_[size_t(slot)].fbo);
     glViewport(0, 0, shadowSize_, shadowSize_);
-    casterWorlds_ = casterWorlds;
-    drawCasters(view, lightViewProj_, false);
-    casterWorlds_ = nullptr;
+    drawCasters(view, lightViewProj_, false, casterWorlds);
 
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
@@ -491,7 +487,7 @@ bool SceneRenderer::preparedFits(const SceneView& view) {
     for (size_t i = 0; i < view.items.size(); ++i) {
         const DrawItem& it = view.items[i];
         uint8_t was = p.state[i];
-        if (it.mesh != p.meshes[i] || castsShadow(it) != (was != 0)) return false;
+        if (it.mesh != lastMeshes_[i] || castsShadow(it) != (was != 0)) return false;
         if (was == 3 ? std::memcmp(&it.world, &p.worlds[i], sizeof(glm::mat4)) != 0 : was != 0 && !near(it.world, p.worlds[i], slack))
             return false;
     }
@@ -505,18 +501,20 @@ void SceneRenderer::prepareNext(const SceneView& view) {
     size_t n = view.items.size();
     bool continues = lastWorlds_.size() == n;
     for (size_t i = 0; continues && i < n; ++i) continues = lastMeshes_[i] == view.items[i].mesh;
+    if (!continues) {
+        lastWorlds_.resize(n);
+        lastMeshes_.resize(n);
+        motions_.assign(n, Motion{});
+    }
     Prepared& p = prepared_;
     p.worlds.resize(n);
-    p.meshes.resize(n);
     markStillCasters(view);
     for (size_t i = 0; i < n; ++i) {
         const glm::mat4& w = view.items[i].world;
         p.worlds[i] = w;
-        p.meshes[i] = view.items[i].mesh;
-        if (!continues) continue;
         Motion& m = motions_[i];
-        const glm::mat4& last = lastWorlds_[i];
-        if (casterState_[i] == 0 || casterState_[i] == 3) {
+        glm::mat4& last = lastWorlds_[i];
+        if (!continues || casterState_[i] == 0 || casterState_[i] == 3) {
             m = Motion{};
         } else if (w != last) {
             // A jump (a reset, a new place) is not carried on.
@@ -535,12 +533,7 @@ void SceneRenderer::prepareNext(const SceneView& view) {
             next[3] = w[3] + glm::vec4(m.slide, 0);
             p.worlds[i] = next;
         }
-    }
-    lastWorlds_.resize(n);
-    lastMeshes_.resize(n);
-    if (!continues) motions_.assign(n, Motion{});
-    for (size_t i = 0; i < n; ++i) {
-        lastWorlds_[i] = view.items[i].world;
+        last = w;
         lastMeshes_[i] = view.items[i].mesh;
     }
     p.slot = 1 - sampled_;

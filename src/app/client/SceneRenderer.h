@@ -47,6 +47,7 @@ public:
 private:
     void ensureTextures(int textureLimit);
     void ensureShadowMap(int shadows, int level);
+    void dropShadowMaps();
     // Draws the map `slot` for `view`, the casters that move where `casterWorlds`
     // (one per item) puts them, or where they are.
     void shadowPass(const SceneView& view, int slot, const std::vector<glm::mat4>* casterWorlds);
@@ -55,7 +56,8 @@ private:
     void markStillCasters(const SceneView& view);
     bool stillLayerCurrent(const SceneView& view) const;
     void drawStillLayer(const SceneView& view);
-    void drawCasters(const SceneView& view, const glm::mat4& clip, bool still);
+    // `worlds` (one per item) places the moving casters where they will be; null: where they are.
+    void drawCasters(const SceneView& view, const glm::mat4& clip, bool still, const std::vector<glm::mat4>* worlds = nullptr);
     void drawSky(const SceneView& view, const glm::mat4& invViewProj);
     // The batches uploaded last whose level of detail is within [fromLod, toLod].
     void drawBatches(int fromLod, int toLod);
@@ -63,7 +65,7 @@ private:
     void drawWater(const SceneView& view);
     void drawParticles(const SceneView& view, const std::vector<Particle>& particles);
     enum class Pass { Opaque, Transparent, MovingCasters, StillCasters };
-    void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip);
+    void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip, const std::vector<glm::mat4>* worlds = nullptr);
     void placeShadowBox(const SceneView& view);
 
     // The lit mesh program per shadow kind (none, hard, soft). Parts outside
@@ -104,8 +106,7 @@ private:
         glm::vec3 light{0};
         std::vector<uint64_t> terrains;
         std::vector<glm::mat4> worlds;  // per item: where its shadow was drawn
-        std::vector<uint8_t> state;     // per item: casterState_ then
-        std::vector<MeshKind> meshes;
+        std::vector<uint8_t> state;     // per item: casterState_ then (its mesh is in lastMeshes_)
     };
     Prepared prepared_;
     std::vector<glm::mat4> lastWorlds_;  // the last frame's items, to carry moving ones on
@@ -120,7 +121,6 @@ private:
     };
     std::vector<Motion> motions_;
     bool markedThisFrame_ = false;
-    const std::vector<glm::mat4>* casterWorlds_ = nullptr;
 
     // The shadows of what stands still (the ground, trees, rocks) are drawn
     // into a map twice as wide as the one the frame samples, and redrawn only
