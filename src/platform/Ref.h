@@ -18,7 +18,8 @@ public:
     // Without taking a share: handles are read everywhere, every frame.
     T* get() const { return ptr_.expired() ? nullptr : raw_; }
     T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    // Deduced, so a handle to `const void` (anything at all) can be declared.
+    decltype(auto) operator*() const { return *get(); }
     explicit operator bool() const { return !ptr_.expired(); }
     bool alive() const { return !ptr_.expired(); }
     void reset() {

@@ -404,7 +404,7 @@ std::shared_ptr<T> held(T* c) {
 
 bool PhysicsSystem::current(const void* key, Kind kind, uint64_t fingerprint, const Object& object) {
     Record* r = recordFor(key);
-    if (!r || r->owner.expired() || r->kind != kind || r->fingerprint != fingerprint || r->object.get() != &object)
+    if (!r || !r->owner.alive() || r->kind != kind || r->fingerprint != fingerprint || r->object.get() != &object)
         return false;
     r->seen = pass_;
     return true;
@@ -951,7 +951,7 @@ BodyId PhysicsSystem::bodyOf(const Collider& collider) const {
 
 RaycastVehicle* PhysicsSystem::vehicleOf(const VehicleController& controller) {
     Record* r = recordFor(&controller);
-    return !r || r->owner.expired() ? nullptr : r->vehicle.get();
+    return !r || !r->owner.alive() ? nullptr : r->vehicle.get();
 }
 
 Collider* PhysicsSystem::colliderOf(BodyId id) const {

@@ -8,6 +8,7 @@
 
 #include "platform/EngineSystem.h"
 #include "platform/Math.h"
+#include "platform/Ref.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tp {
@@ -76,29 +77,15 @@ private:
         std::weak_ptr<Object> bodyObject;  // the object whose frame the body has
     };
 
-    // A weak pointer and its target's address: read every step for every
-    // body, so without taking a share of the target.
-    template <class T>
-    struct Watch {
-        std::weak_ptr<T> weak;
-        T* raw = nullptr;
-        Watch& operator=(const std::shared_ptr<T>& p) {
-            weak = p;
-            raw = p.get();
-            return *this;
-        }
-        T* get() const { return weak.expired() ? nullptr : raw; }
-        bool expired() const { return weak.expired(); }
-    };
-
     struct Record {
         Kind kind = Kind::Static;
         const void* key = nullptr;
         uint64_t seq = 0;
-        Watch<const void> owner;  // what the record exists for
-        Watch<Object> object;     // the body's frame
-        Watch<Body> rigidbody;
-        Watch<VehicleController> controller;
+        // Read every step for every body: handles that take no share of their targets.
+        Ref<const void> owner;  // what the record exists for
+        Ref<Object> object;     // the body's frame
+        Ref<Body> rigidbody;
+        Ref<VehicleController> controller;
         std::vector<BodyId> ids;  // the main body first; a vehicle's wheel proxies after
         std::unique_ptr<RaycastVehicle> vehicle;
         uint64_t fingerprint = 0;
