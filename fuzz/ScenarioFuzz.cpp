@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Scenario.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

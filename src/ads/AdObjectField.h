@@ -3,8 +3,8 @@
 #include <type_traits>
 
 #include "platform/TypeRegistry.h"
-#include "platform/ads/BannerAd.h"
-#include "platform/ads/FullScreenAd.h"
+#include "sdk/ads/BannerAd.h"
+#include "sdk/ads/FullScreenAd.h"
 
 namespace tp {
 

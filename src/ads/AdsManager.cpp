@@ -3,7 +3,7 @@
 #include "ads/AdsSettingsKeys.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/ads/AdsService.h"
+#include "sdk/ads/AdsService.h"
 
 namespace tp {
 

@@ -10,12 +10,12 @@
 #include "platform/Image.h"
 #include "platform/Text.h"
 #include "platform/TypeRegistry.h"
-#include "platform/ads/AdSize.h"
-#include "platform/ads/AppOpenAd.h"
-#include "platform/ads/BannerAd.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/RewardedAd.h"
-#include "platform/ads/RewardedInterstitialAd.h"
+#include "sdk/ads/AdSize.h"
+#include "sdk/ads/AppOpenAd.h"
+#include "sdk/ads/BannerAd.h"
+#include "sdk/ads/InterstitialAd.h"
+#include "sdk/ads/RewardedAd.h"
+#include "sdk/ads/RewardedInterstitialAd.h"
 
 namespace tp {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/EngineSystem.h"
-#include "platform/ads/AdsSdk.h"
+#include "sdk/ads/AdsSdk.h"
 
 namespace tp {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/analytics/AnalyticsSdk.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 
 namespace tp {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/ads/AdNetworkSettings.h"
+#include "sdk/ads/AdNetworkSettings.h"
 
 namespace tp::app {
 

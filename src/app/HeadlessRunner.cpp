@@ -5,14 +5,14 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/AdsCommands.h"
+#include "scenario/AdsCommands.h"
 #include "app/Autoplay.h"
-#include "app/DrivingCommands.h"
-#include "app/ExtrasCommands.h"
+#include "scenario/DrivingCommands.h"
+#include "scenario/ExtrasCommands.h"
 #include "app/FrontendAutoplay.h"
 #include "app/Game.h"
-#include "app/InputCommands.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/InputCommands.h"
+#include "scenario/ScenarioRunner.h"
 #include "platform/Log.h"
 #include "platform/TempDir.h"
 

@@ -5,9 +5,9 @@
 
 #include "ads/RewardDispatch.h"
 #include "app/RunScenarioText.h"
-#include "app/AdsCommands.h"
+#include "scenario/AdsCommands.h"
 #include "app/Game.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/ScenarioRunner.h"
 #include "platform/Log.h"
 
 namespace adstest {

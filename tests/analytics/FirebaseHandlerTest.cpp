@@ -7,8 +7,8 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
-#include "platform/analytics/AnalyticsSdk.h"
-#include "platform/analytics/TempDir.h"
+#include "sdk/analytics/AnalyticsSdk.h"
+#include "sdk/analytics/TempDir.h"
 
 using namespace tp;
 using tp::analytics::AnalyticsSdk;

@@ -3,7 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
-#include "app/Scenario.h"
+#include "scenario/Scenario.h"
 #include "platform/SystemServices.h"
 
 using namespace tp::app;

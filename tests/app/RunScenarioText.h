@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/Scenario.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 
 namespace tp::app {
 

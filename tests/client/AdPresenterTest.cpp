@@ -5,18 +5,18 @@
 #include "OffscreenGameTest.h"
 
 #include "app/RunScenarioText.h"
-#include "app/AdCard.h"
-#include "app/DrivingCommands.h"
+#include "input/AdCard.h"
+#include "scenario/DrivingCommands.h"
 #include "app/Game.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/ScenarioRunner.h"
 #include "app/client/AdPresenter.h"
 #include "app/client/OffscreenCapture.h"
 #include "app/client/PngFile.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "platform/TempDir.h"
-#include "platform/ads/InterstitialAd.h"
-#include "platform/ads/RewardedAd.h"
+#include "sdk/ads/InterstitialAd.h"
+#include "sdk/ads/RewardedAd.h"
 
 namespace tp::client {
 namespace {

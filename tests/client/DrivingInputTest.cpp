@@ -1,8 +1,8 @@
 #include "ClientTestSupport.h"
 
-#include "app/PauseKey.h"
-#include "app/PlayerInput.h"
-#include "app/VehicleInput.h"
+#include "input/PauseKey.h"
+#include "input/PlayerInput.h"
+#include "input/VehicleInput.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/physics/Autopilot.h"

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "app/RunScenarioText.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/ScenarioRunner.h"
 #include "app/client/BroadDetail.h"
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlApi.h"

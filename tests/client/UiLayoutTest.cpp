@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Image.h"

@@ -2,8 +2,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "app/PlayerInput.h"
-#include "app/UiLayout.h"
+#include "input/PlayerInput.h"
+#include "input/UiLayout.h"
 #include "app/client/WindowedClient.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/MainMenuManager.h"

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "app/client/PngFile.h"
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 #include "app/client/WindowedClient.h"
 #include "extras/ControlBindings.h"
 #include "platform/Button.h"

@@ -14,7 +14,7 @@
 #include "level/LevelTypes.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
-#include "platform/analytics/AnalyticsSdk.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 #include "progress/AudioManager.h"
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"

@@ -4,7 +4,7 @@
 #include "frontend/LoadingCounter.h"
 #include "platform/Button.h"
 #include "platform/Tween.h"
-#include "platform/analytics/AnalyticsSdk.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 #include "progress/ProgressKeys.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/RunScenarioText.h"
-#include "app/AdsCommands.h"
-#include "app/DrivingCommands.h"
+#include "scenario/AdsCommands.h"
+#include "scenario/DrivingCommands.h"
 #include "app/Game.h"
-#include "app/Scenario.h"
-#include "app/ScenarioRunner.h"
+#include "scenario/Scenario.h"
+#include "scenario/ScenarioRunner.h"
 #include "platform/TempDir.h"
 #include "dailyrewards/DateTime.h"
 #include "dailyrewards/RoundTripText.h"

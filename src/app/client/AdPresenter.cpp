@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/AdCard.h"
+#include "input/AdCard.h"
 #include "app/client/UiRenderer.h"
 
 namespace tp::client {

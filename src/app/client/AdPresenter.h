@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 #include <imgui.h>
 
-#include "app/UiLayout.h"
-#include "platform/ads/AdsSdk.h"
+#include "input/UiLayout.h"
+#include "sdk/ads/AdsSdk.h"
 
 namespace tp {
 class Settings;

@@ -6,8 +6,8 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <imgui.h>
 
-#include "app/PlayerInput.h"
-#include "app/VehicleInput.h"
+#include "input/PlayerInput.h"
+#include "input/VehicleInput.h"
 #include "app/client/GlApi.h"
 #include "app/client/SaveNotice.h"
 #include "app/client/UiInput.h"

@@ -11,7 +11,7 @@
 #include "app/client/SceneCollector.h"
 #include "app/client/SceneRenderer.h"
 #include "app/client/UiFonts.h"
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 #include "app/client/UiRenderer.h"
 #include "app/client/UiSolidFill.h"
 

@@ -5,7 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "app/TextCase.h"
+#include "platform/TextCase.h"
 #include "effects/Watermovement.h"
 #include "platform/Animator.h"
 #include "platform/Camera.h"

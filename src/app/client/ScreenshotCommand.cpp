@@ -1,8 +1,8 @@
 #include "app/client/ScreenshotCommand.h"
 
-#include "app/ScenarioRunner.h"
+#include "scenario/ScenarioRunner.h"
 #include "app/client/OffscreenCapture.h"
-#include "app/TextCase.h"
+#include "platform/TextCase.h"
 
 namespace tp::client {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/TextCase.h"
+#include "platform/TextCase.h"
 
 namespace tp::client {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/TextCase.h"
+#include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Image.h"

@@ -5,9 +5,9 @@
 #include <glm/glm.hpp>
 
 #include "app/client/AdPresenter.h"
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 #include "app/client/UiRenderer.h"
-#include "app/VehicleInput.h"
+#include "input/VehicleInput.h"
 #include "platform/Ref.h"
 
 namespace tp {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/client/SpriteIcons.h"
-#include "app/TextCase.h"
+#include "platform/TextCase.h"
 #include "app/client/UiFonts.h"
 #include "app/client/UiInput.h"
 #include "app/client/UiSolidFill.h"

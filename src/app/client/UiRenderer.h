@@ -4,7 +4,7 @@
 
 #include <imgui.h>
 
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 #include "platform/ImmediateGui.h"
 
 namespace tp {

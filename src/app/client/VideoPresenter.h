@@ -3,7 +3,7 @@
 
 #include <imgui.h>
 
-#include "app/UiLayout.h"
+#include "input/UiLayout.h"
 
 namespace tp {
 class Runtime;

@@ -10,9 +10,9 @@
 
 #include "app/Game.h"
 #include "app/HeadlessRunner.h"
-#include "app/PlayerInput.h"
+#include "input/PlayerInput.h"
 #include "app/UserDirectories.h"
-#include "app/VehicleInput.h"
+#include "input/VehicleInput.h"
 #include "app/client/PngFile.h"
 #include "app/client/SdlMixerAudio.h"
 #include "platform/Log.h"

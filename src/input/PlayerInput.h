@@ -1,0 +1,78 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "input/KeyBindings.h"
+#include "input/MenuNavigator.h"
+#include "input/VehicleInput.h"
+#include "platform/EngineSystem.h"
+
+namespace tp::app {
+
+// The keyboard and the game pads, for the window and for scenarios alike: key
+// and button presses by name (KeyBindings says what each does), the pad's
+// stick and triggers and the on-screen pedals as analog controls. A menu in
+// front (a full-screen layer, or no vehicle in play) takes the menu actions;
+// otherwise the driving keys drive the vehicle in play. Presses act at once;
+// held keys drive, and held arrows repeat, from the start of every frame.
+class PlayerInput : public EngineSystem {
+public:
+    static PlayerInput* of(Runtime& rt);
+
+    // False when the name is no key / no pad button (see KeyBindings).
+    bool keyDown(Runtime& rt, std::string_view name);
+    void keyUp(Runtime& rt, std::string_view name);
+    bool padDown(Runtime& rt, std::string_view button);
+    void padUp(Runtime& rt, std::string_view button);
+    // Pad stick and triggers, on-screen pedals: set before each frame.
+    void setAnalog(const DriveControls& drive, glm::vec2 stick);
+    // Everything let go without acting (the window lost the focus).
+    void releaseAll();
+    void pointerUsed() { menu_.hide(); }
+
+    // What the keys and pads ask of the vehicle now.
+    DriveControls controls() const;
+    MenuNavigator& menu() { return menu_; }
+    // The focus to draw: only while a menu is in front and the keys or a pad
+    // were used last.
+    Widget* focus(Runtime& rt);
+    // Whether a menu takes the arrows now.
+    static bool menuInFront(Runtime& rt);
+
+    // The window's own keys; a run without a window has none.
+    std::function<void()> onFullscreen;
+    std::function<void()> onScreenshot;
+
+    void pumpEvents(Runtime& rt) override;
+
+private:
+    struct Held {
+        std::string name;
+        bool pad;
+        double since;     // real seconds
+        double repeatAt;  // next repeat of a held direction
+    };
+    bool press(Runtime& rt, const std::string& name, bool pad);
+    void release(const std::string& name, bool pad);
+    bool act(Runtime& rt, InputAction action, bool menu);
+    std::vector<InputAction> actionsOf(const Held& h) const;
+    void repeatHeld(Runtime& rt, double now);
+    void stickNavigation(Runtime& rt, double now);
+    // While a full-screen ad covers the game, nothing reaches it.
+    static bool covered();
+
+    std::vector<Held> held_;
+    DriveControls analog_;
+    glm::vec2 stick_{0};
+    double stickRepeatAt_ = -1;
+    void syncBindings(Runtime& rt);
+    MenuNavigator menu_;
+    VehicleInput vehicle_;
+    int bindingsRevision_ = -1;  // of the player's bindings last put in KeyBindings
+};
+
+}  // namespace tp::app

@@ -1,0 +1,82 @@
+#include "scenario/InputCommands.h"
+
+#include "input/KeyBindings.h"
+#include "input/MenuNavigator.h"
+#include "input/PlayerInput.h"
+#include "scenario/ScenarioRunner.h"
+#include "platform/Object.h"
+#include "platform/Widget.h"
+
+namespace tp::app {
+
+namespace {
+
+using Outcome = ScenarioRunner::Outcome;
+
+// Down, frames for `seconds` of real time (one frame at least), up: as a
+// player holding the key.
+Outcome hold(ScenarioRunner& r, const ScenarioLine& l, bool pad) {
+    const std::string& name = l.args[0].text;
+    if (pad ? !KeyBindings::knownPadButton(name) : !KeyBindings::knownKey(name))
+        return Outcome::malformed(std::string("no ") + (pad ? "pad button" : "key") + " named '" + name + "'");
+    double seconds = 0;
+    if (l.args.size() == 2) {
+        auto v = ScenarioRunner::parseValue(l.args[1]);
+        double n = -1;
+        if (v && std::holds_alternative<int>(*v)) n = std::get<int>(*v);
+        if (v && std::holds_alternative<float>(*v)) n = std::get<float>(*v);
+        if (n < 0) return Outcome::malformed("the hold takes seconds");
+        seconds = n;
+    }
+    Runtime& rt = r.runtime();
+    auto* input = PlayerInput::of(rt);
+    if (!input) return Outcome::failed("not available: no player input");
+    if (pad) input->padDown(rt, name);
+    else input->keyDown(rt, name);
+    double until = rt.clock().now() + seconds;
+    do rt.frame();
+    while (rt.clock().now() < until - 1e-9);
+    if (pad) input->padUp(rt, name);
+    else input->keyUp(rt, name);
+    return Outcome::ok();
+}
+
+}  // namespace
+
+void registerInputCommands() {
+    ScenarioRunner::addCommand("screen", 2, 2, [](ScenarioRunner& r, const ScenarioLine& l) {
+        auto w = ScenarioRunner::parseValue(l.args[0]), h = ScenarioRunner::parseValue(l.args[1]);
+        auto ok = [](const std::optional<Value>& v) {
+            return v && std::holds_alternative<int>(*v) && std::get<int>(*v) > 0 && std::get<int>(*v) <= 16384;
+        };
+        if (!ok(w) || !ok(h)) return Outcome::malformed("screen takes a width and a height in pixels (1 to 16384)");
+        r.runtime().system().screenWidth = std::get<int>(*w);
+        r.runtime().system().screenHeight = std::get<int>(*h);
+        return Outcome::ok();
+    });
+    ScenarioRunner::addCommand("key", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, false); });
+    ScenarioRunner::addCommand("pad", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, true); });
+    ScenarioRunner::addCommand("expect-layout", 0, 0, [](ScenarioRunner& r, const ScenarioLine&) {
+        auto faults = MenuNavigator::layoutNow(r.runtime()).faults();
+        if (faults.empty()) return Outcome::ok();
+        std::string all;
+        for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
+        return Outcome::failed("at " + std::to_string(r.runtime().system().screenWidth) + "x" +
+                               std::to_string(r.runtime().system().screenHeight) + ": " + all);
+    });
+    ScenarioRunner::addCommand("expect-focus", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+        Runtime& rt = r.runtime();
+        auto* input = PlayerInput::of(rt);
+        if (!input) return Outcome::failed("not available: no player input");
+        Widget* f = input->focus(rt);
+        const std::string& want = l.args[0].text;
+        if (want == "none") return f ? Outcome::failed("the focus is on " + f->object().path()) : Outcome::ok();
+        Object* o = rt.findPath(want);
+        if (!o) return Outcome::malformed("no object at path '" + want + "'");
+        if (!f || &f->object() != o)
+            return Outcome::failed("the focus is on " + (f ? f->object().path() : std::string("nothing")) + ", expected " + want);
+        return Outcome::ok();
+    });
+}
+
+}  // namespace tp::app

@@ -1,0 +1,26 @@
+#include "sdk/ads/AppOpenAd.h"
+
+#include "platform/Log.h"
+#include "sdk/ads/AdsSdk.h"
+
+namespace tp::ads {
+
+void AppOpenAd::load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback) {
+    if (auto* sdk = AdsSdk::current()) {
+        load(*sdk, adUnitId, request, std::move(callback));
+        return;
+    }
+    Log::warning("ads: AppOpenAd::Load with no ads SDK running; the load is dropped");
+}
+
+void AppOpenAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, LoadCallback callback) {
+    sdk.requestFullScreen(AdFormat::AppOpen, adUnitId,
+                          [callback = std::move(callback)](std::shared_ptr<FullScreenAd> ad,
+                                                           std::optional<LoadError> error) {
+                              if (callback) callback(std::static_pointer_cast<AppOpenAd>(std::move(ad)), std::move(error));
+                          });
+}
+
+void AppOpenAd::show() { present({}); }
+
+}  // namespace tp::ads

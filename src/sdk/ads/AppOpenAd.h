@@ -1,0 +1,25 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sdk/ads/FullScreenAd.h"
+
+namespace tp::ads {
+
+class AppOpenAd final : public FullScreenAd {
+public:
+    using LoadCallback = std::function<void(std::shared_ptr<AppOpenAd> ad, std::optional<LoadError> error)>;
+
+    // Through AdsSdk::current(); the callback gets the ad or the error, later,
+    // from the SDK's pump. With no current SDK the call is logged and dropped.
+    static void load(const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+    static void load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery& request, LoadCallback callback);
+
+    void show();
+
+    AppOpenAd(AdKey, AdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::AppOpen, std::move(unitId)) {}
+};
+
+}  // namespace tp::ads
