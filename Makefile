@@ -5,6 +5,10 @@ WERROR ?= OFF
 JOBS ?= $(shell nproc)
 DATA_DIR ?=
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DTRAILPARK_WERROR=$(WERROR)
+# Rebuilds in several checkouts share one compiler cache when there is one.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
 
 .PHONY: all deps configure build run install package test test-main test-asan test-tsan test-fuzz bench clean
 
