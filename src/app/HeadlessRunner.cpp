@@ -1,9 +1,7 @@
 #include "app/HeadlessRunner.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "scenario/AdsCommands.h"
 #include "app/Autoplay.h"
@@ -13,6 +11,7 @@
 #include "app/Game.h"
 #include "scenario/InputCommands.h"
 #include "scenario/ScenarioRunner.h"
+#include "platform/InputFile.h"
 #include "platform/Log.h"
 #include "platform/TempDir.h"
 
@@ -28,21 +27,17 @@ GameOptions optionsFrom(const CommandLine& cl, const std::filesystem::path& data
 }  // namespace
 
 int runScript(const CommandLine& cl) {
-    // A folder opens as a stream and reads as an empty scenario that passes.
-    std::error_code ec;
-    if (cl.script.empty() || !std::filesystem::is_regular_file(cl.script, ec)) {
-        std::cerr << "trailpark: " << (cl.script.empty() ? "no scenario file named" : "not a scenario file: " + cl.script)
-                  << "\n";
+    if (cl.script.empty()) {
+        std::cerr << "trailpark: no scenario file named\n";
         return 2;
     }
-    std::ifstream in(cl.script);
-    if (!in) {
-        std::cerr << "trailpark: cannot read the scenario file " << cl.script << "\n";
+    std::string why;
+    auto text = readWholeFile(cl.script, FileKind::Scenario, why);
+    if (!text) {
+        std::cerr << "trailpark: not a scenario file: " << why << "\n";
         return 2;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    auto parsed = parseScenario(cl.script, ss.str());
+    auto parsed = parseScenario(cl.script, *text);
     if (parsed.error) {
         std::cout << *parsed.error << std::endl;
         return 2;

@@ -1,9 +1,9 @@
 #include "app/UserDirectories.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
 
+#include "platform/InputFile.h"
 #include "platform/Log.h"
 
 namespace tp::app {
@@ -32,11 +32,14 @@ std::optional<fs::path> userDirValue(std::string_view quoted, const fs::path& ho
 }
 
 std::optional<fs::path> picturesFromFile(const fs::path& file, const fs::path& home) {
-    std::ifstream in(file);
+    InputFile in = InputFile::open(file, FileKind::Config);
     std::optional<fs::path> found;
     std::string line;
     const std::string key = "XDG_PICTURES_DIR=";
-    while (std::getline(in, line)) {
+    // A line longer than any path is no assignment worth reading.
+    InputFile::Line got;
+    while ((got = in.readLine(line, 8192)) != InputFile::Line::End && got != InputFile::Line::Failed) {
+        if (got == InputFile::Line::TooLong) continue;
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
         std::string_view rest = std::string_view(line).substr(start + key.size());

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/InputFile.h"
+#include "platform/WholeFile.h"
 
 namespace trailpark {
 
@@ -185,37 +187,17 @@ std::optional<std::string> GhostTrack::save(const std::filesystem::path& path) c
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
     if (ec) return "cannot make " + path.parent_path().string() + ": " + ec.message();
-    auto fresh = path;
-    fresh += ".new";
-    std::vector<uint8_t> bytes = encode();
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) return "cannot write " + fresh.string();
-    }
-    std::filesystem::rename(fresh, path, ec);
-    if (ec) {
-        std::filesystem::remove(fresh, ec);
-        return "cannot replace " + path.string();
-    }
-    return std::nullopt;
+    return tp::WholeFile::write(path, std::span<const uint8_t>(encode()));
 }
 
 GhostRead GhostTrack::load(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (std::filesystem::exists(path, ec)) return refuse("is not a file");
-        return {};
-    }
-    auto size = std::filesystem::file_size(path, ec);
-    if (ec) return refuse("cannot be read: " + ec.message());
-    if (size > kMaxFileBytes) return refuse("is " + std::to_string(size) + " bytes, too large for a ghost file");
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes(size);
-    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size));
-    if (!in) return refuse("cannot be read");
-    return decode(bytes);
+    tp::InputFile in = tp::InputFile::open(path, tp::FileKind::Ghost);
+    if (in.missing()) return {};
+    if (!in) return refuse(in.reason());
+    if (in.size() > kMaxFileBytes) return refuse("is " + std::to_string(in.size()) + " bytes, too large for a ghost file");
+    auto bytes = in.readAllBytes();
+    if (!bytes) return refuse(in.reason());
+    return decode(*bytes);
 }
 
 }  // namespace trailpark

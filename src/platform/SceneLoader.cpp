@@ -1,10 +1,9 @@
 #include "platform/SceneLoader.h"
 
 #include <charconv>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "platform/InputFile.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
@@ -100,19 +99,23 @@ static std::optional<std::string> parseJson(const std::string& file, const std::
     return std::nullopt;
 }
 
-static bool readFile(const std::filesystem::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+// On failure `why` is empty for a missing file, else the reader's message.
+static bool readFile(const std::filesystem::path& p, FileKind kind, std::string& out, std::string& why) {
+    bool missing = false;
+    auto text = readWholeFile(p, kind, why, &missing);
+    if (!text) {
+        if (missing) why.clear();
+        return false;
+    }
+    out = std::move(*text);
     return true;
 }
 
 std::optional<std::string> SceneLoader::loadBuildList() {
     auto file = assetsDir_ / "build.json";
-    std::string text;
-    if (!readFile(file, text)) return file.string() + ": cannot read the scene list";
+    std::string text, why;
+    if (!readFile(file, FileKind::SceneList, text, why))
+        return why.empty() ? file.string() + ": cannot read the scene list" : why;
     json j;
     if (auto err = parseJson(file.string(), text, j)) return err;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
@@ -174,11 +177,11 @@ std::shared_ptr<SceneLoader::Parsed> SceneLoader::parseScene(const std::string& 
         p->error = "'" + name + "' is not a scene name inside the assets folder";
         return p;
     }
-    if (!readFile(file, text)) {
+    if (std::string why; !readFile(file, FileKind::Scene, text, why)) {
         auto p = std::make_shared<Parsed>();
         p->name = name;
         p->file = file;
-        p->error = file + ": cannot read the scene file";
+        p->error = why.empty() ? file + ": cannot read the scene file" : why;
         return p;
     }
     return parsed(name, file, text);
@@ -347,8 +350,8 @@ std::shared_ptr<const json> SceneLoader::prefabDoc(const std::string& name, std:
         if (error) *error = "'" + name + "' is not a prefab name inside the assets folder";
         return nullptr;
     }
-    if (!readFile(file, text)) {
-        if (error) *error = "missing prefab '" + name + "'";
+    if (std::string why; !readFile(file, FileKind::Prefab, text, why)) {
+        if (error) *error = why.empty() ? "missing prefab '" + name + "'" : why;
         return nullptr;
     }
     json parsedDoc;

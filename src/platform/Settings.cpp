@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
+#include "platform/InputFile.h"
 #include "platform/Log.h"
 
 namespace tp {
@@ -20,12 +19,12 @@ Settings::Settings() : doc_(std::make_unique<json>(json::object())) {}
 Settings::~Settings() = default;
 
 std::optional<std::string> Settings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return file.string() + ": cannot read the settings file";
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string why;
+    bool missing = false;
+    auto text = readWholeFile(file, FileKind::Settings, why, &missing);
+    if (!text) return missing ? file.string() + ": cannot read the settings file" : why;
     try {
-        auto j = json::parse(ss.str());
+        auto j = json::parse(*text);
         if (!j.is_object()) return file.string() + ": /: expected an object";
         *doc_ = std::move(j);
         file_ = file.string();

@@ -130,12 +130,12 @@ TEST(GhostTrack, AFileTooLargeOrNotAFileIsRefusedUnread) {
     tp::TempDir dir;
     auto path = GhostTrack::file(dir.path(), 1);
     std::filesystem::create_directories(path);
-    EXPECT_NE(GhostTrack::load(path).error.find("not a file"), std::string::npos);
+    EXPECT_NE(GhostTrack::load(path).error.find("is a folder"), std::string::npos);
     std::filesystem::remove(path);
     {
         std::ofstream out(path, std::ios::binary);
         std::string block(1 << 20, 'x');
         for (int i = 0; i < 3; ++i) out << block;
     }
-    EXPECT_NE(GhostTrack::load(path).error.find("too large"), std::string::npos);
+    EXPECT_NE(GhostTrack::load(path).error.find("a ghost file may hold"), std::string::npos);
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "RuntimeFixture.h"
 #include "platform/Button.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 
 namespace {
@@ -129,6 +131,37 @@ TEST_F(SceneErrors, DeepNestingAndPrefabFanOutAreRefusedNamingTheFile) {
         EXPECT_NE(err->find(c.message), std::string::npos) << err->substr(0, 300);
     }
     EXPECT_FALSE(rt->loadSceneNow("DeepEnough"));
+    fs::remove_all(dir);
+}
+
+// An asset that is a FIFO or a link to an endless device is refused at once,
+// naming the file: neither may hold the game or feed it bytes without end.
+TEST_F(SceneErrors, AssetsThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(testing::TempDir()) / "trailpark-odd-assets";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    if (::mkfifo((dir / "scenes" / "Fifo.json").c_str(), 0644) != 0) GTEST_SKIP() << "no FIFO here";
+    std::ofstream(dir / "scenes" / "UsesZero.json") << R"({ "objects": [ { "prefab": "Zero" } ] })";
+    fs::create_symlink("/dev/zero", dir / "prefabs" / "Zero.json");
+    ::mkfifo((dir / "settings.json").c_str(), 0644);
+    rt->loader().setAssetsDir(dir);
+    const struct {
+        const char* scene;
+        fs::path file;
+        const char* says;
+    } cases[] = {{"Fifo", dir / "scenes" / "Fifo.json", "is a FIFO"}, {"UsesZero", dir / "prefabs" / "Zero.json", "is a device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        auto err = rt->loadSceneNow(c.scene);
+        ASSERT_TRUE(err);
+        EXPECT_NE(err->find(c.file.string() + ": " + c.says), std::string::npos) << *err;
+    }
+    tp::Settings settings;
+    auto err = settings.load(dir / "settings.json");
+    ASSERT_TRUE(err);
+    EXPECT_NE(err->find((dir / "settings.json").string() + ": is a FIFO"), std::string::npos) << *err;
     fs::remove_all(dir);
 }
 

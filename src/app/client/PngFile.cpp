@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 
 #include <stb_image.h>
 #include <stb_image_write.h>
+
+#include "platform/InputFile.h"
+#include "platform/WholeFile.h"
 
 namespace tp::client {
 
@@ -13,15 +17,20 @@ std::optional<std::string> PngFile::write(const std::filesystem::path& file, int
     // Every pixel opaque: the alpha left by blending means nothing in a screenshot.
     std::vector<uint8_t> px = rgba;
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    if (!stbi_write_png(file.c_str(), w, h, 4, px.data(), w * 4))
-        return "cannot write " + file.string();
-    return std::nullopt;
+    std::string png;
+    auto append = [](void* to, void* data, int n) { static_cast<std::string*>(to)->append(static_cast<char*>(data), size_t(n)); };
+    if (!stbi_write_png_to_func(append, &png, w, h, 4, px.data(), w * 4)) return "cannot write " + file.string();
+    return WholeFile::write(file, png);
 }
 
 std::optional<PngFile::Image> PngFile::read(const std::filesystem::path& file) {
+    std::string why;
+    auto bytes = readWholeFile(file, FileKind::Picture, why);
+    if (!bytes || bytes->size() > size_t(std::numeric_limits<int>::max())) return std::nullopt;
     Image img;
     int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &img.width, &img.height, &channels, 4);
+    unsigned char* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), int(bytes->size()),
+                                                &img.width, &img.height, &channels, 4);
     if (!data) return std::nullopt;
     img.rgba.assign(data, data + size_t(img.width) * img.height * 4);
     stbi_image_free(data);
