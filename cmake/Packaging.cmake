@@ -35,6 +35,9 @@ endforeach()
 
 # Debian package. Library dependencies come from dpkg-shlibdeps; the rest is
 # what the game uses at run time without linking to it.
+# A package or an install needs the game, not the tests: it does not build everything first.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME trailpark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -56,7 +59,7 @@ include(CPack)
 
 # Packaging checks (label "packaging"): skipped where a tool is missing,
 # except under CI, where the tools are expected.
-if(NOT TRAILPARK_SANITIZE AND NOT TRAILPARK_FUZZ)
+if(TRAILPARK_TESTS AND NOT TRAILPARK_SANITIZE AND NOT TRAILPARK_FUZZ)
   add_test(NAME packaging.install
            COMMAND ${TRAILPARK_PACKAGING}/test-install ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_COMMAND})
   add_test(NAME packaging.validate
