@@ -49,7 +49,16 @@ void FirebaseHandler::Firebaselog(const std::string& ModeName, int levelNo, cons
     send(modeLevel + "_" + LevelStatus, "Analytics: level_started" + modeLevel);
 }
 
-void FirebaseHandler::send(const std::string& event, const std::string& logLine) {
+void FirebaseHandler::Firebaselog(const std::string& name, const analytics::EventParams& params) {
+    if (!InternetStatus()) return;
+    send(name, "Analytics: " + name, params);
+}
+
+void FirebaseHandler::ConsentGiven() {
+    if (auto* sdk = analytics::AnalyticsSdk::current()) sdk->setConsentGiven();
+}
+
+void FirebaseHandler::send(const std::string& event, const std::string& logLine, const analytics::EventParams& params) {
     try {
         auto* sdk = analytics::AnalyticsSdk::current();
         // Without an SDK the event goes nowhere; saying it was sent would be a lie.
@@ -57,7 +66,7 @@ void FirebaseHandler::send(const std::string& event, const std::string& logLine)
             Log::info(std::string(kErrorPrefix) + "no analytics SDK");
             return;
         }
-        sdk->logEvent(event);
+        sdk->logEvent(event, params);
         Log::info(logLine);
     } catch (const std::exception& e) {
         Log::info(kErrorPrefix + std::string(e.what()));

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/TypeRegistry.h"
+#include "sdk/analytics/EventParams.h"
 
 namespace tp {
 
@@ -21,6 +22,13 @@ public:
     void Firebaselog(std::string Status);
     // Logs ModeName_levelNo_LevelStatus. Never throws.
     void Firebaselog(const std::string& ModeName, int levelNo, const std::string& LevelStatus);
+    // An event of our own with typed parameters, under the same network test.
+    // Never throws.
+    void Firebaselog(const std::string& name, const analytics::EventParams& params);
+
+    // The player accepted the consent panel (now or at an earlier start): the
+    // SDK may keep events from now on. Nothing is written before.
+    static void ConsentGiven();
 
     // At least 1024 MB of memory and a reachable network, tested afresh on every call.
     bool InternetStatus() const;
@@ -34,7 +42,7 @@ public:
 
 private:
     // Hands one event to the SDK and writes logLine once it was taken.
-    void send(const std::string& event, const std::string& logLine);
+    void send(const std::string& event, const std::string& logLine, const analytics::EventParams& params = {});
     void unregister();
 };
 

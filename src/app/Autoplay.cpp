@@ -108,6 +108,18 @@ void takeOffers(Game& game, std::ostream& out) {
     if (m->totalreward != paidBefore) out << "  reward doubled to " << m->totalreward << std::endl;
 }
 
+// The consent panel of a first start is answered as a player would, before
+// the levels: nothing of the run is kept otherwise.
+void acceptConsent(Game& game, std::ostream& out) {
+    Runtime& rt = game.runtime();
+    if (rt.prefs().getString(trailpark::keys::GameStarter) == "true") return;
+    if (rt.loadSceneNow("0")) return;
+    game.frame();
+    Object* accept = rt.findPath("Canvas/PrivacyPolicy/Window/Accept");
+    auto* b = shown(accept) ? accept->findComponent<Button>() : nullptr;
+    if (b && b->pressable() && b->click()) out << "  consent accepted" << std::endl;
+}
+
 }  // namespace
 
 bool Autoplay::step() { return game_.frame(); }
@@ -213,6 +225,7 @@ bool Autoplay::playLevels(int from, int to) {
     int completed = 0;
     int coins = 0;
     const double startTime = rt.time().time;
+    acceptConsent(game_, out_);
     for (int level = from; level <= to; ++level) {
         int buildIndex = level + 3;
         rt.prefs().setInt(trailpark::keys::Selectlevel, buildIndex);

@@ -8,7 +8,9 @@
 #include "analytics/AnalyticsTypes.h"
 #include "app/AssetsDirectory.h"
 #include "input/PlayerInput.h"
+#include "level/Manager.h"
 #include "app/TracedPreferences.h"
+#include "app/UserDirectories.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
 #include "extras/ExtrasTypes.h"
@@ -97,7 +99,18 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
     auto analyticsSettings = analyticsSettingsFromEnvironment();
     analyticsSettings.settleEachFrame = options_.headless;
-    analytics_ = std::make_shared<analytics::AnalyticsSdk>(runtime_->dataDir(), analyticsSettings);
+    analytics::AnalyticsContext context;
+    context.appVersion = TRAILPARK_VERSION;
+    context.platform = "linux";
+    context.clock = [rt = runtime_.get()] { return rt->dateTime().now(); };
+    // Headless runs are made again and again: their ids follow the seed.
+    if (options_.headless) context.idSeed = options_.seed;
+    context.store = &runtime_->prefs();
+    std::filesystem::path eventsDir;
+    if (options_.persistentStore)
+        eventsDir = options_.dataDir.empty() ? UserDirectories::events(UserDirectories::fromProcess())
+                                             : runtime_->dataDir() / "events";
+    analytics_ = std::make_shared<analytics::AnalyticsSdk>(eventsDir, analyticsSettings, std::move(context));
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
     runtime_->addSystem(analytics_);
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);
@@ -108,6 +121,8 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
 }
 
 Game::~Game() {
+    // The teardown makes no lifecycle calls: a level left by quitting says so here.
+    if (auto* level = trailpark::Manager::Instance.get()) level->reportLevelEnd("quit");
     // Objects may still talk to the SDKs while the scenes are torn down.
     runtime_.reset();
     analytics_.reset();

@@ -53,7 +53,15 @@ std::optional<fs::path> picturesFromFile(const fs::path& file, const fs::path& h
 }  // namespace
 
 UserDirectories::Environment UserDirectories::fromProcess() {
-    return {environment("HOME"), environment("XDG_CONFIG_HOME"), environment("XDG_PICTURES_DIR")};
+    return {environment("HOME"), environment("XDG_CONFIG_HOME"), environment("XDG_PICTURES_DIR"),
+            environment("XDG_STATE_HOME")};
+}
+
+fs::path UserDirectories::events(const Environment& env) {
+    // Relative values are invalid by the XDG rules and are ignored.
+    if (env.stateHome && fs::path(*env.stateHome).is_absolute()) return fs::path(*env.stateHome) / "trailpark" / "events";
+    if (env.home && fs::path(*env.home).is_absolute()) return fs::path(*env.home) / ".local" / "state" / "trailpark" / "events";
+    return {};
 }
 
 std::optional<fs::path> UserDirectories::pictures(const Environment& env) {

@@ -14,6 +14,7 @@ public:
         std::optional<std::string> home;            // HOME
         std::optional<std::string> configHome;      // XDG_CONFIG_HOME
         std::optional<std::string> picturesFromEnv;  // XDG_PICTURES_DIR
+        std::optional<std::string> stateHome;        // XDG_STATE_HOME
     };
     static Environment fromProcess();
 
@@ -23,6 +24,10 @@ public:
     // PICTURES/Trailpark, made if missing; the data directory when there is
     // no pictures folder or it cannot be made.
     static std::filesystem::path screenshots(const Environment& env, const std::filesystem::path& dataDir);
+    // Where the analytics events go without a data folder: $XDG_STATE_HOME/
+    // trailpark/events, else $HOME/.local/state/trailpark/events. Made by
+    // whoever writes there, not here. Empty when neither is set.
+    static std::filesystem::path events(const Environment& env);
 };
 
 }  // namespace tp::app

@@ -20,6 +20,8 @@ void Splash::onCreate() {
         if (auto* panel = PrivacypolicyBg.get()) panel->setShown(true);
         event = "open_first";
     } else {
+        // Accepted at an earlier start: events may be kept from the first one.
+        tp::FirebaseHandler::ConsentGiven();
         startSequence(LoadingScene(SceneName));
         event = "game_start";
     }
@@ -28,6 +30,8 @@ void Splash::onCreate() {
 
 void Splash::LoadScene() {
     runtime().prefs().setString(keys::GameStarter, "true");
+    // What was held since the start ("open_first") reaches the disk now.
+    tp::FirebaseHandler::ConsentGiven();
     startSequence(LoadingScene(SceneName));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "analytics/GameEvents.h"
 #include "level/LevelServices.h"
 #include "level/TimeLineEvents.h"
 #include "level/Player.h"
@@ -181,6 +182,34 @@ void Manager::ActivePlayer() {
     show(rccaudio, false);
     CarNumber = car;
     if (audio) audio->giftclaim = false;
+    if (!levelStarted_) reportLevelStart();
+}
+
+void Manager::reportLevelStart() {
+    levelStarted_ = true;
+    levelEnded_ = false;
+    reviveUsed_ = false;
+    startedAt_ = runtime().time().time;
+    tp::GameEvents::levelStart(levelnumber, CarNumber);
+}
+
+void Manager::reportLevelEnd(const std::string& result) {
+    if (!levelStarted_ || levelEnded_) return;
+    levelEnded_ = true;
+    tp::GameEvents::LevelEnd e;
+    e.level = levelnumber;
+    e.vehicle = CarNumber;
+    e.result = result;
+    if (result == "failed" || (result == "quit" && !failReason.empty())) e.failReason = failReason;
+    e.durationMs = int64_t((runtime().time().time - startedAt_) * 1000.0 + 0.5);
+    e.coinsPicked = totalcollectedcoin;
+    e.coinsPaid = result == "completed" ? totalreward : 0;
+    e.reviveUsed = reviveUsed_;
+    tp::GameEvents::levelEnd(e);
+}
+
+void Manager::onDestroyed() {
+    if (Instance.get() == this) reportLevelEnd("quit");
 }
 
 void Manager::followVehicle(tp::Object& vehicle) {
@@ -261,6 +290,7 @@ void Manager::LevelComplete() {
     totalreward = tp::saturatingAdd(levelreward, (long long)totalcollectedcoin + bonus);
     timereward = bonus;
     setText(totalrewardTxt, std::to_string(totalreward));
+    reportLevelEnd("completed");
     if (OnLevelComplete.hasCallbacks()) OnLevelComplete.fire();
     stopMusic(audio);
     startSequence(CompleteDelay());
@@ -296,6 +326,7 @@ tp::Routine Manager::CompleteButtonsDelay() {
 void Manager::LevelFailed() {
     auto* audio = AudioManager::Instance.get();
     LevelServices::logEvent(runtime(), "md_1_fail_level_" + std::to_string(levelnumber));
+    reportLevelEnd("failed");
     show(rccaudio, false);
     setVehicleOwnSound(false);
     AnimalVoiceOff();
@@ -427,6 +458,7 @@ void Manager::LevelSkip() { LevelServices::showRewardedInterstitial(runtime(), "
 
 void Manager::SkipLevel() {
     auto& rt = runtime();
+    reportLevelEnd("skipped");
     rt.setTimeScale(1);
     advanceProgress();
     int selectlevel = rt.prefs().getInt(keys::Selectlevel);
@@ -473,6 +505,8 @@ void Manager::RespawnCall() {
     if (!vehicle) return;
     tp::Vec3 at = spawnPoint ? spawnPoint->transform().position() : vehicle->transform().position();
     TimeLineEvents::placeAt(*vehicle, at, sp);
+    // Back on the course after a fall: a new try at the level.
+    if (levelEnded_) reportLevelStart();
     if (auto* handler = vehicle->findComponent<trailpark::Player>()) show(handler->spawnParticles, true);
     callLater("SpawnParticles", 1.5f);
 }

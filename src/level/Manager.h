@@ -100,7 +100,15 @@ public:
     // Lifecycle: creation (quality), first run (level start).
     void onCreate() override;
     void onFirstFrame() override;
+    // Leaving the scene mid-level (a menu, a restart) ends the level as "quit".
+    void onDestroyed() override;
     std::optional<std::string> validate() const override;
+
+    // The typed level events: a start once the vehicle is spawned, one end
+    // (completed, failed, skipped, quit) for it. The game calls it with "quit"
+    // before it shuts down mid-level.
+    void reportLevelEnd(const std::string& result);
+    void reviveUsed() { reviveUsed_ = true; }
 
     void Checkmemory();
     void ActivePlayer();
@@ -190,7 +198,13 @@ private:
     void giftPaid(int car);
     void showCompletePanel();
 
+    void reportLevelStart();
+
     bool raisedSelectlevel_ = false;  // by this scene's completion; a restart undoes only that
+    bool levelStarted_ = false;
+    bool levelEnded_ = false;
+    bool reviveUsed_ = false;
+    double startedAt_ = 0;  // scaled time
 };
 
 }  // namespace trailpark

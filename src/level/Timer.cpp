@@ -98,6 +98,7 @@ void Timer::NoThanks() {
     if (m) {
         show(m->RevivePanel, false);
         m->countdowntime = 5;
+        m->reportLevelEnd("failed");
     }
     startSequence(NoThanksDelay());
 }
@@ -115,7 +116,10 @@ tp::Routine Timer::NoThanksDelay() {
 }
 
 void Timer::RevivePlayer() {
-    if (auto* m = Manager::Instance.get()) show(m->RevivePanel, false);
+    if (auto* m = Manager::Instance.get()) {
+        show(m->RevivePanel, false);
+        m->reviveUsed();
+    }
     onetime = false;
     timer = 120;
     freezeVehicle(false);

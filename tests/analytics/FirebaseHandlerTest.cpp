@@ -8,7 +8,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "sdk/analytics/AnalyticsSdk.h"
-#include "sdk/analytics/TempDir.h"
+#include "sdk/analytics/AnalyticsFixture.h"
 
 using namespace tp;
 using tp::analytics::AnalyticsSdk;
@@ -112,6 +112,7 @@ TEST_F(FirebaseHandlerTest, With1024MegabytesTheSdkStartsAndEventsAreSent) {
     startUp();
     EXPECT_EQ(sdk->dependencyChecksStarted(), 1);
     EXPECT_TRUE(sdk->collectionEnabled());
+    FirebaseHandler::ConsentGiven();  // a later start: accepted before
     handler.Firebaselog("game_start");
     ASSERT_TRUE(sdk->waitIdle());
     ASSERT_EQ(sdk->handed().size(), 1u);
@@ -128,6 +129,9 @@ TEST_F(FirebaseHandlerTest, AnEventSentBeforeTheSdkHasStartedReachesTheEventsFil
     EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: open_first"));
     startUp();
     ASSERT_TRUE(sdk->collectionEnabled());
+    ASSERT_TRUE(sdk->waitIdle());
+    EXPECT_FALSE(std::filesystem::exists(sdk->eventsPath())) << "written before the player agreed";
+    FirebaseHandler::ConsentGiven();
     handler.Firebaselog("mode_btn_1");
     ASSERT_TRUE(sdk->waitIdle());
     auto handed = sdk->handed();
@@ -135,6 +139,22 @@ TEST_F(FirebaseHandlerTest, AnEventSentBeforeTheSdkHasStartedReachesTheEventsFil
     EXPECT_TRUE(handed[0].written);
     EXPECT_TRUE(handed[1].written);
     EXPECT_NE(readWhole(sdk->eventsPath()).find("\"open_first\""), std::string::npos);
+}
+
+// The game's own events carry typed values and pass the same network test.
+TEST_F(FirebaseHandlerTest, TypedEventsCarryTheirValuesUnderTheSameNetworkTest) {
+    auto& handler = addHandler();
+    startUp();
+    FirebaseHandler::ConsentGiven();
+    handler.Firebaselog("level_start", analytics::EventParams().add("level", 4).add("vehicle", 2));
+    EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: level_start"));
+    rt->system().network = NetworkLink::Offline;
+    handler.Firebaselog("level_end", analytics::EventParams().add("level", 4));
+    ASSERT_TRUE(sdk->waitIdle());
+    auto all = fileEvents(sdk->eventsPath());
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0]["params"], (nlohmann::json{{"level", 4}, {"vehicle", 2}}));
+    EXPECT_FALSE(sdk->wasHanded("level_end"));
 }
 
 TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {

@@ -38,14 +38,14 @@ TEST(UserDirectories, ReadsThePicturesFolderLikeXdgUserDir) {
     for (const auto& c : cases) {
         fs::remove(config / "user-dirs.dirs");
         if (c.file) std::ofstream(config / "user-dirs.dirs") << c.file;
-        UserDirectories::Environment env{home.string(), config.string(), c.fromEnv};
+        UserDirectories::Environment env{home.string(), config.string(), c.fromEnv, std::nullopt};
         EXPECT_EQ(UserDirectories::pictures(env), c.expected) << c.name;
     }
     // Without XDG_CONFIG_HOME the file is in ~/.config.
     fs::create_directories(home / ".config");
     std::ofstream(home / ".config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n";
-    EXPECT_EQ(UserDirectories::pictures({home.string(), std::nullopt, std::nullopt}), home / "Fotos");
-    EXPECT_EQ(UserDirectories::pictures({home.string(), std::string("relative"), std::nullopt}), home / "Fotos");
+    EXPECT_EQ(UserDirectories::pictures({home.string(), std::nullopt, std::nullopt, std::nullopt}), home / "Fotos");
+    EXPECT_EQ(UserDirectories::pictures({home.string(), std::string("relative"), std::nullopt, std::nullopt}), home / "Fotos");
 }
 
 TEST(UserDirectories, ScreenshotsGoToPicturesOrElseTheDataDirectory) {
@@ -53,7 +53,7 @@ TEST(UserDirectories, ScreenshotsGoToPicturesOrElseTheDataDirectory) {
     const fs::path home = root.path() / "home", data = root.path() / "data";
     fs::create_directories(home / ".config");
     fs::create_directories(data);
-    UserDirectories::Environment env{home.string(), std::nullopt, std::nullopt};
+    UserDirectories::Environment env{home.string(), std::nullopt, std::nullopt, std::nullopt};
 
     EXPECT_EQ(UserDirectories::screenshots(env, data), data) << "no pictures folder";
 
@@ -68,4 +68,12 @@ TEST(UserDirectories, ScreenshotsGoToPicturesOrElseTheDataDirectory) {
 }
 
 }  // namespace
+TEST(UserDirectories, EventsGoUnderTheStateHome) {
+    using E = UserDirectories::Environment;
+    EXPECT_EQ(UserDirectories::events(E{"/h", std::nullopt, std::nullopt, std::string("/s")}), fs::path("/s/trailpark/events"));
+    EXPECT_EQ(UserDirectories::events(E{"/h", std::nullopt, std::nullopt, std::string("rel")}),
+              fs::path("/h/.local/state/trailpark/events"));
+    EXPECT_EQ(UserDirectories::events(E{std::nullopt, std::nullopt, std::nullopt, std::nullopt}), fs::path());
+}
+
 }  // namespace tp::app

@@ -1,5 +1,10 @@
 #include "sdk/analytics/AnalyticsSdk.h"
 
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
 #include "platform/Log.h"
 #include "sdk/analytics/AnalyticsWorker.h"
 #include "sdk/analytics/EventsWriter.h"
@@ -14,17 +19,81 @@ constexpr size_t kMaxHeld = 1000;
 // Settled runs wait this long at the frame's step for the events written
 // since the last one; a healthy disk takes microseconds.
 constexpr auto kWriterSettleLimit = std::chrono::seconds(1);
+
+// A random (version 4) id in its usual text form.
+std::string uuidText(uint64_t hi, uint64_t lo) {
+    hi = (hi & ~uint64_t(0xf000)) | 0x4000;
+    lo = (lo & ~(uint64_t(0xc) << 60)) | (uint64_t(0x8) << 60);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%08x-%04x-%04x-%04x-%012llx", unsigned(hi >> 32), unsigned((hi >> 16) & 0xffff),
+                  unsigned(hi & 0xffff), unsigned(lo >> 48), static_cast<unsigned long long>(lo & 0xffffffffffffULL));
+    return buf;
+}
+
+bool looksLikeId(const std::string& s) {
+    if (s.size() != 36) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash != (s[i] == '-')) return false;
+        if (!dash && !std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    }
+    return true;
+}
+
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+uint64_t hashText(const std::string& s) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
 }  // namespace
+
+std::string utcTimestamp(std::chrono::system_clock::time_point t) {
+    using namespace std::chrono;
+    auto ms = floor<milliseconds>(t);
+    auto day = floor<days>(ms);
+    year_month_day ymd{day};
+    hh_mm_ss hms{ms - day};
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(ymd.year()), unsigned(ymd.month()),
+                  unsigned(ymd.day()), int(hms.hours().count()), int(hms.minutes().count()),
+                  int(hms.seconds().count()), int(hms.subseconds().count()));
+    return buf;
+}
 
 std::atomic<AnalyticsSdk*> AnalyticsSdk::current_{nullptr};
 
-AnalyticsSdk::AnalyticsSdk(std::filesystem::path dataDir, AnalyticsSdkSettings settings)
-    : dataDir_(std::move(dataDir)),
-      started_(std::chrono::steady_clock::now()),
+AnalyticsSdk::AnalyticsSdk(std::filesystem::path eventsDir, AnalyticsSdkSettings settings, AnalyticsContext context)
+    : eventsDir_(std::move(eventsDir)),
+      context_(std::move(context)),
       settings_(settings),
-      writer_(dataDir_.empty() ? nullptr : std::make_unique<EventsWriter>(dataDir_ / kEventsFile)),
+      writer_(eventsDir_.empty() ? nullptr : std::make_unique<EventsWriter>(eventsDir_)),
       worker_(std::make_shared<AnalyticsWorker>()) {
     worker_->setHeld(settings.settleEachFrame);
+    PreferencesStore* store = context_.store;
+    if (store) {
+        std::string kept = store->getString(kInstallIdKey);
+        if (looksLikeId(kept)) installId_ = kept;
+        int32_t sessions = store->getInt(kSessionsKey);
+        sessionNumber_ = sessions > 0 && sessions < INT32_MAX ? sessions + 1 : 1;
+    }
+    if (context_.idSeed) {
+        uint64_t seed = mix(*context_.idSeed);
+        if (installId_.empty()) installId_ = uuidText(mix(seed), mix(seed + 1));
+        ids_.seed(mix(hashText(installId_) ^ mix(uint64_t(sessionNumber_)) ^ seed));
+    } else {
+        std::random_device random;
+        ids_.seed((uint64_t(random()) << 32) ^ random());
+        if (installId_.empty()) installId_ = newId();
+    }
+    sessionId_ = newId();
 }
 
 AnalyticsSdk::~AnalyticsSdk() {
@@ -60,32 +129,57 @@ void AnalyticsSdk::runCheck(const DependencyTask& task) {
     task.complete(s.checkStatus);
 }
 
+std::string AnalyticsSdk::newId() {
+    uint64_t hi = ids_();
+    uint64_t lo = ids_();
+    return uuidText(hi, lo);
+}
+
+std::chrono::system_clock::time_point AnalyticsSdk::now() const {
+    return context_.clock ? context_.clock() : std::chrono::system_clock::now();
+}
+
 void AnalyticsSdk::setCollectionEnabled(bool enabled) {
     std::lock_guard lock(mutex_);
     collection_ = enabled;
     if (collectionSwitched_) return;
     collectionSwitched_ = true;
-    if (enabled) writeHeld();
-    for (auto& e : handed_) e.held = false;
-    held_.clear();
+    if (!enabled) dropHeld();
+    else if (consent_) writeHeld();
 }
 
-void AnalyticsSdk::logEvent(std::string_view name) {
+void AnalyticsSdk::setConsentGiven() {
+    std::lock_guard lock(mutex_);
+    if (consent_) return;
+    consent_ = true;
+    if (PreferencesStore* store = context_.store) {
+        if (store->getString(kInstallIdKey) != installId_) store->setString(kInstallIdKey, installId_);
+        store->setInt(kSessionsKey, sessionNumber_);
+    }
+    if (collectionSwitched_ && collection_) writeHeld();
+}
+
+bool AnalyticsSdk::consentGiven() const {
+    std::lock_guard lock(mutex_);
+    return consent_;
+}
+
+void AnalyticsSdk::logEvent(std::string_view name, const EventParams& params) {
+    auto ts = now();
     std::lock_guard lock(mutex_);
     takeOutcomes();  // keeps what the writer reports from piling up
     if (settings_.logEventThrows) {
         record(name);
         throw AnalyticsError(kLogEventFailureText);
     }
-    double t = secondsSinceStart();
-    if (!collectionSwitched_) {
+    if (!collectionSwitched_ || !consent_) {
         bool hold = held_.size() < kMaxHeld;
         uint64_t id = record(name, hold);
-        if (hold) held_.push_back({id, std::string(name), t});
+        if (hold) held_.push_back({id, std::string(name), params, ts});
         return;
     }
     uint64_t id = record(name);
-    if (collection_) send(id, name, t);
+    if (collection_) send({id, std::string(name), params, ts});
 }
 
 uint64_t AnalyticsSdk::record(std::string_view name, bool held) {
@@ -98,22 +192,42 @@ uint64_t AnalyticsSdk::record(std::string_view name, bool held) {
 }
 
 // Marked written once the writer reports the line appended.
-void AnalyticsSdk::send(uint64_t id, std::string_view name, double t) {
-    if (writer_) writer_->push(id, std::string(name), t);
+void AnalyticsSdk::send(const HeldEvent& e) {
+    if (!writer_) return;
+    using nlohmann::ordered_json;
+    ordered_json line;
+    std::string ts = utcTimestamp(e.ts);
+    line["schema"] = kSchemaVersion;
+    line["event_id"] = newId();
+    line["install_id"] = installId_;
+    line["session_id"] = sessionId_;
+    line["ts"] = ts;
+    line["seq"] = ++seq_;
+    line["app_version"] = context_.appVersion;
+    line["platform"] = context_.platform;
+    line["name"] = e.name;
+    ordered_json params = ordered_json::object();
+    for (auto& p : e.params.items())
+        std::visit([&](const auto& v) { params[p.key] = v; }, p.value);
+    line["params"] = std::move(params);
+    // Names and texts are scene data: never let bad UTF-8 throw here.
+    writer_->push(e.id, line.dump(-1, ' ', false, ordered_json::error_handler_t::replace), ts.substr(0, 10));
 }
 
 void AnalyticsSdk::writeHeld() {
-    for (auto& e : held_) send(e.id, e.name, e.t);
+    for (auto& e : held_) send(e);
+    dropHeld();
+}
+
+void AnalyticsSdk::dropHeld() {
+    for (auto& e : handed_) e.held = false;
+    held_.clear();
 }
 
 void AnalyticsSdk::takeOutcomes() {
     if (!writer_) return;
     for (auto& o : writer_->takeOutcomes())
         if (o.id >= handedFront_ && o.id - handedFront_ < handed_.size()) handed_[o.id - handedFront_].written = o.written;
-}
-
-double AnalyticsSdk::secondsSinceStart() const {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
 std::vector<AnalyticsSdk::HandedEvent> AnalyticsSdk::handed() {
@@ -179,7 +293,10 @@ void AnalyticsSdk::settleWriter() {
     warnedBehind_ = true;
 }
 
-std::filesystem::path AnalyticsSdk::eventsPath() const { return dataDir_.empty() ? std::filesystem::path{} : dataDir_ / kEventsFile; }
+std::filesystem::path AnalyticsSdk::eventsPath() const {
+    if (eventsDir_.empty()) return {};
+    return eventsDir_ / EventsWriter::fileName(utcTimestamp(now()).substr(0, 10));
+}
 
 // The worker first: its continuations may send held events.
 bool AnalyticsSdk::waitIdle(std::chrono::milliseconds timeout) {

@@ -7,11 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <thread>
 #include <utility>
 
@@ -19,23 +17,46 @@
 
 namespace tp::analytics {
 namespace {
-// A run that died mid-line left a fragment when the file does not end in a newline.
-bool endsWithNewline(int fd, off_t size) {
-    char last = '\n';
-    return size == 0 || pread(fd, &last, 1, size - 1) != 1 || last == '\n';
+
+// Where the last whole line ends: just past the last newline, 0 if none. Read
+// backwards in blocks, so a torn tail of any size costs no memory.
+off_t endOfLastLine(int fd, off_t size) {
+    char block[65536];
+    off_t end = size;
+    while (end > 0) {
+        off_t from = end > off_t(sizeof block) ? end - off_t(sizeof block) : 0;
+        ssize_t got = pread(fd, block, size_t(end - from), from);
+        if (got <= 0) return size;  // unreadable: leave it as it is
+        for (ssize_t i = got - 1; i >= 0; --i)
+            if (block[i] == '\n') return from + i + 1;
+        end = from;
+    }
+    return 0;
 }
+
+long writeAll(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    return long(done);
+}
+
 }  // namespace
 
 struct EventsWriter::State {
-    explicit State(std::filesystem::path f) : file(std::move(f)) {}
+    explicit State(std::filesystem::path d) : dir(std::move(d)) {}
 
     struct Line {
         uint64_t id = 0;
-        std::string name;
-        double t = 0;
+        std::string text;
+        std::string day;
     };
 
-    const std::filesystem::path file;
+    const std::filesystem::path dir;
 
     std::mutex mutex;
     std::condition_variable wake;  // a line queued, or stopping
@@ -49,79 +70,100 @@ struct EventsWriter::State {
     uint64_t dropped = 0;
     std::vector<Outcome> outcomes;
     std::function<void()> beforeAppend;
+    WriteHook write;
 
     // The writer thread's own.
-    std::FILE* out = nullptr;
-    uint64_t seq = 0;
-    bool failed = false;   // one warning per run of failures
-    bool refused = false;  // not a regular file: no more tries
+    int fd = -1;
+    std::string openDay;
+    std::filesystem::path file;
+    bool failed = false;         // one warning per run of failures
+    uint64_t failedEvents = 0;   // events lost in that run, told when writing works again
+    bool refused = false;        // not a regular file: no more tries
 
-    bool append(const Line& line);
-    bool open();
+    bool append(const Line& line, const WriteHook& hook);
+    bool open(const std::string& day);
     void close();
+    void fail(const std::string& what, int error);
 };
 
-bool EventsWriter::State::append(const Line& line) {
-    if (!out && !open()) return false;
-    // Names are scene data: escape them, and never let bad UTF-8 throw here.
-    std::string quoted =
-        nlohmann::json(line.name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    char head[64];
-    std::snprintf(head, sizeof head, "{\"seq\":%llu,\"t\":%.3f,\"name\":", static_cast<unsigned long long>(seq + 1), line.t);
-    std::string text = head + quoted + "}\n";
-    bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0;
-    if (!ok) {
-        if (!failed) Log::warning("Analytics SDK: could not write " + file.string() + ": " + std::strerror(errno));
-        failed = true;
-        close();  // reopened for the next event
+void EventsWriter::State::fail(const std::string& what, int error) {
+    if (!failed)
+        Log::warning("Analytics SDK: could not " + what + " " + file.string() + ": " + std::strerror(error) +
+                     "; events are dropped until it can be written again");
+    failed = true;
+}
+
+bool EventsWriter::State::append(const Line& line, const WriteHook& hook) {
+    if ((fd < 0 || openDay != line.day) && !open(line.day)) {
+        if (!refused) ++failedEvents;
         return false;
     }
+    std::string text = line.text + "\n";
+    struct stat st {};
+    off_t before = fstat(fd, &st) == 0 ? st.st_size : -1;
+    errno = 0;
+    long wrote = hook ? hook(fd, text.data(), text.size()) : writeAll(fd, text.data(), text.size());
+    if (wrote != long(text.size())) {
+        int error = errno ? errno : ENOSPC;
+        // Half a line would spoil the file for every reader: take it back.
+        if (wrote > 0 && before >= 0 && ftruncate(fd, before) != 0) close();  // cut at the next open
+        fail("write", error);
+        ++failedEvents;
+        return false;
+    }
+    if (failedEvents > 0)
+        Log::warning("Analytics SDK: writing events again; " + std::to_string(failedEvents) +
+                     " event(s) were dropped while " + file.string() + " could not be written");
     failed = false;
-    ++seq;
+    failedEvents = 0;
     return true;
 }
 
-bool EventsWriter::State::open() {
+bool EventsWriter::State::open(const std::string& day) {
+    close();
     if (refused) return false;
+    file = dir / fileName(day);
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    std::filesystem::create_directories(dir, ec);
+    int f = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     struct stat st {};
     std::string refusal;
-    if (fd < 0 && errno == ELOOP) refusal = "it is a symbolic link";
-    else if (fd < 0 && errno == EISDIR) refusal = "it is not a regular file";
-    else if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) refusal = "it is not a regular file";
+    if (f < 0 && errno == ELOOP) refusal = "it is a symbolic link";
+    else if (f < 0 && errno == EISDIR) refusal = "it is not a regular file";
+    else if (f >= 0 && (fstat(f, &st) != 0 || !S_ISREG(st.st_mode))) refusal = "it is not a regular file";
     if (!refusal.empty()) {
-        if (fd >= 0) ::close(fd);
+        if (f >= 0) ::close(f);
         Log::warning("Analytics SDK: not writing events to " + file.string() + ": " + refusal);
         refused = true;
         return false;
     }
-    if (fd < 0) {
-        if (!failed) Log::warning("Analytics SDK: could not open " + file.string() + ": " + std::strerror(errno));
-        failed = true;
+    if (f < 0) {
+        fail("open", errno);
         return false;
     }
-    bool needsNewline = !endsWithNewline(fd, st.st_size);
-    out = fdopen(fd, "ab");
-    if (!out) {
-        ::close(fd);
-        return false;
+    off_t whole = endOfLastLine(f, st.st_size);
+    if (whole < st.st_size) {
+        if (ftruncate(f, whole) != 0) {
+            fail("cut the torn last line of", errno);
+            ::close(f);
+            return false;
+        }
+        Log::warning("Analytics SDK: cut off a torn last line (" + std::to_string(st.st_size - whole) +
+                     " bytes) at the end of " + file.string());
     }
-    if (needsNewline && (std::fputc('\n', out) == EOF || std::fflush(out) != 0)) {
-        close();
-        return false;
-    }
+    fd = f;
+    openDay = day;
     return true;
 }
 
 void EventsWriter::State::close() {
-    if (out) std::fclose(out);
-    out = nullptr;
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    openDay.clear();
 }
 
-EventsWriter::EventsWriter(std::filesystem::path file, std::chrono::milliseconds shutdownLimit)
-    : state_(std::make_shared<State>(std::move(file))), shutdownLimit_(shutdownLimit), thread_(run, state_) {}
+EventsWriter::EventsWriter(std::filesystem::path dir, std::chrono::milliseconds shutdownLimit)
+    : state_(std::make_shared<State>(std::move(dir))), shutdownLimit_(shutdownLimit), thread_(run, state_) {}
 
 EventsWriter::~EventsWriter() {
     size_t lost = 0;
@@ -153,24 +195,30 @@ void EventsWriter::run(std::shared_ptr<State> state) {
         if (s.abandoned || s.queue.empty()) break;
         State::Line line = std::move(s.queue.front());
         s.queue.pop_front();
-        s.queuedBytes -= line.name.size();
+        s.queuedBytes -= line.text.size();
         s.busy = true;
         auto hook = s.beforeAppend;
+        auto write = s.write;
         lock.unlock();
         if (hook) hook();
-        bool written = !s.abandoned && s.append(line);
+        bool written = !s.abandoned && s.append(line, write);
         lock.lock();
         s.busy = false;
         s.outcomes.push_back({line.id, written});
         if (s.queue.empty()) s.idle.notify_all();
     }
+    bool unreported = s.failedEvents > 0;
+    uint64_t lostWhileFailing = s.failedEvents;
     lock.unlock();
+    if (unreported && !s.abandoned)
+        Log::warning("Analytics SDK: " + std::to_string(lostWhileFailing) + " event(s) were dropped while " +
+                     s.file.string() + " could not be written");
     s.close();
 }
 
-bool EventsWriter::push(uint64_t id, std::string name, double t) {
+bool EventsWriter::push(uint64_t id, std::string line, std::string day) {
     State& s = *state_;
-    size_t size = name.size();
+    size_t size = line.size();
     bool queued = false;
     bool startsDropping = false;
     uint64_t droppedBefore = 0;
@@ -191,7 +239,7 @@ bool EventsWriter::push(uint64_t id, std::string name, double t) {
             ++s.dropped;
             waiting = s.queue.size();
         } else {
-            s.queue.push_back({id, std::move(name), t});
+            s.queue.push_back({id, std::move(line), std::move(day)});
             s.queuedBytes += size;
             queued = true;
         }
@@ -220,6 +268,11 @@ bool EventsWriter::waitIdle(std::chrono::milliseconds timeout) {
 void EventsWriter::setBeforeAppend(std::function<void()> hook) {
     std::lock_guard lock(state_->mutex);
     state_->beforeAppend = std::move(hook);
+}
+
+void EventsWriter::setWrite(WriteHook hook) {
+    std::lock_guard lock(state_->mutex);
+    state_->write = std::move(hook);
 }
 
 }  // namespace tp::analytics

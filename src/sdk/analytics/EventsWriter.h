@@ -10,15 +10,15 @@
 
 namespace tp::analytics {
 
-// Appends the analytics SDK's events file on a thread of its own: whoever logs
-// an event only queues it under a short lock and never waits on the disk.
-// Lines go out in the order they were queued, each written and flushed whole,
-// so a crash cuts at most the line being written:
-//   {"seq":N,"t":SECONDS,"name":"..."}
-// seq counts the lines this writer wrote, from 1.
+// Appends the analytics SDK's event lines on a thread of its own: whoever
+// logs an event only queues it under a short lock and never waits on the disk.
+// Lines go out in the order they were queued, one file per UTC day
+// (DIR/events-YYYY-MM-DD.jsonl, the day each line names), and each line lands
+// whole or not at all: a write cut short (a full disk) is taken back, and a
+// torn tail left by a crash is cut off when the file is next opened.
 //
-// The file must be a regular file of our own: a FIFO or a device would block
-// or swallow events, and a link would append them anywhere. Such a sink is
+// A file must be a regular file of our own: a FIFO or a device would block or
+// swallow events, and a link would append them anywhere. Such a file is
 // refused, with one warning, for the writer's whole life.
 class EventsWriter {
 public:
@@ -27,7 +27,7 @@ public:
     static constexpr size_t kMaxQueuedLines = 10000;
     static constexpr size_t kMaxQueuedBytes = size_t(4) << 20;
 
-    explicit EventsWriter(std::filesystem::path file,
+    explicit EventsWriter(std::filesystem::path dir,
                           std::chrono::milliseconds shutdownLimit = std::chrono::seconds(5));
     // Writes everything queued, waiting at most shutdownLimit for the disk;
     // what a stuck disk still holds then is reported as lost and the thread is
@@ -36,9 +36,11 @@ public:
     EventsWriter(const EventsWriter&) = delete;
     EventsWriter& operator=(const EventsWriter&) = delete;
 
-    // Queues an event handed over t seconds after the SDK started. id is the
-    // caller's, given back in the outcome. False when it was dropped.
-    bool push(uint64_t id, std::string name, double t);
+    static std::string fileName(const std::string& day) { return "events-" + day + ".jsonl"; }
+
+    // Queues one line (without its newline) for the file of day (YYYY-MM-DD).
+    // id is the caller's, given back in the outcome. False when it was dropped.
+    bool push(uint64_t id, std::string line, std::string day);
 
     // Whether each event tried since the last call reached the file, in order.
     struct Outcome {
@@ -51,8 +53,11 @@ public:
     bool waitIdle(std::chrono::milliseconds timeout);
 
     // Tests only: runs on the writer thread before each append (a test blocks
-    // in it to stand for a stuck disk).
+    // in it to stand for a stuck disk). The second hook writes a line in place
+    // of the disk and returns how many bytes it took (a full disk takes fewer).
     void setBeforeAppend(std::function<void()> hook);
+    using WriteHook = std::function<long(int fd, const char* data, size_t size)>;
+    void setWrite(WriteHook hook);
 
 private:
     struct State;

@@ -13,9 +13,11 @@
 #include <thread>
 
 #include "platform/Log.h"
+#include "platform/MemoryPreferences.h"
+#include "sdk/analytics/EventsWriter.h"
 #include "platform/Runtime.h"
 #include "sdk/analytics/StuckDisk.h"
-#include "sdk/analytics/TempDir.h"
+#include "sdk/analytics/AnalyticsFixture.h"
 
 using namespace tp::analytics;
 using namespace std::chrono_literals;
@@ -23,37 +25,35 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+std::vector<json> events(const std::filesystem::path& file) { return fileEvents(file); }
+std::vector<std::string> names(const std::filesystem::path& file) { return fileNames(file); }
 
-std::vector<json> events(const std::filesystem::path& file) {
-    std::vector<json> out;
-    for (auto& line : lines(readWhole(file))) out.push_back(json::parse(line));
-    return out;
-}
-
-std::vector<std::string> names(const std::filesystem::path& file) {
-    std::vector<std::string> out;
-    for (auto& e : events(file)) out.push_back(e.at("name").get<std::string>());
-    return out;
-}
-
-class AnalyticsSdkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tp::Log::clear();
-        tp::Log::setEcho(false);
+// A clock the test moves by hand.
+struct HandClock {
+    std::shared_ptr<std::chrono::system_clock::time_point> now = std::make_shared<std::chrono::system_clock::time_point>(
+        std::chrono::sys_days{std::chrono::year{2026} / 1 / 5} + std::chrono::hours{23} + std::chrono::minutes{59});
+    AnalyticsContext context(tp::PreferencesStore* store = nullptr, std::optional<uint64_t> seed = std::nullopt) const {
+        AnalyticsContext c;
+        c.appVersion = "9.8.7";
+        c.clock = [n = now] { return *n; };
+        c.store = store;
+        c.idSeed = seed;
+        return c;
     }
-    void TearDown() override { tp::Log::setEcho(true); }
-    TempDir dir;
 };
 
+// Most tests stand for a player who has already agreed.
+struct AgreedSdk : AnalyticsSdk {
+    template <class... A>
+    explicit AgreedSdk(A&&... a) : AnalyticsSdk(std::forward<A>(a)...) {
+        setConsentGiven();
+    }
+};
+
+using AnalyticsSdkTest = AnalyticsTest;
+
 TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
-    AnalyticsSdk sdk(dir.path());
+    AgreedSdk sdk(dir.path());
     sdk.logEvent("open_first");
     // Held until collection is switched: the game logs its start before the
     // dependency check can have come back.
@@ -79,10 +79,11 @@ TEST_F(AnalyticsSdkTest, OnlyEventsWhileCollectionIsOnAreWritten) {
 }
 
 TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOffFirst) {
+    HandClock clock;
     {
-        AnalyticsSdk sdk(dir.path());
+        AgreedSdk sdk(dir.path(), AnalyticsSdkSettings{}, clock.context());
         sdk.logEvent("open_first");
-        std::this_thread::sleep_for(30ms);
+        *clock.now += 1500ms;
         sdk.setCollectionEnabled(true);
         sdk.logEvent("mode_btn_1");
         ASSERT_TRUE(sdk.waitIdle());
@@ -91,10 +92,11 @@ TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOff
         EXPECT_EQ(all[0]["seq"], 1);
         EXPECT_EQ(all[1]["seq"], 2);
         // Stamped when handed over, not when written.
-        EXPECT_GE(all[1]["t"].get<double>() - all[0]["t"].get<double>(), 0.029);
+        EXPECT_EQ(all[0]["ts"], "2026-01-05T23:59:00.000Z");
+        EXPECT_EQ(all[1]["ts"], "2026-01-05T23:59:01.500Z");
+        std::filesystem::remove(sdk.eventsPath());
     }
-    std::filesystem::remove(dir.path() / AnalyticsSdk::kEventsFile);
-    AnalyticsSdk sdk(dir.path());
+    AgreedSdk sdk(dir.path(), AnalyticsSdkSettings{}, clock.context());
     sdk.logEvent("game_start");
     sdk.setCollectionEnabled(false);
     sdk.setCollectionEnabled(true);
@@ -105,9 +107,98 @@ TEST_F(AnalyticsSdkTest, HeldEventsKeepTheirTimeAndGoWhenCollectionIsSwitchedOff
     EXPECT_FALSE(sdk.handed()[0].held);
 }
 
+// Nothing reaches the disk before the player agrees: what was logged waits in
+// memory, lands on consent, and is lost with the run when it never comes.
+TEST_F(AnalyticsSdkTest, NothingIsWrittenBeforeConsent) {
+    HandClock clock;
+    tp::MemoryPreferences store;
+    {
+        AnalyticsSdk sdk(dir.path(), AnalyticsSdkSettings{}, clock.context(&store));
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("open_first");
+        ASSERT_TRUE(sdk.waitIdle());
+        EXPECT_TRUE(sdk.handed()[0].held);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_TRUE(store.keys().empty()) << "the install's id was kept before consent";
+
+    AnalyticsSdk sdk(dir.path(), AnalyticsSdkSettings{}, clock.context(&store));
+    sdk.setCollectionEnabled(true);
+    sdk.logEvent("open_first");
+    *clock.now += 2s;
+    sdk.setConsentGiven();
+    sdk.logEvent("game_start");
+    ASSERT_TRUE(sdk.waitIdle());
+    auto all = events(sdk.eventsPath());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["name"], "open_first");
+    EXPECT_EQ(all[0]["ts"], "2026-01-05T23:59:00.000Z");
+    EXPECT_EQ(store.getString(AnalyticsSdk::kInstallIdKey), sdk.installId());
+    EXPECT_EQ(store.getInt(AnalyticsSdk::kSessionsKey), 1);
+}
+
+// The envelope a pipeline joins on: one install across runs, one session a
+// run, an id for every event, and the day's file named by each line's ts.
+TEST_F(AnalyticsSdkTest, EveryLineCarriesTheEnvelope) {
+    HandClock clock;
+    tp::MemoryPreferences store;
+    const std::string awkward = "panel \"shop\"\nclosed \xff";
+    for (int run = 0; run < 2; ++run) {
+        AgreedSdk sdk(dir.path(), AnalyticsSdkSettings{}, clock.context(&store));
+        sdk.setCollectionEnabled(true);
+        sdk.logEvent("game_start");
+        *clock.now += 1min;  // past midnight
+        sdk.logEvent(awkward, EventParams().add("level", 3).add("paid", true).add("currency", "USD").add("x", 0.5));
+    }
+    auto first = events(dir.path() / "events-2026-01-05.jsonl");
+    auto second = events(dir.path() / "events-2026-01-06.jsonl");
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 3u);
+    std::vector<json> all{first[0], second[0], second[1], second[2]};
+    std::set<std::string> eventIds, sessions;
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(i);
+        const json& e = all[i];
+        EXPECT_EQ(e.at("schema"), AnalyticsSdk::kSchemaVersion);
+        EXPECT_EQ(e.at("install_id"), all[0]["install_id"]);
+        EXPECT_EQ(e.at("seq").get<int>(), int(i % 2) + 1);  // counted per session
+        EXPECT_EQ(e.at("app_version"), "9.8.7");
+        EXPECT_EQ(e.at("platform"), "linux");
+        EXPECT_EQ(e.at("ts").get<std::string>().size(), 24u);
+        EXPECT_EQ(e.at("event_id").get<std::string>().size(), 36u);
+        EXPECT_EQ(e.size(), 10u);
+        eventIds.insert(e.at("event_id").get<std::string>());
+        sessions.insert(e.at("session_id").get<std::string>());
+    }
+    EXPECT_EQ(eventIds.size(), 4u);
+    EXPECT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(store.getInt(AnalyticsSdk::kSessionsKey), 2);
+    EXPECT_EQ(all[0]["params"], json::object());
+    EXPECT_EQ(all[1]["params"], (json{{"level", 3}, {"paid", true}, {"currency", "USD"}, {"x", 0.5}}));
+    // Quotes and newline escaped, the invalid byte replaced: still one line.
+    EXPECT_EQ(all[1]["name"], "panel \"shop\"\nclosed \xEF\xBF\xBD");
+}
+
+// Headless runs are made again and again: with a seed every id is the same
+// each time, and still differs from one session of an install to the next.
+TEST_F(AnalyticsSdkTest, SeededIdsRepeatRunByRun) {
+    HandClock clock;
+    auto idsOf = [&](tp::MemoryPreferences& store, uint64_t seed) {
+        AgreedSdk sdk(std::filesystem::path{}, AnalyticsSdkSettings{}, clock.context(&store, seed));
+        return std::pair{sdk.installId(), sdk.sessionId()};
+    };
+    tp::MemoryPreferences a, b, c;
+    auto first = idsOf(a, 7);
+    EXPECT_EQ(idsOf(b, 7), first);
+    EXPECT_NE(idsOf(c, 8).first, first.first);
+    auto again = idsOf(a, 7);
+    EXPECT_EQ(again.first, first.first);
+    EXPECT_NE(again.second, first.second);
+}
+
 TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
     // The game's start-up: enable collection from the continuation, log from main.
-    AnalyticsSdk sdk(dir.path());
+    AgreedSdk sdk(dir.path());
     std::promise<void> enabled;
     sdk.checkDependencies().then([&](const DependencyTask& task) {
         if (task.result() == CheckResult::Ready) sdk.setCollectionEnabled(true);
@@ -119,45 +210,10 @@ TEST_F(AnalyticsSdkTest, ContinuationEnablingCollectionLetsLaterEventsThrough) {
     EXPECT_EQ(names(sdk.eventsPath()), std::vector<std::string>{"game_start"});
 }
 
-TEST_F(AnalyticsSdkTest, LinesAreAppendedAcrossRunsAndEachIsOneJsonObject) {
-    const std::string awkward = "panel \"shop\"\nclosed \xff";
-    for (int run = 0; run < 2; ++run) {
-        AnalyticsSdk sdk(dir.path());
-        sdk.setCollectionEnabled(true);
-        sdk.logEvent("game_start");
-        sdk.logEvent(awkward);
-    }
-    auto all = events(dir.path() / AnalyticsSdk::kEventsFile);
-    ASSERT_EQ(all.size(), 4u);
-    for (size_t i = 0; i < all.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(all[i].at("seq").get<int>(), int(i % 2) + 1);  // counted per run
-        EXPECT_GE(all[i].at("t").get<double>(), 0.0);
-        EXPECT_EQ(all[i].size(), 3u);
-    }
-    EXPECT_EQ(all[0]["name"], "game_start");
-    // Quotes and newline escaped, the invalid byte replaced: still one line.
-    EXPECT_EQ(all[1]["name"], "panel \"shop\"\nclosed \xEF\xBF\xBD");
-}
-
-TEST_F(AnalyticsSdkTest, FragmentLeftByACrashDoesNotSwallowTheNextLine) {
-    auto file = dir.path() / AnalyticsSdk::kEventsFile;
-    std::ofstream(file, std::ios::binary) << "{\"seq\":1,\"t\":0.5,\"name\":\"game_start\"}\n{\"seq\":2,\"t\":0.9,\"na";
-    {
-        AnalyticsSdk sdk(dir.path());
-        sdk.setCollectionEnabled(true);
-        sdk.logEvent("open_first");
-    }
-    auto all = lines(readWhole(file));
-    ASSERT_EQ(all.size(), 3u);
-    EXPECT_EQ(all[1], "{\"seq\":2,\"t\":0.9,\"na");
-    EXPECT_EQ(json::parse(all[2])["name"], "open_first");
-}
-
 TEST_F(AnalyticsSdkTest, InjectedLogEventFailureThrowsAndWritesNothing) {
     AnalyticsSdkSettings settings;
     settings.logEventThrows = true;
-    AnalyticsSdk sdk(dir.path(), settings);
+    AgreedSdk sdk(dir.path(), settings);
     sdk.setCollectionEnabled(true);
     try {
         sdk.logEvent("game_start");
@@ -186,7 +242,7 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
     for (const Case& c : {Case{"no data dir", {}, false}, Case{"data dir is a file", blocker, true}}) {
         SCOPED_TRACE(c.what);
         tp::Log::clear();
-        AnalyticsSdk sdk(c.dataDir);
+        AgreedSdk sdk(c.dataDir);
         sdk.setCollectionEnabled(true);
         sdk.logEvent("game_start");
         sdk.logEvent("mode_btn_1");
@@ -205,7 +261,7 @@ TEST_F(AnalyticsSdkTest, EventsThatCannotReachAFileAreRecordedAsNotWritten) {
 // link sent the events to wherever it pointed.
 TEST_F(AnalyticsSdkTest, ASinkThatIsNotARegularFileIsRefusedWithOneWarning) {
     namespace fs = std::filesystem;
-    const fs::path sink = dir.path() / AnalyticsSdk::kEventsFile;
+    const fs::path sink = dir.path() / EventsWriter::fileName(utcTimestamp(std::chrono::system_clock::now()).substr(0, 10));
     const fs::path elsewhere = dir.path() / "elsewhere.txt";
     const struct {
         const char* what;
@@ -222,7 +278,7 @@ TEST_F(AnalyticsSdkTest, ASinkThatIsNotARegularFileIsRefusedWithOneWarning) {
         std::ofstream(elsewhere) << "not yours\n";
         c.make(sink, elsewhere);
         tp::Log::clear();
-        AnalyticsSdk sdk(dir.path());
+        AgreedSdk sdk(dir.path());
         sdk.setCollectionEnabled(true);
         auto logged = std::async(std::launch::async, [&] {
             sdk.logEvent("game_start");
@@ -245,7 +301,7 @@ TEST_F(AnalyticsSdkTest, ASinkThatIsNotARegularFileIsRefusedWithOneWarning) {
 }
 
 TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
-    AnalyticsSdk sdk(dir.path());
+    AgreedSdk sdk(dir.path());
     sdk.setCollectionEnabled(true);
     constexpr int kPerThread = 2000;
     auto spam = [&](char tag) {
@@ -273,7 +329,7 @@ TEST_F(AnalyticsSdkTest, ConcurrentLogEventWritesWholeLinesInSeqOrder) {
 // The game logs on its main thread: a disk that takes nothing must not hold it
 // up, and what it was handed meanwhile still lands, in order.
 TEST_F(AnalyticsSdkTest, LogEventReturnsWhileTheEventsFileIsStuckAndItsLinesLandInOrderAfter) {
-    AnalyticsSdk sdk(dir.path());
+    AgreedSdk sdk(dir.path());
     StuckDisk disk;
     sdk.setBeforeAppend(disk.hook());
     sdk.setCollectionEnabled(true);
@@ -307,7 +363,7 @@ TEST_F(AnalyticsSdkTest, LogEventReturnsWhileTheEventsFileIsStuckAndItsLinesLand
 TEST_F(AnalyticsSdkTest, TheSettledStepWaitsForAppendsButNotForAStuckDisk) {
     AnalyticsSdkSettings settings;
     settings.settleEachFrame = true;
-    AnalyticsSdk sdk(dir.path(), settings);
+    AgreedSdk sdk(dir.path(), settings);
     tp::Runtime rt(tp::Runtime::Config{});
     sdk.setCollectionEnabled(true);
     sdk.logEvent("game_start");
@@ -357,7 +413,7 @@ TEST_F(AnalyticsSdkTest, SettledWorkRunsOnlyAtTheFramesSdkStep) {
     AnalyticsSdkSettings settings;
     settings.settleEachFrame = true;
     settings.checkLatency = 5ms;
-    AnalyticsSdk sdk(dir.path(), settings);
+    AgreedSdk sdk(dir.path(), settings);
     tp::Runtime rt(tp::Runtime::Config{});
     std::atomic<int> ran{0};
     std::thread::id mainThread = std::this_thread::get_id(), ranOn;

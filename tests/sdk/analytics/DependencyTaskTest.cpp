@@ -7,7 +7,7 @@
 
 #include "platform/Log.h"
 #include "sdk/analytics/AnalyticsSdk.h"
-#include "sdk/analytics/TempDir.h"
+#include "sdk/analytics/AnalyticsFixture.h"
 
 using namespace tp::analytics;
 using namespace std::chrono_literals;
@@ -38,15 +38,7 @@ Seen checkOnce(AnalyticsSdk& sdk) {
     return f.get();
 }
 
-class DependencyTaskTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        tp::Log::clear();
-        tp::Log::setEcho(false);
-    }
-    void TearDown() override { tp::Log::setEcho(true); }
-    TempDir dir;
-};
+using DependencyTaskTest = AnalyticsTest;
 
 TEST_F(DependencyTaskTest, ContinuationRunsOnWorkerAndSeesConfiguredStatus) {
     for (auto status : {CheckResult::Ready, CheckResult::Missing,
