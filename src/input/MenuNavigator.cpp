@@ -59,6 +59,36 @@ Button* pressableNamed(const std::vector<MenuNavigator::Target>& targets, std::i
             if (!t.slider && named(*t.widget, {word})) return static_cast<Button*>(t.widget);
     return nullptr;
 }
+
+// The screen marks its current choice with a shown child (the newest open
+// level of the grid).
+bool markedCurrent(const Widget& w) {
+    for (const auto& ch : w.object().children())
+        if (ch->shownInTree() && squeezed(ch->name) == "selector") return true;
+    return false;
+}
+
+bool showsAdBadge(const Object& o) {
+    for (const auto& c : o.components())
+        if (auto* img = dynamic_cast<const Image*>(c.get()); img && img->enabled()) {
+            std::string sprite = lowercase(img->sprite);
+            if (sprite == "video" || sprite == "ad_badge") return true;
+        }
+    return false;
+}
+
+// The panel a target belongs to: the nearest enclosing widget that holds
+// more than one row of it (a tile around a single button is not a panel).
+int groupOf(const UiLayout& layout, const UiLayout::Node& n) {
+    const auto& nodes = layout.nodes();
+    int at = n.owner;
+    while (at >= 0) {
+        const auto& o = nodes[at];
+        if (o.rect.size().y >= n.rect.size().y * 2.5f) break;
+        at = o.owner;
+    }
+    return n.canvas * 1000000 + at + 1;
+}
 }  // namespace
 
 UiLayout MenuNavigator::layoutNow(Runtime& rt) {
@@ -74,9 +104,9 @@ std::vector<MenuNavigator::Target> MenuNavigator::targets(const UiLayout& layout
     for (int i = from; i < int(nodes.size()); ++i) {
         const auto& n = nodes[i];
         if (n.part == UiLayout::Part::ButtonBody) {
-            if (static_cast<Button*>(n.widget)->pressable()) out.push_back({n.widget, n.rect, false});
+            if (static_cast<Button*>(n.widget)->pressable()) out.push_back({n.widget, n.rect, false, groupOf(layout, n)});
         } else if (n.part == UiLayout::Part::Slider && n.widget->isShownAndEnabled()) {
-            out.push_back({n.widget, n.rect, true});
+            out.push_back({n.widget, n.rect, true, groupOf(layout, n)});
         }
     }
     return out;
@@ -84,47 +114,131 @@ std::vector<MenuNavigator::Target> MenuNavigator::targets(const UiLayout& layout
 
 bool MenuNavigator::layerInFront(const UiLayout& layout) { return coveringLayer(layout) >= 0; }
 
+bool MenuNavigator::costsThePlayer(const Button& b) {
+    static const char* const kPaid[] = {"unclockbyad", "unlockvehiclead", "tryvehicle", "doublelevelreward",
+                                        "levelskip", "freecoin", "coins1000", "buy", "adlink", "watch"};
+    for (const auto& call : b.onClick.persistent) {
+        std::string m = squeezed(call.method);
+        for (const char* paid : kPaid)
+            if (m == paid) return true;
+        bool giftClaim = m.rfind("level", 0) == 0 && m.size() > 5 && m.ends_with("claim");
+        bool coinOffer = m.rfind("free", 0) == 0 && m.ends_with("coins");
+        if (giftClaim || coinOffer) return true;
+    }
+    std::string label = lowercase(b.label);
+    if (label.find("watch") != std::string::npos || label.find("(ad)") != std::string::npos ||
+        label.find("an ad") != std::string::npos)
+        return true;
+    if (showsAdBadge(b.object())) return true;
+    for (const auto& ch : b.object().children())
+        if (ch->shownInTree() && showsAdBadge(*ch)) return true;
+    return false;
+}
+
+void MenuNavigator::sortForTab(std::vector<Target>& all) {
+    // A panel's place in the order is that of its first item.
+    std::vector<std::pair<int, const Target*>> firsts;
+    for (const auto& t : all) {
+        auto it = std::find_if(firsts.begin(), firsts.end(), [&](const auto& f) { return f.first == t.group; });
+        if (it == firsts.end()) firsts.push_back({t.group, &t});
+        else if (readsBefore(t, *it->second)) it->second = &t;
+    }
+    std::stable_sort(firsts.begin(), firsts.end(),
+                     [](const auto& a, const auto& b) { return readsBefore(*a.second, *b.second); });
+    auto rank = [&](int group) {
+        for (size_t i = 0; i < firsts.size(); ++i)
+            if (firsts[i].first == group) return i;
+        return firsts.size();
+    };
+    std::vector<std::pair<size_t, Target>> keyed;
+    for (const auto& t : all) keyed.push_back({rank(t.group), t});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return readsBefore(a.second, b.second);
+    });
+    for (size_t i = 0; i < all.size(); ++i) all[i] = keyed[i].second;
+}
+
 const MenuNavigator::Target* MenuNavigator::preferred(const std::vector<Target>& targets) {
-    if (targets.empty()) return nullptr;
-    if (Button* b = pressableNamed(targets, {"resume", "play", "start", "next", "continue", "accept", "claim", "retry",
-                                             "select", "ok"}))
+    std::vector<Target> free;
+    for (const auto& t : targets)
+        if (!t.slider && !costsThePlayer(*static_cast<const Button*>(t.widget))) free.push_back(t);
+    auto find = [&](const Widget* w) -> const Target* {
         for (const auto& t : targets)
-            if (t.widget == b) return &t;
+            if (t.widget == w) return &t;
+        return nullptr;
+    };
+    for (const auto& t : free)
+        if (markedCurrent(*t.widget)) return find(t.widget);
+    // The way on that costs nothing: leave the pause, decline the offer, then
+    // the screen's main way forward.
+    if (Button* b = pressableNamed(free, {"resume", "continue", "nothanks", "no", "cancel", "play", "start", "next",
+                                          "retry", "select", "ok", "claim", "accept"}))
+        return find(b);
     // Else the biggest button as laid out (a panel growing in scales them all),
     // the first in reading order among equals.
     auto laidOut = [](const Target& t) { return t.widget->size.x * t.widget->size.y; };
     const Target* best = nullptr;
-    for (const auto& t : targets) {
-        if (t.slider) continue;
+    for (const auto& t : free) {
         float area = laidOut(t);
         float bestArea = best ? laidOut(*best) : -1;
         if (!best || area > bestArea * 1.01f || (area >= bestArea * 0.99f && readsBefore(t, *best))) best = &t;
     }
-    return best ? best : &targets.front();
+    if (best) return find(best->widget);
+    // Only offers or sliders: the first button, never a slider unless it is all there is.
+    for (const auto& t : targets)
+        if (!t.slider) return &t;
+    return targets.empty() ? nullptr : &targets.front();
 }
 
-Widget* MenuNavigator::current(const std::vector<Target>& targets) const {
+const MenuNavigator::Target* MenuNavigator::current(const std::vector<Target>& targets) const {
     Widget* f = focus_.get();
-    for (const auto& t : targets)
-        if (t.widget == f) return f;
-    return nullptr;
+    if (f)
+        for (const auto& t : targets)
+            if (t.widget == f) return &t;
+    return holdsFocus(targets) ? nullptr : preferred(targets);
+}
+
+bool MenuNavigator::holdsFocus(const std::vector<Target>&) const {
+    // Greyed out for a moment (the garage while it slides): the focus waits on it.
+    Widget* f = focus_.get();
+    return f && f->isShownAndEnabled();
+}
+
+void MenuNavigator::focusOn(const Target& t, bool byPlayer) {
+    focus_ = t.widget->ref<Widget>();
+    moved_ = byPlayer;
 }
 
 bool MenuNavigator::reveal(const std::vector<Target>& targets) {
     bool wasHidden = !visible_;
     visible_ = true;
     // What was drawn as the focus is where the key acts from.
-    if (!current(targets)) {
-        const Target* p = preferred(targets);
-        focus_ = p ? p->widget->ref<Widget>() : Ref<Widget>();
-    }
+    if (!holdsFocus(targets))
+        if (const Target* p = preferred(targets)) focusOn(*p, false);
     return wasHidden;
+}
+
+void MenuNavigator::follow(Runtime& rt) { follow(rt, layoutNow(rt)); }
+
+void MenuNavigator::follow(Runtime& rt, const UiLayout& layout) {
+    int at = coveringLayer(layout);
+    Widget* front = at >= 0 ? layout.nodes()[at].widget : nullptr;
+    const auto& roots = rt.activeScene().roots;
+    Object* root = roots.empty() ? nullptr : roots.front().get();
+    if (followed_ && front == front_.get() && front_.alive() == (front != nullptr) && root == sceneRoot_.get()) return;
+    followed_ = true;
+    front_ = front ? front->ref<Widget>() : Ref<Widget>();
+    sceneRoot_ = root ? Ref<Object>(roots.front()) : Ref<Object>();
+    focus_.reset();
+    moved_ = false;
+    ++layer_;
 }
 
 Widget* MenuNavigator::focused(Runtime& rt) {
     if (!visible_) return nullptr;
     auto all = targets(layoutNow(rt));
-    if (Widget* w = current(all)) return w;
+    if (focus_.get() && holdsFocus(all)) return focus_.get();
     // Not kept until the player moves it: a screen still coming in may offer
     // a better first choice a moment later.
     const Target* p = preferred(all);
@@ -135,11 +249,10 @@ bool MenuNavigator::move(Runtime& rt, Direction d) {
     auto all = targets(layoutNow(rt));
     if (all.empty()) return false;
     if (reveal(all)) return true;
-    Widget* from = current(all);
-    const Target* at = nullptr;
-    for (const auto& t : all)
-        if (t.widget == from) at = &t;
-    if (at->slider && (d == Direction::Left || d == Direction::Right)) {
+    const Target* at = current(all);
+    if (!at) return false;
+    // A slider takes the arrows only once the player has put the focus on it.
+    if (at->slider && moved_ && (d == Direction::Left || d == Direction::Right)) {
         auto* s = static_cast<Slider*>(at->widget);
         float step = (s->maxValue - s->minValue) / 10.0f;
         s->setValueAndNotify(std::clamp(s->value + (d == Direction::Right ? step : -step), s->minValue, s->maxValue));
@@ -160,7 +273,7 @@ bool MenuNavigator::move(Runtime& rt, Direction d) {
         if (!best || score < bestScore) best = &t, bestScore = score;
     }
     if (!best) return false;
-    focus_ = best->widget->ref<Widget>();
+    focusOn(*best, true);
     return true;
 }
 
@@ -168,20 +281,26 @@ bool MenuNavigator::step(Runtime& rt, bool backwards) {
     auto all = targets(layoutNow(rt));
     if (all.empty()) return false;
     if (reveal(all)) return true;
-    std::stable_sort(all.begin(), all.end(), readsBefore);
-    Widget* from = current(all);
+    const Target* at = current(all);
+    if (!at) return false;
+    Widget* from = at->widget;
+    sortForTab(all);
     size_t i = 0;
     while (all[i].widget != from) ++i;
     i = backwards ? (i + all.size() - 1) % all.size() : (i + 1) % all.size();
-    focus_ = all[i].widget->ref<Widget>();
+    focusOn(all[i], true);
     return true;
 }
 
 bool MenuNavigator::press(Runtime& rt) {
     auto all = targets(layoutNow(rt));
     if (all.empty()) return false;
-    if (reveal(all)) return true;
-    if (auto* b = dynamic_cast<Button*>(current(all))) return b->click();
+    int buttons = int(std::count_if(all.begin(), all.end(), [](const Target& t) { return !t.slider; }));
+    // With one button there is nothing to choose: the first press both shows
+    // the focus and presses it.
+    if (reveal(all) && buttons != 1) return true;
+    const Target* at = current(all);
+    if (auto* b = at ? dynamic_cast<Button*>(at->widget) : nullptr) return b->click();
     return false;
 }
 

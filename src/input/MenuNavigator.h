@@ -6,6 +6,8 @@
 
 namespace tp {
 class Runtime;
+class Object;
+class Button;
 class Widget;
 }  // namespace tp
 
@@ -15,6 +17,10 @@ namespace tp::app {
 // (those drawn after the topmost layer that covers the window), moved by
 // direction or in reading order, pressed, or sent back. Works on the layout
 // of the screen as the runtime's screen size gives it.
+//
+// Each layer that comes to the front (a panel opening, a new screen) starts
+// afresh: the focus goes to its free choice, and `layer()` changes, so keys
+// pressed before it can be told from keys pressed on it.
 class MenuNavigator {
 public:
     enum class Direction { Up, Down, Left, Right };
@@ -22,16 +28,28 @@ public:
         Widget* widget;
         ScreenRect rect;
         bool slider;
+        int group;  // the panel or column it sits in: the enclosing widget's node, per canvas
     };
 
     // The widgets that can take the focus now, in drawing order.
     static std::vector<Target> targets(const UiLayout& layout);
     // A full-screen layer is shown over the scene (a panel, a loading screen).
     static bool layerInFront(const UiLayout& layout);
+    // A button that starts an ad or spends coins: never the first focus.
+    static bool costsThePlayer(const Button& b);
+    // Tab order: panel by panel (in reading order of their first items), and
+    // in each, rows top to bottom, left to right.
+    static void sortForTab(std::vector<Target>& targets);
+
+    // Called every frame and before every press: notices a new layer in front.
+    void follow(Runtime& rt);
+    void follow(Runtime& rt, const UiLayout& layout);
+    // Changes whenever another layer (or screen) comes to the front.
+    int layer() const { return layer_; }
 
     // Each returns true when it did something the player can see.
     bool move(Runtime& rt, Direction d);
-    bool step(Runtime& rt, bool backwards);  // Tab order: rows top to bottom, left to right
+    bool step(Runtime& rt, bool backwards);
     bool press(Runtime& rt);
     // The button that leaves the screen in front: resume, back, close, no thanks.
     bool back(Runtime& rt);
@@ -49,13 +67,22 @@ public:
     static UiLayout layoutNow(Runtime& rt);
 
 private:
-    Widget* current(const std::vector<Target>& targets) const;
+    // The focus among the targets: the one the player put it on, while it is
+    // shown (a button greyed out for a moment keeps it), else the first choice.
+    const Target* current(const std::vector<Target>& targets) const;
+    bool holdsFocus(const std::vector<Target>& targets) const;
     static const Target* preferred(const std::vector<Target>& targets);
     // Shows the focus; true when it was hidden (that key press only shows it).
     bool reveal(const std::vector<Target>& targets);
+    void focusOn(const Target& t, bool byPlayer);
 
     Ref<Widget> focus_;
+    bool moved_ = false;  // the player moved the focus where it is
     bool visible_ = false;
+    Ref<Widget> front_;      // the layer in front when last followed
+    Ref<Object> sceneRoot_;  // and the screen
+    bool followed_ = false;
+    int layer_ = 0;
 };
 
 }  // namespace tp::app

@@ -7,6 +7,7 @@
 #include "input/PlayerBindings.h"
 #include "extras/ControlsPanel.h"
 #include "extras/DrivingActions.h"
+#include "level/Manager.h"
 #include "platform/TextCase.h"
 #include "platform/Runtime.h"
 #include "sdk/ads/AdsSdk.h"
@@ -86,16 +87,19 @@ bool PlayerInput::press(Runtime& rt, const std::string& name, bool pad) {
     if (pad ? trailpark::ControlsPanel::offerPad(rt, name) : trailpark::ControlsPanel::offerKey(rt, name)) return true;
     syncBindings(rt);
     double now = rt.clock().now();
-    held_.push_back({name, pad, now, now + kRepeatDelay});
+    UiLayout layout = MenuNavigator::layoutNow(rt);
+    menu_.follow(rt, layout);
+    held_.push_back({name, pad, now, now + kRepeatDelay, menu_.layer(), !MenuNavigator::layerInFront(layout)});
     if (covered()) {
         // The ad covers the game: its close control is the one thing to press.
         for (InputAction a : actionsOf(held_.back()))
             if (a == InputAction::Back) return AdCard::close();
         return false;
     }
-    bool menu = menuInFront(rt);
+    bool menu = MenuNavigator::layerInFront(layout) || !VehicleInput::vehicleInPlay(rt);
+    Held h = held_.back();
     bool any = false;
-    for (InputAction a : actionsOf(held_.back())) any |= act(rt, a, menu);
+    for (InputAction a : actionsOf(h)) any |= act(rt, a, menu, h);
     return any;
 }
 
@@ -114,7 +118,14 @@ void PlayerInput::setAnalog(const DriveControls& drive, glm::vec2 stick) {
     stick_ = stick;
 }
 
-bool PlayerInput::act(Runtime& rt, InputAction a, bool menu) {
+bool PlayerInput::drivesInLevel(const Held& h) const {
+    if (h.pad || !trailpark::Manager::Instance) return false;
+    for (InputAction a : actionsOf(h))
+        if (int(a) <= int(InputAction::Brake)) return true;
+    return false;
+}
+
+bool PlayerInput::act(Runtime& rt, InputAction a, bool menu, const Held& from) {
     switch (a) {
         case InputAction::Fullscreen:
             if (onFullscreen) onFullscreen();
@@ -144,7 +155,9 @@ bool PlayerInput::act(Runtime& rt, InputAction a, bool menu) {
             return menu_.step(rt, shift);
         }
         case InputAction::FocusPrevious: return menu_.step(rt, true);
-        case InputAction::Press: return menu_.press(rt);
+        // Space brakes in a level: a panel opening as the player stops must
+        // not take it for a yes. Enter and the pad's A confirm there.
+        case InputAction::Press: return !drivesInLevel(from) && menu_.press(rt);
         default: return false;
     }
 }
@@ -152,8 +165,9 @@ bool PlayerInput::act(Runtime& rt, InputAction a, bool menu) {
 DriveControls PlayerInput::controls() const {
     bool on[5] = {};
     for (const auto& h : held_)
-        for (InputAction a : actionsOf(h))
-            if (int(a) <= int(InputAction::Brake)) on[int(a)] = true;
+        if (h.drives)
+            for (InputAction a : actionsOf(h))
+                if (int(a) <= int(InputAction::Brake)) on[int(a)] = true;
     DriveControls keys = VehicleInput::fromKeys(on[int(InputAction::SteerLeft)], on[int(InputAction::SteerRight)],
                                                 on[int(InputAction::Throttle)], on[int(InputAction::Reverse)],
                                                 on[int(InputAction::Brake)]);
@@ -165,6 +179,7 @@ void PlayerInput::repeatHeld(Runtime& rt, double now) {
     for (size_t i = 0; i < held_.size(); ++i) {
         if (now + 1e-9 < held_[i].repeatAt) continue;
         held_[i].repeatAt += kRepeatEvery;
+        if (held_[i].layer != menu_.layer()) continue;
         for (InputAction a : actionsOf(held_[i])) {
             if (!isDirection(a)) continue;
             if (!checked) menu = menuInFront(rt), checked = true;
@@ -177,8 +192,11 @@ void PlayerInput::stickNavigation(Runtime& rt, double now) {
     float x = stick_.x, y = stick_.y;
     if (std::max(std::fabs(x), std::fabs(y)) < kStickNavigates) {
         stickRepeatAt_ = -1;
+        stickLayer_ = -1;
         return;
     }
+    if (stickLayer_ < 0) stickLayer_ = menu_.layer();
+    if (stickLayer_ != menu_.layer()) return;
     if (stickRepeatAt_ >= 0 && now + 1e-9 < stickRepeatAt_) return;
     stickRepeatAt_ = now + (stickRepeatAt_ < 0 ? kRepeatDelay : kRepeatEvery);
     if (!menuInFront(rt)) return;
@@ -194,6 +212,7 @@ void PlayerInput::pumpEvents(Runtime& rt) {
         vehicle_.apply(rt, {});
         return;
     }
+    menu_.follow(rt);
     double now = rt.clock().now();
     if (!held_.empty()) repeatHeld(rt, now);
     stickNavigation(rt, now);

@@ -19,6 +19,9 @@ namespace tp::app {
 // front (a full-screen layer, or no vehicle in play) takes the menu actions;
 // otherwise the driving keys drive the vehicle in play. Presses act at once;
 // held keys drive, and held arrows repeat, from the start of every frame.
+// A key acts only where it went down: one held for driving never reaches a
+// panel that opens under it, and one held on a panel neither drives nor
+// repeats on the next panel, until it is let go and pressed again.
 class PlayerInput : public EngineSystem {
 public:
     static PlayerInput* of(Runtime& rt);
@@ -55,11 +58,15 @@ private:
         bool pad;
         double since;     // real seconds
         double repeatAt;  // next repeat of a held direction
+        int layer;        // the menu layer in front when it went down
+        bool drives;      // it went down with nothing in front of the drive
     };
     bool press(Runtime& rt, const std::string& name, bool pad);
     void release(const std::string& name, bool pad);
-    bool act(Runtime& rt, InputAction action, bool menu);
+    bool act(Runtime& rt, InputAction action, bool menu, const Held& from);
     std::vector<InputAction> actionsOf(const Held& h) const;
+    // A key that also drives, in a level (Space brakes).
+    bool drivesInLevel(const Held& h) const;
     void repeatHeld(Runtime& rt, double now);
     void stickNavigation(Runtime& rt, double now);
     // While a full-screen ad covers the game, nothing reaches it.
@@ -69,6 +76,7 @@ private:
     DriveControls analog_;
     glm::vec2 stick_{0};
     double stickRepeatAt_ = -1;
+    int stickLayer_ = -1;  // the layer in front when the stick was pushed
     void syncBindings(Runtime& rt);
     MenuNavigator menu_;
     VehicleInput vehicle_;

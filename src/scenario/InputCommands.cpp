@@ -41,9 +41,27 @@ Outcome hold(ScenarioRunner& r, const ScenarioLine& l, bool pad) {
     return Outcome::ok();
 }
 
+// Down or up alone, so a key can be held across other lines (a steer key
+// held while the pause key goes down).
+Outcome change(ScenarioRunner& r, const ScenarioLine& l, bool pad, bool down) {
+    const std::string& name = l.args[0].text;
+    if (pad ? !KeyBindings::knownPadButton(name) : !KeyBindings::knownKey(name))
+        return Outcome::malformed(std::string("no ") + (pad ? "pad button" : "key") + " named '" + name + "'");
+    Runtime& rt = r.runtime();
+    auto* input = PlayerInput::of(rt);
+    if (!input) return Outcome::failed("not available: no player input");
+    if (pad) down ? void(input->padDown(rt, name)) : input->padUp(rt, name);
+    else down ? void(input->keyDown(rt, name)) : input->keyUp(rt, name);
+    return Outcome::ok();
+}
+
 }  // namespace
 
 void registerInputCommands() {
+    ScenarioRunner::addCommand("key-down", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, true); });
+    ScenarioRunner::addCommand("key-up", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, false); });
+    ScenarioRunner::addCommand("pad-down", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, true); });
+    ScenarioRunner::addCommand("pad-up", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, false); });
     ScenarioRunner::addCommand("screen", 2, 2, [](ScenarioRunner& r, const ScenarioLine& l) {
         auto w = ScenarioRunner::parseValue(l.args[0]), h = ScenarioRunner::parseValue(l.args[1]);
         auto ok = [](const std::optional<Value>& v) {

@@ -187,7 +187,7 @@ TEST_F(WindowPlayTest, F11GoesFullScreenAndBackAndTheFrameAlwaysFitsTheWindow) {
 }
 
 TEST_F(WindowPlayTest, TheKeyboardAloneGoesFromTheMenuIntoALevel) {
-    rt().prefs().setInt("Unlock_Level", 5);  // levels 1 to 6 open; the arrows pick one
+    rt().prefs().setInt("Unlock_Level", 5);  // levels 1 to 6 open
     ASSERT_EQ(game->loadVia0("MainMenu"), std::nullopt);
     steps(3);
     quickLoads();
@@ -203,8 +203,10 @@ TEST_F(WindowPlayTest, TheKeyboardAloneGoesFromTheMenuIntoALevel) {
     EXPECT_EQ(focusPath(), "Canvas/ModePanel/CareerMode") << targets();
     key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(stepUntil([&] { return shown("Canvas/LevelPanel") && !shown("Canvas/Loading"); }));
-    EXPECT_EQ(focusPath(), "Canvas/LevelPanel/Grid/Level01");
-    for (int i = 0; i < 5; ++i) key(SDL_SCANCODE_RIGHT);
+    // The grid starts on the newest open level; the arrows go back and forth.
+    EXPECT_EQ(focusPath(), "Canvas/LevelPanel/Grid/Level06");
+    key(SDL_SCANCODE_LEFT);
+    key(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(focusPath(), "Canvas/LevelPanel/Grid/Level06");
     key(SDL_SCANCODE_RETURN);
     ASSERT_TRUE(stepUntil([&] { return sceneIs("VehicleSelection"); }));
