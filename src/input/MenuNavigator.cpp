@@ -101,12 +101,14 @@ std::vector<MenuNavigator::Target> MenuNavigator::targets(const UiLayout& layout
     std::vector<Target> out;
     const auto& nodes = layout.nodes();
     int from = coveringLayer(layout) + 1;
+    bool over = std::any_of(nodes.begin(), nodes.begin() + from,
+                            [](const UiLayout::Node& n) { return n.part == UiLayout::Part::ButtonBody; });
     for (int i = from; i < int(nodes.size()); ++i) {
         const auto& n = nodes[i];
         if (n.part == UiLayout::Part::ButtonBody) {
-            if (static_cast<Button*>(n.widget)->pressable()) out.push_back({n.widget, n.rect, false, groupOf(layout, n)});
+            if (static_cast<Button*>(n.widget)->pressable()) out.push_back({n.widget, n.rect, false, groupOf(layout, n), over});
         } else if (n.part == UiLayout::Part::Slider && n.widget->isShownAndEnabled()) {
-            out.push_back({n.widget, n.rect, true, groupOf(layout, n)});
+            out.push_back({n.widget, n.rect, true, groupOf(layout, n), over});
         }
     }
     return out;
@@ -175,6 +177,9 @@ const MenuNavigator::Target* MenuNavigator::preferred(const std::vector<Target>&
     if (Button* b = pressableNamed(free, {"resume", "continue", "nothanks", "no", "cancel", "play", "start", "next",
                                           "retry", "select", "ok", "claim", "accept"}))
         return find(b);
+    // A panel over a screen: the way back to it.
+    if (!free.empty() && free.front().overScreen)
+        if (Button* b = pressableNamed(free, {"close", "closewindow", "back", "x"})) return find(b);
     // Else the biggest button as laid out (a panel growing in scales them all),
     // the first in reading order among equals.
     auto laidOut = [](const Target& t) { return t.widget->size.x * t.widget->size.y; };

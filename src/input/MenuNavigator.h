@@ -28,7 +28,8 @@ public:
         Widget* widget;
         ScreenRect rect;
         bool slider;
-        int group;  // the panel or column it sits in: the enclosing widget's node, per canvas
+        int group;        // the panel or column it sits in: the enclosing widget's node, per canvas
+        bool overScreen;  // on a panel over a screen of buttons (settings over the menu)
     };
 
     // The widgets that can take the focus now, in drawing order.

@@ -5,6 +5,7 @@
 #include "input/PlayerInput.h"
 #include "scenario/ScenarioRunner.h"
 #include "platform/Object.h"
+#include "platform/Runtime.h"
 #include "platform/Widget.h"
 
 namespace tp::app {
@@ -81,6 +82,13 @@ void registerInputCommands() {
         for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
         return Outcome::failed("at " + std::to_string(r.runtime().system().screenWidth) + "x" +
                                std::to_string(r.runtime().system().screenHeight) + ": " + all);
+    });
+    ScenarioRunner::addCommand("expect-quit", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+        auto v = ScenarioRunner::parseValue(l.args[0]);
+        if (!v || !std::holds_alternative<bool>(*v)) return Outcome::malformed("expect-quit takes true or false");
+        bool asked = r.runtime().system().quitRequested;
+        if (asked == std::get<bool>(*v)) return Outcome::ok();
+        return Outcome::failed(asked ? "the game was asked to quit" : "the game was not asked to quit");
     });
     ScenarioRunner::addCommand("expect-focus", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         Runtime& rt = r.runtime();
