@@ -13,7 +13,10 @@ void passDiagnostics(Ad& ad, Ref<AdsManager> self, const std::string& what) {
     auto note = [self, what](const std::string& text) {
         if (AdsManager* m = self.get()) m->DebugLog(what + " " + text);
     };
-    ad.onPaid += [note](const ads::AdRevenue& v) { note("paid " + std::to_string(v.micros) + " " + v.currency + "."); };
+    ad.onPaid += [note, self, format = ad.format()](const ads::AdRevenue& v) {
+        note("paid " + std::to_string(v.micros) + " " + v.currency + ".");
+        if (AdsManager* m = self.get()) m->reportPaid(format, v);
+    };
     ad.onImpression += [note] { note("recorded an impression."); };
     ad.onClicked += [note] { note("was clicked."); };
     ad.onOpened += [note] { note("full screen content opened."); };

@@ -1,6 +1,9 @@
 #include "ads/AdsManager.h"
 
 #include "ads/AdsSettingsKeys.h"
+#include "ads/ShowInterstitialRewardedAd.h"
+#include "ads/ShowRewardedAd.h"
+#include "analytics/GameEvents.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "sdk/ads/AdsService.h"
@@ -203,6 +206,23 @@ void AdsManager::ExitGame() { runtime().system().quit(); }
 // The per-event diagnostics stay out of the log on purpose: players' logs
 // would fill with SDK chatter.
 void AdsManager::DebugLog(std::string) {}
+
+void AdsManager::reportPaid(ads::AdFormat format, const ads::AdRevenue& value) {
+    std::string placement = runtime().activeScene().name;
+    if (format == ads::AdFormat::Rewarded) {
+        if (auto* trigger = ShowRewardedAd::instance.get()) placement = trigger->RewardType;
+    } else if (format == ads::AdFormat::RewardedInterstitial) {
+        if (auto* trigger = ShowInterstitialRewardedAd::instance.get()) placement = trigger->RewardType;
+    }
+    const char* precision = "unknown";
+    switch (value.precision) {
+        case ads::AdRevenue::Precision::Unknown: precision = "unknown"; break;
+        case ads::AdRevenue::Precision::Estimated: precision = "estimated"; break;
+        case ads::AdRevenue::Precision::Reported: precision = "reported"; break;
+        case ads::AdRevenue::Precision::Precise: precision = "precise"; break;
+    }
+    GameEvents::adImpression(ads::formatName(format), placement, isTestAds, value.micros, value.currency, precision);
+}
 
 void AdsManager::describe(TypeBuilder<AdsManager>& t) {
     using M = AdsManager;

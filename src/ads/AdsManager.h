@@ -82,6 +82,9 @@ public:
     void ExitGame();
     // Diagnostic hook for the per-event texts; discards them.
     void DebugLog(std::string Name);
+    // What an impression earned, from the network's paid event, as an
+    // analytics event (placement: the reward tag asked for, else the scene).
+    void reportPaid(ads::AdFormat format, const ads::AdRevenue& value);
 
     // ---- banner and medium rectangle
     void ShowBannerads(std::string name);

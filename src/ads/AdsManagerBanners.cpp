@@ -83,8 +83,9 @@ void AdsManager::BannerToAdEvents() {
     ads::BannerAd& v = *bannerView;
     v.onLoaded += [note] { note("Banner view loaded an ad."); };
     v.onLoadFailed += [note](const ads::LoadError& e) { note("Banner view failed to load an ad: " + e.text()); };
-    v.onPaid += [note](const ads::AdRevenue& value) {
+    v.onPaid += [note, self](const ads::AdRevenue& value) {
         note("Banner view paid " + std::to_string(value.micros) + " " + value.currency + ".");
+        if (AdsManager* m = self.get()) m->reportPaid(ads::AdFormat::Banner, value);
     };
     v.onImpression += [note] { note("Banner view recorded an impression."); };
     v.onClicked += [note] { note("Banner view was clicked."); };
@@ -130,8 +131,9 @@ void AdsManager::MediumRectangleToAdEvents() {
         }
     };
     v.onLoadFailed += [note](const ads::LoadError& e) { note("Medium rectangle failed to load an ad: " + e.text()); };
-    v.onPaid += [note](const ads::AdRevenue& value) {
+    v.onPaid += [note, self](const ads::AdRevenue& value) {
         note("Medium rectangle paid " + std::to_string(value.micros) + " " + value.currency + ".");
+        if (AdsManager* m = self.get()) m->reportPaid(ads::AdFormat::MediumRectangle, value);
     };
     v.onImpression += [note] { note("Medium rectangle recorded an impression."); };
     v.onClicked += [note] { note("Medium rectangle was clicked."); };

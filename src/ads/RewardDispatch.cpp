@@ -1,5 +1,7 @@
 #include "ads/RewardDispatch.h"
 
+#include "analytics/GameEvents.h"
+
 #include <array>
 
 #include "platform/Log.h"
@@ -80,9 +82,14 @@ const RewardPayout* RewardDispatch::find(std::span<const RewardPayout> table, st
 
 void RewardDispatch::dispatch(Component& trigger, std::span<const RewardPayout> table, const std::string& tag) {
     const RewardPayout* row = find(table, tag);
-    if (!row) return;
+    if (!row) {
+        GameEvents::adReward(tag, false);
+        return;
+    }
+    // A payout through a delayed call is taken as paid: it runs on its own.
     if (row->via) trigger.callLater(row->via, row->delay);
-    else payOut(trigger.runtime(), *row);
+    bool paid = row->via || payOut(trigger.runtime(), *row);
+    GameEvents::adReward(tag, paid);
 }
 
 void RewardDispatch::payVia(Runtime& runtime, std::string_view via) {

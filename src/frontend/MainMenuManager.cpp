@@ -1,6 +1,7 @@
 #include "frontend/MainMenuManager.h"
 
 #include "ads/AdsSettingsKeys.h"
+#include "analytics/GameEvents.h"
 #include "dailyrewards/DailyRewards.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
@@ -157,6 +158,7 @@ void MainMenuManager::GetFreeCoin() {
 }
 
 void MainMenuManager::unlockVehicle(int index) {
+    if (runtime().prefs().getInt(keys::vehicleOwned(index)) != 1) tp::GameEvents::vehicleUnlock(index, "daily");
     runtime().prefs().setInt(keys::vehicleOwned(index), 1);
     if (auto* garage = VehicleSelection::Instance.get())
         if (index >= 0 && index < int(garage->vehicles.size())) garage->vehicles[size_t(index)].unlocked = true;
@@ -170,6 +172,7 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
     const auto& settings = runtime().settings();
     std::string prize = std::string(frontendkeys::kDailyPrizes) + ".day" + std::to_string(day);
     int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"), 0, 0, kMaxCoinAmount);
+    tp::GameEvents::dailyClaim(day, coins);
     if (coins > 0) showCoins(FrontEnd::addCoins(runtime(), coins));
     int vehicle = settings.getInt(prize + ".vehicle", -1, -1, kVehicleCount - 1);
     if (vehicle >= 0) unlockVehicle(vehicle);

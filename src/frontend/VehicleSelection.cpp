@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analytics/GameEvents.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
 #include "platform/Math.h"
@@ -255,6 +256,7 @@ void VehicleSelection::Buy() {
     runtime().prefs().setInt(keys::Coins, coins);
     showCoins(coins);
     showOwnedButtons();
+    if (runtime().prefs().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "coins");
     runtime().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);
@@ -287,6 +289,7 @@ void VehicleSelection::UnlockCarAd() {
     FrontEnd::stopSfx();
     Vehicles* v = shown();
     if (!v) return;
+    if (runtime().prefs().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "ad");
     runtime().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);

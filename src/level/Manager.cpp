@@ -541,6 +541,7 @@ void Manager::giftPaid(int car) {
     show(presentPanel, false);
     presentcheck = false;
     afterreward = true;
+    if (prefs.getInt(keys::vehicleOwned(car)) != 1) tp::GameEvents::vehicleUnlock(car, "gift");
     prefs.setInt(keys::vehicleOwned(car), 1);
     prefs.setInt(keys::Car, car);
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = true;
