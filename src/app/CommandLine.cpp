@@ -9,7 +9,7 @@ namespace tp::app {
 const char* usage() {
     return "usage: trailpark [--headless] [--autoplay [--levels A-B]] [--script FILE.scn] [--data-dir DIR] [--assets DIR]\n"
            "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"]\n"
-           "                 [--report-events [DIR]] [--frame-stats] [--help] [--version]";
+           "                 [--report-events [--json] [PATH...]] [--frame-stats] [--help] [--version]";
 }
 
 std::string helpText() {
@@ -27,7 +27,9 @@ std::string helpText() {
            "  --offline             start with the network unreachable\n"
            "  --seed N              seed of the simulated ad network\n"
            "  --ads SETTINGS        simulated ad network, \"FORMAT KEY=VALUE...;...\"\n"
-           "  --report-events [DIR] per-level funnel from the analytics events in DIR\n"
+           "  --report-events [PATH...]  players, funnel, retention, ad revenue and coins from the\n"
+           "                        analytics events of data folders, events folders or files\n"
+           "  --json                with --report-events: one JSON document\n"
            "  --frame-stats         in the window: frame times at exit; with --autoplay\n"
            "                        the autopilot plays in the window\n"
            "  --help                this text\n"
@@ -111,7 +113,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             o.levelTo = int(to);
         } else if (a == "--report-events") {
             o.reportEvents = true;
-            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.reportDir = args[++i];
+            while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.reportPaths.push_back(args[++i]);
+        } else if (a == "--json") {
+            o.json = true;
         } else {
             r.error = "unknown argument '" + a + "'";
             return r;
@@ -120,6 +124,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
     if (o.levelFrom && !o.autoplay) r.error = "--levels goes with --autoplay";
     else if (o.autoplay && !o.script.empty()) r.error = "--autoplay and --script do not go together";
     else if (o.frameStats && (o.headless || !o.script.empty())) r.error = "--frame-stats is for the window, not --headless or --script";
+    else if (o.json && !o.reportEvents) r.error = "--json goes with --report-events";
     return r;
 }
 

@@ -17,7 +17,8 @@ struct CommandLine {
     std::string ads;
     int levelFrom = 0, levelTo = 0;  // --levels A-B
     bool reportEvents = false;
-    std::string reportDir;
+    std::vector<std::string> reportPaths;  // data folders, events folders or files
+    bool json = false;                     // --report-events prints one JSON document
     bool help = false;
     bool version = false;
     bool frameStats = false;  // the window: frame times at exit (with --autoplay, the autopilot plays in it)

@@ -5,7 +5,6 @@
 #include "app/CommandLine.h"
 #include "app/EventReport.h"
 #include "app/HeadlessRunner.h"
-#include "platform/prefs/DataDirectory.h"
 
 #ifdef TRAILPARK_WITH_CLIENT
 #include "app/client/ScreenshotCommand.h"
@@ -30,10 +29,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.reportEvents) {
-        std::filesystem::path dir = !o.reportDir.empty() ? std::filesystem::path(o.reportDir)
-                                    : !o.dataDir.empty() ? std::filesystem::path(o.dataDir)
-                                                         : tp::DataDirectory::resolve(std::nullopt);
-        return tp::EventReport::run(dir, std::cout, std::cerr);
+        std::vector<std::filesystem::path> paths(o.reportPaths.begin(), o.reportPaths.end());
+        if (paths.empty() && !o.dataDir.empty()) paths.push_back(o.dataDir);
+        return tp::EventReport::run(paths, o.json, std::cout, std::cerr);
     }
 #ifdef TRAILPARK_WITH_CLIENT
     tp::client::registerScreenshotCommand();

@@ -37,6 +37,10 @@ std::filesystem::path defaultPath() {
 
 }  // namespace
 
+std::filesystem::path DataDirectory::locate(std::optional<std::filesystem::path> override) {
+    return override ? std::move(*override) : defaultPath();
+}
+
 std::filesystem::path DataDirectory::resolve(std::optional<std::filesystem::path> override) {
     std::filesystem::path dir = override ? std::move(*override) : defaultPath();
     std::error_code ec;

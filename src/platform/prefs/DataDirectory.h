@@ -14,6 +14,8 @@ public:
     // Creates the directory; a failure is logged and the path still returned,
     // so opening the store there reports the real cause.
     static std::filesystem::path resolve(std::optional<std::filesystem::path> override);
+    // The same place without making it: for readers that must create nothing.
+    static std::filesystem::path locate(std::optional<std::filesystem::path> override);
 };
 
 }  // namespace tp
