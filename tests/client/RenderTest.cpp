@@ -200,6 +200,26 @@ TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
     EXPECT_LT(changed, plain.w * plain.h / 10) << "only the edges";
 }
 
+// The picture budget's choices: the scene drawn smaller and scaled up to the
+// whole frame, and the quality steps; the UI is drawn at the frame's size.
+TEST_F(RenderTest, ASmallerOrPlainerPictureStillFillsTheFrameAndLooksTheSame) {
+    game->runtime().system().quality.level = 3;
+    Picture whole = show("Showroom");
+    FrameRenderer& renderer = capture->renderer();
+    for (auto [scale, step] : {std::pair{0.5f, 0}, std::pair{0.75f, 2}, std::pair{1.0f, FrameRenderer::kPictureSteps}}) {
+        renderer.choosePicture(scale, step);
+        Picture p = draw();
+        ASSERT_EQ(p.w, whole.w);
+        ASSERT_EQ(p.h, whole.h);
+        EXPECT_EQ(renderer.pictureWidth(), int(std::lround(float(whole.w) * scale))) << scale;
+        // Softer or plainer, but the same scene in the same place.
+        EXPECT_LT(p.meanDifference(whole), 12.0) << "scale " << scale << " step " << step;
+        EXPECT_GT(p.distinctColours(), 1000u) << "scaled up with filtering, not in blocks";
+    }
+    renderer.choosePicture(1.0f, 0);
+    EXPECT_LT(draw().meanDifference(whole), 0.01) << "back to the whole picture";
+}
+
 TEST_F(RenderTest, APlainFrameGoesWholeOntoAWindowOfItsSizeAndReadsBackAsDrawnOffIt) {
     auto& q = game->runtime().system().quality;
     q.level = 1;  // no smoothing of edges: nothing to put together after the scene

@@ -42,6 +42,12 @@ void main() {
     fragColor = vec4(edge ? m * 0.5 + along * 0.25 : m, 1.0);
 }
 )";
+constexpr const char* kPlainFragment = R"(#version 330 core
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uPicture, gl_FragCoord.xy * uTexel).rgb, 1.0); }
+)";
 }  // namespace
 
 EdgeFilter::~EdgeFilter() {
@@ -50,18 +56,20 @@ EdgeFilter::~EdgeFilter() {
 
 std::optional<std::string> EdgeFilter::init() {
     if (auto e = shader_.build("edge filter", kVertex, kFragment)) return e;
+    if (auto e = plain_.build("picture scale", kVertex, kPlainFragment)) return e;
     glGenVertexArrays(1, &vao_);
     return std::nullopt;
 }
 
-void EdgeFilter::apply(unsigned source, int width, int height) {
+void EdgeFilter::apply(unsigned source, int width, int height, bool edges) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glViewport(0, 0, width, height);
-    shader_.use();
-    shader_.set("uPicture", 0);
-    shader_.set("uTexel", glm::vec2(1.0f / float(width), 1.0f / float(height)));
+    ShaderProgram& program = edges ? shader_ : plain_;
+    program.use();
+    program.set("uPicture", 0);
+    program.set("uTexel", glm::vec2(1.0f / float(width), 1.0f / float(height)));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source);
     glBindVertexArray(vao_);

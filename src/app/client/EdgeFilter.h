@@ -19,12 +19,15 @@ public:
     EdgeFilter& operator=(const EdgeFilter&) = delete;
 
     std::optional<std::string> init();
-    // Draws `sourceTexture` (width x height, nearest filtering) into the bound
-    // framebuffer with its edges smoothed.
-    void apply(unsigned sourceTexture, int width, int height);
+    // Draws `sourceTexture` into the bound framebuffer of width x height,
+    // with its edges smoothed when `edges` is set. A source of the same size
+    // is read with nearest filtering; a smaller one (a lower render scale)
+    // with linear filtering, scaled up on the way.
+    void apply(unsigned sourceTexture, int width, int height, bool edges = true);
 
 private:
     ShaderProgram shader_;
+    ShaderProgram plain_;  // the scale-up alone
     unsigned vao_ = 0;
 };
 

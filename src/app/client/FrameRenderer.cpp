@@ -118,9 +118,19 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
     }
 }
 
+void FrameRenderer::plainer(SceneView& view) const {
+    view.detailReach = 1.0f;
+    if (pictureStep_ >= 1) view.shadows = std::min(view.shadows, 1);
+    if (pictureStep_ >= 2) view.detailReach = 0.6f;
+    if (pictureStep_ >= 4) view.shadows = 0;
+}
+
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std::optional<glm::ivec2> windowSize) {
     int samples = samplesFor(rt.system().quality.level);
-    target_.ensure(w, h, multisampling_ ? samples : 0, !multisampling_ && samples > 0);
+    // Where multisampling is not allowed, the levels that would have it get
+    // the edge filter, unless the picture budget took it away.
+    edges_ = pictureStep_ < 3 && (!multisampling_ || pictureScale_ < 1.0f) && samples > 0;
+    target_.ensure(w, h, multisampling_ ? samples : 0, edges_, pictureScale_);
     w = target_.width();
     h = target_.height();
     // On the window when it is the frame's size: a plain frame all of it, a
@@ -134,9 +144,10 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
         target_.bindForDrawing();
 
     collector_.collect(rt, view_);
+    plainer(view_);
     layout_.build(rt, w, h);
     stepParticles(rt);
-    scene_.render(view_, worldParticles_.particles(), w, h);
+    scene_.render(view_, worldParticles_.particles(), target_.pictureWidth(), target_.pictureHeight());
 
     ImGui::SetCurrentContext(imgui_);
     ImGuiIO& io = ImGui::GetIO();
@@ -171,7 +182,7 @@ void FrameRenderer::compose(bool onWindow) {
     // software rasterizer does not pay for its samples.
     target_.resolve(onWindow);
     target_.bindResolvedForDrawing(onWindow);
-    if (unsigned picture = target_.pictureTexture()) edgeFilter_.apply(picture, target_.width(), target_.height());
+    if (unsigned picture = target_.pictureTexture()) edgeFilter_.apply(picture, target_.width(), target_.height(), edges_);
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     onWindow_ = onWindow;
@@ -185,7 +196,7 @@ std::vector<uint8_t> FrameRenderer::readPixels() {
         ImGui::SetCurrentContext(imgui_);
         if (plainOnWindow_) {
             target_.bindForDrawing();
-            scene_.render(view_, worldParticles_.particles(), target_.width(), target_.height());
+            scene_.render(view_, worldParticles_.particles(), target_.pictureWidth(), target_.pictureHeight());
         }
         compose(false);
         ImGui::SetCurrentContext(previous);

@@ -61,7 +61,20 @@ public:
     // A software rasterizer pays for every sample; the window turns it off
     // there, and the levels that would have it get the edge filter instead.
     void allowMultisampling(bool on) { multisampling_ = on; }
-    bool edgeFiltered() const { return target_.pictureTexture() != 0; }
+    bool edgeFiltered() const { return target_.pictureTexture() != 0 && edges_; }
+
+    // How much picture the window can afford (its picture budget): the 3D
+    // scene's share of the frame's size in each direction, and how many of
+    // the quality steps below are taken, in this order: hard shadows for soft,
+    // coarse meshes sooner, no edge filter, no shadows. The UI is drawn at the
+    // full size whatever the choice. Screenshots and tests draw the whole picture.
+    static constexpr int kPictureSteps = 4;
+    void choosePicture(float renderScale, int step) {
+        pictureScale_ = renderScale;
+        pictureStep_ = step;
+    }
+    int pictureWidth() const { return target_.pictureWidth(); }
+    int pictureHeight() const { return target_.pictureHeight(); }
     // On by default: the UI's plain fills skip ImGui's texture read (the same pixels).
     void plainFills(bool on) { ui_->useSolidFills(on ? &solidFill_ : nullptr); }
     static bool softwareRenderer(const std::string& glRenderer);
@@ -70,6 +83,8 @@ public:
 
 private:
     void stepParticles(Runtime& runtime);
+    // The view as the picture budget's quality steps would have it.
+    void plainer(SceneView& view) const;
     // The picture and the UI into the plain buffer, or onto the window.
     void compose(bool onWindow);
     void drawUiParticles(struct ImDrawList& list) const;
@@ -89,6 +104,9 @@ private:
     ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
     uint64_t particleFrame_ = 0;
     bool multisampling_ = true;
+    float pictureScale_ = 1.0f;
+    int pictureStep_ = 0;
+    bool edges_ = false;  // the picture passes through the edge filter
     bool onWindow_ = false;  // the last frame went straight onto the window
     bool plainOnWindow_ = false;  // all of it: readPixels draws its view again
 };

@@ -1,5 +1,7 @@
 #include "app/client/RenderTarget.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "app/client/GlApi.h"
@@ -47,17 +49,19 @@ bool RenderTarget::build(int samples) {
         glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo_);
         glGenTextures(1, &pictureTexture_);
         glBindTexture(GL_TEXTURE_2D, pictureTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        // The edge filter reads whole pixels only.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, pictureWidth_, pictureHeight_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // Pixel for pixel the edge filter reads whole pixels; a smaller
+        // picture is read between them as it is scaled up.
+        GLint filter = pictureWidth_ == width_ && pictureHeight_ == height_ ? GL_NEAREST : GL_LINEAR;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture_, 0);
         glGenRenderbuffers(1, &pictureDepth_);
         glBindRenderbuffer(GL_RENDERBUFFER, pictureDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, pictureWidth_, pictureHeight_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, pictureDepth_);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
@@ -65,26 +69,40 @@ bool RenderTarget::build(int samples) {
     return ok;
 }
 
-bool RenderTarget::ensure(int w, int h, int samples, bool filtered) {
+bool RenderTarget::ensure(int w, int h, int samples, bool filtered, float pictureScale) {
     w = w < 1 ? 1 : w;
     h = h < 1 ? 1 : h;
+    float scale = pictureScale < 0.25f ? 0.25f : pictureScale > 1.0f ? 1.0f : pictureScale;
+    if (scale < 1.0f) {
+        // A smaller picture reaches the window through the filter alone.
+        filtered = true;
+        samples = 0;
+    }
     filtered = filtered && samples <= 0;  // one or the other
-    if (w == width_ && h == height_ && samples == samples_ && filtered == filtered_) return true;
+    int pw = filtered ? std::max(1, int(std::lround(float(w) * scale))) : w;
+    int ph = filtered ? std::max(1, int(std::lround(float(h) * scale))) : h;
+    if (w == width_ && h == height_ && samples == samples_ && filtered == filtered_ && pw == pictureWidth_ &&
+        ph == pictureHeight_)
+        return true;
     release();
     width_ = w;
     height_ = h;
+    pictureWidth_ = pw;
+    pictureHeight_ = ph;
     samples_ = samples;
     filtered_ = filtered;
     if (build(samples)) return true;
     release();
     samples_ = 0;
     filtered_ = false;
+    pictureWidth_ = w;
+    pictureHeight_ = h;
     return build(0);
 }
 
 void RenderTarget::bindForDrawing() const {
     glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : pictureFbo_ ? pictureFbo_ : fbo_);
-    glViewport(0, 0, width_, height_);
+    glViewport(0, 0, pictureWidth(), pictureHeight());
 }
 
 void RenderTarget::resolve(bool toWindow) const {

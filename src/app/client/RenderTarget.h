@@ -17,8 +17,10 @@ public:
     RenderTarget& operator=(const RenderTarget&) = delete;
 
     // Recreates the buffers when the size or sample count changes; false if
-    // the driver refuses them (then samples fall back to none).
-    bool ensure(int width, int height, int samples, bool filtered = false);
+    // the driver refuses them (then samples fall back to none). Below a scale
+    // of 1 the scene's picture is that share of the size in each direction
+    // (filtered, without samples), and the filter scales it up.
+    bool ensure(int width, int height, int samples, bool filtered = false, float pictureScale = 1.0f);
     void bindForDrawing() const;
     // Multisampled pixels into the plain buffer (or onto the window); a no-op
     // without them. The edge filter's picture gets there through the filter,
@@ -26,6 +28,9 @@ public:
     void resolve(bool toWindow = false) const;
     // The scene's picture for the edge filter; 0 when not filtered.
     unsigned pictureTexture() const { return pictureTexture_; }
+    int pictureWidth() const { return pictureTexture_ ? pictureWidth_ : width_; }
+    int pictureHeight() const { return pictureTexture_ ? pictureHeight_ : height_; }
+    bool scaled() const { return pictureTexture_ && (pictureWidth_ != width_ || pictureHeight_ != height_); }
     // The plain buffer (or the window), for what is drawn after the resolve.
     void bindResolvedForDrawing(bool window = false) const;
     // The resolved picture onto the default framebuffer (the window).
@@ -44,6 +49,7 @@ private:
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     unsigned pictureFbo_ = 0, pictureTexture_ = 0, pictureDepth_ = 0;
     int width_ = 0, height_ = 0, samples_ = -1;
+    int pictureWidth_ = 0, pictureHeight_ = 0;
     bool filtered_ = false;
 };
 

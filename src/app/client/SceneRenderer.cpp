@@ -156,6 +156,7 @@ glm::mat4 SceneRenderer::projectionMatrix(const CameraView& c, float aspect) {
 void SceneRenderer::ensureTextures(int limit) {
     if (texturesFor_ == limit) return;
     texturesFor_ = limit;
+    stats_.built += 2;
     int n = TextureSynth::sizeFor(256, limit);
     auto noise = TextureSynth::detailNoise(n);
     broad_ = BroadDetail(noise, n);
@@ -405,7 +406,7 @@ void SceneRenderer::uploadBatches(const SceneView& view, Pass pass, const glm::m
             continue;
         }
         float d = glm::distance(glm::vec3(world[3]), eye);
-        int lod = casters ? kLods - 1 : lodFor(d, partRadius(world));
+        int lod = casters ? kLods - 1 : lodFor(d / view.detailReach, partRadius(world));
         if (!casters && it.detail && lod == kLods - 1) continue;
         // Softest first, each group by mesh, nearest first.
         int shading = casters ? 0 : shadingFor(shadowBox ? &*shadowBox : nullptr, shadowKind_, eye, glm::vec3(world[3]), partRadius(world));
@@ -612,6 +613,7 @@ void SceneRenderer::drawTerrains(const SceneView& view, const glm::mat4& clip, b
                 chunk.lods.push_back(std::make_unique<GpuMesh>(apron, terrainInstances_));
                 t.chunks.push_back(std::move(chunk));
             }
+            stats_.built += t.chunks.size();
             terrains_[src.key] = std::move(t);
         }
         terrains_[src.key].used = true;

@@ -41,6 +41,7 @@ public:
         size_t culled = 0;  // parts outside the view (or the shadow's box)
         size_t shadowRedraws = 0;  // times the still world's shadow layer was drawn
         size_t shadowsAhead = 0;   // 1: the frame read the map drawn for it at the end of the last one
+        size_t built = 0;          // terrain pieces and textures made for the GPU this frame
     };
     const Stats& stats() const { return stats_; }
 

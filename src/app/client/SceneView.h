@@ -67,6 +67,9 @@ struct SceneView {
     int shadows = 2;  // quality: 0 off, 1 hard, 2 soft
     int qualityLevel = 3;  // the quality setting's level; the fine shadow map is for 4 and up
     int textureLimit = 0;
+    // Distances at which parts take their coarser meshes, as a share of the
+    // usual ones: a plainer picture reaches them sooner.
+    float detailReach = 1.0f;
 
     void clear() {
         items.clear();

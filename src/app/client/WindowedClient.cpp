@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 
 #include "app/Game.h"
+#include "app/client/GlApi.h"
+#include "extras/GraphicsChoice.h"
 #include "app/HeadlessRunner.h"
 #include "input/PlayerInput.h"
 #include "app/UserDirectories.h"
@@ -32,6 +34,12 @@ SdlMixerAudio* installAudio(Runtime& rt) {
 }
 
 int pointerId(SDL_FingerID id) { return int(id & 0x3fffffff); }
+
+double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// Taken while the program's statics are made, before main: the nearest this
+// process can see of its own launch.
+const auto kLaunched = std::chrono::steady_clock::now();
 }  // namespace
 
 bool displayAvailable() {
@@ -56,7 +64,10 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
         r.error = *e;
         return r;
     }
+    c->adaptPicture_ = o.adaptPicture;
+    c->adaptScale_ = o.adaptScale;
     if (FrameRenderer::softwareRenderer(c->window_->renderer())) {
+        c->softwareGl_ = true;
         c->renderer_->allowMultisampling(false);
         Log::info("software OpenGL (" + c->window_->renderer() + "): the edge filter in place of multisampling");
     }
@@ -242,24 +253,26 @@ void WindowedClient::pace(double frameStart) {
 }
 
 bool WindowedClient::step() {
-    double start = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    double start = seconds();
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
     Runtime& rt = game_.runtime();
     pollAnalog();
     rt.frame();
     if (audio_) audio_->update();
+    double played = seconds();
     syncScreenSize();
     window_->makeCurrent();
     glm::ivec2 drawable(0);
     window_->drawableSize(drawable.x, drawable.y);
     renderer_->render(rt, rt.system().screenWidth, rt.system().screenHeight, &input_, drawable);
     renderer_->presentToWindow(drawable.x, drawable.y);
+    // A hardware driver's swap waits for the screen's refresh: the frame's
+    // own cost ends where its drawing does. A software driver's swap is work.
+    if (adaptPicture_ && !softwareGl_) glFinish();
+    double drawn = seconds();
     window_->swap();
-    double shown = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-    // A load since the last turn also made this turn draw the new scene for the first time.
-    stats_.add((shown - start) * 1000.0, rt.scenesLoaded() != scenesLoaded_);
-    scenesLoaded_ = rt.scenesLoaded();
+    measure(start, played, drawn, seconds());
     if (screenshotWanted_) {
         screenshotWanted_ = false;
         auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.dataDir()));
@@ -272,6 +285,57 @@ bool WindowedClient::step() {
     }
     pace(start);
     return !quit_ && !rt.system().quitRequested;
+}
+
+void WindowedClient::measure(double start, double played, double drawn, double shown) {
+    Runtime& rt = game_.runtime();
+    if (firstTurn_ < 0) firstTurn_ = start;
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        std::chrono::duration<double, std::milli> since = std::chrono::steady_clock::now() - kLaunched;
+        stats_.firstFrame(since.count());
+    }
+    app::FrameStats::Frame f;
+    f.milliseconds = (shown - start) * 1000.0;
+    f.at = start - firstTurn_;
+    f.gameMs = (played - start) * 1000.0;
+    f.drawMs = (drawn - played) * 1000.0;
+    f.swapMs = (shown - drawn) * 1000.0;
+    if (size_t built = renderer_->sceneRenderer().stats().built) f.notes = std::to_string(built) + " GPU objects made";
+    f.scalePercent = int(std::lround(budget_.choice().renderScale * 100));
+    f.step = budget_.choice().step;
+    // A load since the last turn also made this turn draw the new scene for the first time.
+    bool loaded = rt.scenesLoaded() != scenesLoaded_;
+    scenesLoaded_ = rt.scenesLoaded();
+    stats_.add(f, loaded);
+    if (loaded) stats_.sceneShown(rt.activeScene().name, f.milliseconds);
+    if (!adaptPicture_) return;
+    if (loaded) {
+        budgetRules();
+        budget_.forget();
+        return;
+    }
+    double cost = softwareGl_ ? shown - start : drawn - start;
+    if (budget_.frame(cost * 1000.0)) {
+        PictureBudget::Choice c = budget_.choice();
+        renderer_->choosePicture(c.renderScale, c.step);
+        char note[64];
+        std::snprintf(note, sizeof note, "picture now %d%%, step %d", int(std::lround(c.renderScale * 100)), c.step);
+        Log::debug(note);
+    }
+}
+
+// AUTO lets the budget take the quality steps; a chosen LOW or HIGH stays,
+// and only the resolution follows the frame times.
+void WindowedClient::budgetRules() {
+    PictureBudget::Rules r;
+    r.adaptScale = adaptScale_;
+    r.maxStep = trailpark::GraphicsChoice::quality(game_.runtime().prefs()) == trailpark::GraphicsChoice::Auto
+                    ? FrameRenderer::kPictureSteps
+                    : 0;
+    budget_.setRules(r);
+    PictureBudget::Choice c = budget_.choice();
+    renderer_->choosePicture(c.renderScale, c.step);
 }
 
 int WindowedClient::run() {
@@ -287,7 +351,12 @@ int runWindowed(const app::CommandLine& cl) {
     std::optional<TempDir> temp;
     if (cl.autoplay && cl.dataDir.empty()) o.dataDir = temp.emplace().path();
     app::Game game(o);
-    auto made = WindowedClient::create(game, {});
+    WindowedClient::Options wo;
+    wo.adaptPicture = true;
+    // The player may keep the scene at the window's resolution; the quality
+    // steps still follow GRAPHICS.
+    wo.adaptScale = game.runtime().prefs().getInt(kRenderScaleKey, 0) != 100;
+    auto made = WindowedClient::create(game, wo);
     if (!made.client) {
         std::cerr << "trailpark: cannot open the game window: " << made.error << "\n";
         return 1;

@@ -10,6 +10,7 @@
 #include "app/client/FrameRenderer.h"
 #include "app/client/GlWindow.h"
 #include "app/client/UiInput.h"
+#include "platform/PictureBudget.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -22,6 +23,10 @@ namespace tp::client {
 
 class SdlMixerAudio;
 
+// Absent or 0: the 3D scene's resolution follows the frame times; 100: it
+// stays at the window's.
+inline constexpr const char* kRenderScaleKey = "RenderScale";
+
 // The game in a window: each turn reads SDL's events (keyboard, mouse, touch,
 // gamepads, window changes), runs one runtime frame, draws it and shows it.
 // The runtime never calls the client; the client reads it after each frame.
@@ -32,6 +37,11 @@ public:
         int width = 1280, height = 720;
         std::string fontsDir = FrameRenderer::defaultFontsDir();
         bool sound = true;
+        // The window's picture budget: the 3D scene's resolution and quality
+        // steps follow the measured frame times (off: the whole picture always,
+        // as tests and screenshots want it).
+        bool adaptPicture = false;
+        bool adaptScale = true;  // with adaptPicture: the resolution may change
     };
     struct Created {
         std::unique_ptr<WindowedClient> client;
@@ -56,6 +66,7 @@ public:
     // Every turn's time from its start to the picture shown (not the wait for the next).
     const app::FrameStats& frameStats() const { return stats_; }
     bool focused() const { return focused_; }
+    const PictureBudget& pictureBudget() const { return budget_; }
 
 private:
     WindowedClient(app::Game& game) : game_(game) {}
@@ -69,6 +80,9 @@ private:
     void openController(int deviceIndex);
     std::vector<_SDL_GameController*>::iterator findPad(int instanceId);
     void pace(double frameStart);
+    // After each turn: its times into the stats and the picture budget.
+    void measure(double start, double played, double drawn, double shown);
+    void budgetRules();
 
     app::Game& game_;
     std::unique_ptr<GlWindow> window_;
@@ -82,6 +96,10 @@ private:
     std::optional<std::filesystem::path> lastScreenshot_;
     app::FrameStats stats_;
     uint64_t scenesLoaded_ = 0;
+    bool adaptPicture_ = false, adaptScale_ = true, softwareGl_ = false;
+    PictureBudget budget_;
+    double firstTurn_ = -1;  // seconds, on the performance counter
+    bool shownOnce_ = false;
 };
 
 // True when a window can be opened: an X11 or Wayland display is named.
