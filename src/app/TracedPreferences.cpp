@@ -77,4 +77,17 @@ void TracedPreferences::deleteKey(std::string_view key) {
     line("done " + std::to_string(n));
 }
 
+void TracedPreferences::writeAll(std::span<const Write> writes) {
+    long long n = ++seq_;
+    std::string seq = std::to_string(n);
+    line("begin " + seq + " batch " + std::to_string(writes.size()));
+    for (const Write& w : writes) {
+        if (!w.value) line("part " + seq + " delete " + escape(w.key));
+        else if (auto* i = std::get_if<int32_t>(&*w.value)) line("part " + seq + " set " + escape(w.key) + " i " + std::to_string(*i));
+        else line("part " + seq + " set " + escape(w.key) + " s " + escape(std::get<std::string>(*w.value)));
+    }
+    inner_->writeAll(writes);
+    line("done " + seq);
+}
+
 }  // namespace tp::app

@@ -13,6 +13,7 @@ namespace tp::app {
 // which a killed process never leaves half done.
 //   open PID / have KEY i|s VALUE ... / opened COUNT
 //   begin N set KEY i|s VALUE / begin N delete KEY / done N
+//   begin N batch COUNT, then COUNT lines "part N set ..." or "part N delete KEY", / done N
 // Keys and strings are escaped: \\ \s (space) \n \r \t, and \e is the empty text.
 class TracedPreferences : public PreferencesStore {
 public:
@@ -30,6 +31,7 @@ public:
     bool hasKey(std::string_view key) override { return inner_->hasKey(key); }
     void deleteKey(std::string_view key) override;
     void flush() override { inner_->flush(); }
+    void writeAll(std::span<const Write> writes) override;
     bool hasUnsavedWrites() const override { return inner_->hasUnsavedWrites(); }
     bool saveUnsaved() override { return inner_->saveUnsaved(); }
     std::optional<Value> read(std::string_view key) override { return inner_->read(key); }

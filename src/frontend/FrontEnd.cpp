@@ -6,6 +6,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettingsKeys.h"
 #include "ads/ShowRewardedAd.h"
+#include "game/Wallet.h"
 #include "platform/Math.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -44,19 +45,6 @@ void FrontEnd::askRewardedAd(const std::string& tag) {
     if (auto* trigger = tp::ShowRewardedAd::instance.get()) trigger->ShowAd(tag);
 }
 
-std::string FrontEnd::coinsText(tp::Runtime& rt) { return std::to_string(rt.prefs().getInt(keys::Coins)); }
-
-int FrontEnd::addCoins(tp::Runtime& rt, int amount) {
-    int stored = rt.prefs().getInt(keys::Coins);
-    // An edited store: a balance below 0 counts as 0, and one near the int
-    // limit saturates instead of wrapping round.
-    if (stored < 0) {
-        tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
-        stored = 0;
-    }
-    int coins = std::max(0, tp::saturatingAdd(stored, amount));
-    rt.prefs().setInt(keys::Coins, coins);
-    return coins;
-}
+std::string FrontEnd::coinsText(tp::Runtime& rt) { return std::to_string(Wallet::of(rt).balance()); }
 
 }  // namespace trailpark

@@ -29,8 +29,6 @@ public:
 
     // "Coins" as a plain decimal number.
     static std::string coinsText(tp::Runtime& rt);
-    // Adds to "Coins" (read, add, write) and returns the new balance.
-    static int addCoins(tp::Runtime& rt, int amount);
 };
 
 }  // namespace trailpark

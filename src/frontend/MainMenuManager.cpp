@@ -6,6 +6,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
 #include "frontend/VehicleSelection.h"
+#include "game/Wallet.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
@@ -154,12 +155,13 @@ void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin"); }
 
 void MainMenuManager::GetFreeCoin() {
     ButtonClickSFX();
-    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kFreeCoinReward, 0, 0, kMaxCoinAmount)));
+    showCoins(Wallet::of(runtime())
+                  .pay(runtime().settings().getInt(frontendkeys::kFreeCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
 }
 
-void MainMenuManager::unlockVehicle(int index) {
-    if (runtime().prefs().getInt(keys::vehicleOwned(index)) != 1) tp::GameEvents::vehicleUnlock(index, "daily");
-    runtime().prefs().setInt(keys::vehicleOwned(index), 1);
+void MainMenuManager::unlockVehicle(tp::PreferencesBatch& batch, int index) {
+    if (batch.getInt(keys::vehicleOwned(index)) != 1) tp::GameEvents::vehicleUnlock(index, "daily");
+    batch.setInt(keys::vehicleOwned(index), 1);
     if (auto* garage = VehicleSelection::Instance.get())
         if (index >= 0 && index < int(garage->vehicles.size())) garage->vehicles[size_t(index)].unlocked = true;
 }
@@ -173,9 +175,13 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
     std::string prize = std::string(frontendkeys::kDailyPrizes) + ".day" + std::to_string(day);
     int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"), 0, 0, kMaxCoinAmount);
     tp::GameEvents::dailyClaim(day, coins);
-    if (coins > 0) showCoins(FrontEnd::addCoins(runtime(), coins));
+    // The prize's coins and vehicle are one commit.
+    auto entry = Wallet::of(runtime()).begin();
+    if (coins > 0) entry.pay(coins, CoinFlow::Daily);
     int vehicle = settings.getInt(prize + ".vehicle", -1, -1, kVehicleCount - 1);
-    if (vehicle >= 0) unlockVehicle(vehicle);
+    if (vehicle >= 0) unlockVehicle(entry.keys(), vehicle);
+    int balance = entry.commit();
+    if (coins > 0) showCoins(balance);
     if (!window) return;
     if (auto* picture = window->imageReward.get())
         if (size_t(day - 1) < window->rewardimage.size())

@@ -6,6 +6,7 @@
 #include "platform/CutscenePlayer.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
+#include "platform/PreferencesBatch.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/Slider.h"
@@ -74,7 +75,7 @@ public:
 private:
     void showCoins(int coins);
     void openLink(const std::string& link);
-    void unlockVehicle(int index);
+    void unlockVehicle(tp::PreferencesBatch& batch, int index);
 };
 
 }  // namespace trailpark

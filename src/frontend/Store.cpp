@@ -5,6 +5,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
 #include "frontend/MainMenuManager.h"
+#include "game/Wallet.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "progress/ProgressKeys.h"
@@ -39,7 +40,7 @@ void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000"); }
 void Store::Get2000Coin() {
     ButtonClickSFX();
     int coins = runtime().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins", 0, 0, kMaxCoinAmount);
-    showCoins(FrontEnd::addCoins(runtime(), coins));
+    showCoins(Wallet::of(runtime()).pay(coins, CoinFlow::Store));
 }
 
 void Store::Get5000Coin() { countAd(kOffer5000); }
@@ -49,6 +50,12 @@ void Store::Get12000Coin() { countAd(kOffer12000); }
 void Store::Wactch5() { payOffer(kOffer5000); }
 void Store::Wactch8() { payOffer(kOffer8000); }
 void Store::Wactch12() { payOffer(kOffer12000); }
+
+void Store::payOffer(const Offer& offer) {
+    auto entry = Wallet::of(runtime()).begin();
+    payOffer(entry, offer);
+    entry.commit();
+}
 
 int Store::adsNeeded(const Offer& offer) const {
     return runtime().settings().getInt(std::string(offer.settingsKey) + ".ads", 1, 1, 1000);
@@ -66,17 +73,20 @@ void Store::countAd(const Offer& offer) {
         stored = 0;
     }
     int count = stored == INT_MAX ? stored : stored + 1;
-    runtime().prefs().setInt(offer.counterKey, count);
+    // The count and, at the goal, the pack and the count's reset: one commit.
+    auto entry = Wallet::of(runtime()).begin();
+    entry.keys().setInt(offer.counterKey, count);
     showCount(offer, count);
     // At or past the goal, so a count stored under a larger goal still pays.
-    if (count >= adsNeeded(offer)) payOffer(offer);
+    if (count >= adsNeeded(offer)) payOffer(entry, offer);
+    entry.commit();
 }
 
-void Store::payOffer(const Offer& offer) {
-    int coins = FrontEnd::addCoins(runtime(), runtime().settings().getInt(std::string(offer.settingsKey) + ".coins", 0, 0, kMaxCoinAmount));
-    runtime().prefs().setInt(offer.counterKey, 0);
+void Store::payOffer(Wallet::Entry& entry, const Offer& offer) {
+    entry.pay(runtime().settings().getInt(std::string(offer.settingsKey) + ".coins", 0, 0, kMaxCoinAmount), CoinFlow::Store);
+    entry.keys().setInt(offer.counterKey, 0);
     showCount(offer, 0);
-    showCoins(coins);
+    showCoins(entry.balance());
 }
 
 void Store::ButtonClickSFX() { FrontEnd::playSfx("Button"); }

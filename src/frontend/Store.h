@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/Wallet.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
@@ -49,6 +50,7 @@ private:
     int adsNeeded(const Offer& offer) const;
     void countAd(const Offer& offer);
     void payOffer(const Offer& offer);
+    void payOffer(Wallet::Entry& entry, const Offer& offer);
     void showCount(const Offer& offer, int count);
     void showCoins(int coins);
 };

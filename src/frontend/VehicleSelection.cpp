@@ -5,6 +5,7 @@
 #include "analytics/GameEvents.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
+#include "game/Wallet.h"
 #include "platform/Math.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
@@ -246,18 +247,17 @@ void VehicleSelection::Buy() {
     ButtonClickSFX();
     Vehicles* v = shown();
     if (!v) return;
-    int coins = runtime().prefs().getInt(keys::Coins);
-    if (coins < v->price) {
+    // The price and the vehicle's key are one commit.
+    auto entry = Wallet::of(runtime()).begin();
+    if (!entry.spend(v->price, CoinFlow::VehiclePurchase)) {
         for (auto& o : veh) tp::show(o, false);
         tp::show(notEnoughCoinPanel, true);
         return;
     }
-    coins = tp::saturatingAdd(coins, -(long long)v->price);
-    runtime().prefs().setInt(keys::Coins, coins);
-    showCoins(coins);
+    if (entry.keys().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "coins");
+    entry.keys().setInt(v->name, 1);
+    showCoins(entry.commit());
     showOwnedButtons();
-    if (runtime().prefs().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "coins");
-    runtime().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);
     // After CarBtn: it stops the effect source, which would cut the sound at once.
@@ -276,7 +276,8 @@ void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
 
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
-    showCoins(FrontEnd::addCoins(runtime(), runtime().settings().getInt(frontendkeys::kGarageCoinReward, 0, 0, kMaxCoinAmount)));
+    showCoins(Wallet::of(runtime())
+                  .pay(runtime().settings().getInt(frontendkeys::kGarageCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
     tp::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
     ButtonClickSFX();  // after CarBtn, as in Cencel

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "analytics/GameEvents.h"
+#include "game/Wallet.h"
 #include "level/LevelServices.h"
 #include "level/TimeLineEvents.h"
 #include "level/Player.h"
@@ -34,18 +35,6 @@ void setText(const tp::Ref<tp::Text>& label, const std::string& text) {
 void stopMusic(AudioManager* audio) {
     if (!audio) return;
     if (auto* music = audio->musicSource.get()) music->Stop();
-}
-
-// Read-modify-write of the balance; an edited store near the int limit
-// saturates instead of wrapping into a negative balance, and one below 0
-// counts as 0.
-void addCoins(tp::PreferencesStore& prefs, long long amount) {
-    long long stored = prefs.getInt(keys::Coins);
-    if (stored < 0) {
-        tp::Log::warning("Coins holds " + std::to_string(stored) + ", below 0: counted as 0");
-        stored = 0;
-    }
-    prefs.setInt(keys::Coins, std::max(0, tp::saturatingAdd(int(stored), amount)));
 }
 
 // The vehicle a claimed gift gives the level that follows the gift's level.
@@ -251,8 +240,7 @@ void Manager::freezePlayer(bool kinematic) {
 
 // ---- completion and failure ---------------------------------------------------
 
-bool Manager::advanceProgress() {
-    auto& prefs = runtime().prefs();
+bool Manager::advanceProgress(tp::PreferencesBatch& prefs) {
     int selectlevel = prefs.getInt(keys::Selectlevel);
     if (selectlevel >= kLastLevelIndex) return false;
     int unlocked = prefs.getInt(keys::UnlockLevel);
@@ -269,7 +257,6 @@ std::optional<std::string> Manager::validate() const {
 
 void Manager::LevelComplete() {
     auto& rt = runtime();
-    auto& prefs = rt.prefs();
     auto* audio = AudioManager::Instance.get();
     LevelServices::logEvent(rt, "md_1_complete_level_" + std::to_string(levelnumber));
     if (auto* t = timer.get()) t->setEnabled(false);
@@ -278,14 +265,17 @@ void Manager::LevelComplete() {
     AnimalVoiceOff();
     check = true;
     stopMusic(audio);
+    // The coins and the progress of a completion are one commit.
+    auto entry = Wallet::of(rt).begin();
     // A level opened by a rewarded ad is played once and opens nothing.
-    if (!(audio && audio->unlockAd)) raisedSelectlevel_ = advanceProgress();
+    if (!(audio && audio->unlockAd)) raisedSelectlevel_ = advanceProgress(entry.keys());
     setText(levelrewardTxt, std::to_string(levelreward) + "+" + std::to_string(totalcollectedcoin));
-    addCoins(prefs, (long long)levelreward + totalcollectedcoin);
+    entry.pay((long long)levelreward + totalcollectedcoin, CoinFlow::Level);
     float left = 0;
     if (auto* t = timer.get()) left = t->timer;
     int bonus = left >= 90 ? 500 : 300;
-    addCoins(prefs, bonus);
+    entry.pay(bonus, CoinFlow::Bonus);
+    entry.commit();
     setText(timerewardTxt, std::to_string(bonus));
     totalreward = tp::saturatingAdd(levelreward, (long long)totalcollectedcoin + bonus);
     timereward = bonus;
@@ -460,7 +450,9 @@ void Manager::SkipLevel() {
     auto& rt = runtime();
     reportLevelEnd("skipped");
     rt.setTimeScale(1);
-    advanceProgress();
+    tp::PreferencesBatch progress(rt.prefs());
+    advanceProgress(progress);
+    progress.commit();
     int selectlevel = rt.prefs().getInt(keys::Selectlevel);
     if (selectlevel < kLastLevelIndex) {
         startSequence(Loading2(levelToLoad(selectlevel)));
@@ -562,14 +554,16 @@ void Manager::NoThanks() {
 void Manager::DoubleLevelReward() { LevelServices::showRewarded(runtime(), "doublelevelreward"); }
 
 void Manager::DoubleReward() {
-    auto& prefs = runtime().prefs();
     doublereward = false;
     nothanks = true;
     afterreward = true;
-    addCoins(prefs, -(long long)totalreward);
+    // The reward taken away and twice it given back, in one commit.
+    auto entry = Wallet::of(runtime()).begin();
+    entry.pay(-(long long)totalreward, CoinFlow::DoubledReward);
     totalreward = tp::saturatingInt(2LL * totalreward);
     setText(totalrewardTxt, std::to_string(totalreward));
-    addCoins(prefs, totalreward);
+    entry.pay(totalreward, CoinFlow::DoubledReward);
+    entry.commit();
     show(doublerewardPanel, false);
     // Paid through the offer's own button, nothing else would lead on from the
     // victory banner: the complete panel comes up as after a decline.

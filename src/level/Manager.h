@@ -9,6 +9,7 @@
 #include "platform/EditorEvent.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
+#include "platform/PreferencesBatch.h"
 #include "platform/Ref.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -194,7 +195,7 @@ private:
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
     // True when it raised "Selectlevel" (not past the last level).
-    bool advanceProgress();
+    bool advanceProgress(tp::PreferencesBatch& prefs);
     void giftPaid(int car);
     void showCompletePanel();
 

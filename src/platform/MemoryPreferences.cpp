@@ -22,6 +22,16 @@ void MemoryPreferences::setString(std::string_view key, std::string_view value) 
     values_[std::string(key)] = std::string(value);
 }
 
+void MemoryPreferences::writeAll(std::span<const Write> writes) {
+    // Written into a copy, so a failure half way (out of memory) changes nothing.
+    auto next = values_;
+    for (const Write& w : writes) {
+        if (w.value) next.insert_or_assign(w.key, *w.value);
+        else next.erase(w.key);
+    }
+    values_.swap(next);
+}
+
 bool MemoryPreferences::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
 
 void MemoryPreferences::deleteKey(std::string_view key) {

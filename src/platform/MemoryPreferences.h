@@ -15,6 +15,7 @@ public:
     bool hasKey(std::string_view key) override;
     void deleteKey(std::string_view key) override;
     void flush() override {}
+    void writeAll(std::span<const Write> writes) override;
     std::optional<Value> read(std::string_view key) override;
     std::vector<std::string> keys() override;
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -25,6 +26,15 @@ public:
     // Every write already survives the process being killed; flush also makes
     // the writes so far survive a power cut, so callers use it at save points.
     virtual void flush() = 0;
+
+    // One write of a batch: a value, or none to delete the key.
+    struct Write {
+        std::string key;
+        std::optional<Value> value;
+    };
+    // The writes of one event as one commit: a kill, or a commit that fails,
+    // leaves all of them in storage or none. A later write of a key wins.
+    virtual void writeAll(std::span<const Write> writes) = 0;
 
     // Writes the store could not commit (a full disk) are kept in memory and
     // read back from there, so nothing earned is lost meanwhile; saveUnsaved()

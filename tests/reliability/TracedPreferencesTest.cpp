@@ -24,6 +24,9 @@ TEST(TracedPreferences, RecordsTheStoreAtOpenAndEachWriteAroundTheCall) {
         store.setString("LastRewardTime", "a b\\c\n");
         store.deleteKey("Coins");
         EXPECT_EQ(raw->read("Coins"), std::nullopt);
+        std::vector<tp::PreferencesStore::Write> batch{{"Coins", 9}, {"1", std::nullopt}, {"Car", std::string("x y")}};
+        store.writeAll(batch);
+        EXPECT_EQ(raw->getInt("Coins"), 9);
         EXPECT_EQ(store.getString("LastRewardTime"), "a b\\c\n");
     }
     std::ifstream in(dir / "trace");
@@ -36,6 +39,7 @@ TEST(TracedPreferences, RecordsTheStoreAtOpenAndEachWriteAroundTheCall) {
               "opened 2\n"
               "begin 1 set Coins i 45\ndone 1\n"
               "begin 2 set LastRewardTime s a\\sb\\\\c\\n\ndone 2\n"
-              "begin 3 delete Coins\ndone 3\n");
+              "begin 3 delete Coins\ndone 3\n"
+              "begin 4 batch 3\npart 4 set Coins i 9\npart 4 delete 1\npart 4 set Car s x\\sy\ndone 4\n");
     EXPECT_EQ(t.rfind("open ", 0), 0u);
 }

@@ -472,19 +472,49 @@ void SqlitePreferences::put(std::string_view key, std::optional<Value> value) {
     saveUnsaved();
 }
 
-bool SqlitePreferences::saveUnsaved() {
-    if (unsaved_.empty()) return true;
-    if (exec(db_, "BEGIN IMMEDIATE") != SQLITE_OK) return false;
-    for (auto& [key, value] : unsaved_) {
-        if (!commit(key, value, true)) {
+bool SqlitePreferences::commitAll(std::span<const Write> writes, bool quiet) {
+    if (int rc = exec(db_, "BEGIN IMMEDIATE"); rc != SQLITE_OK) {
+        if (!quiet) logError("write", writes.front().key, rc);
+        return false;
+    }
+    for (const Write& w : writes) {
+        if (!commit(w.key, w.value, quiet)) {
             exec(db_, "ROLLBACK");
             return false;
         }
     }
-    if (exec(db_, "COMMIT") != SQLITE_OK) {
+    if (int rc = exec(db_, "COMMIT"); rc != SQLITE_OK) {
+        if (!quiet) logError("write", writes.front().key, rc);
         exec(db_, "ROLLBACK");
         return false;
     }
+    return true;
+}
+
+void SqlitePreferences::writeAll(std::span<const Write> writes) {
+    if (writes.empty()) return;
+    if (writes.size() == 1) {
+        put(writes.front().key, writes.front().value);
+        return;
+    }
+    const bool behind = !unsaved_.empty();
+    if (!behind && commitAll(writes, false)) return;
+    for (const Write& w : writes) unsaved_.insert_or_assign(w.key, w.value);
+    if (behind) {
+        // Behind writes not yet saved: these go with them, in one transaction.
+        saveUnsaved();
+        return;
+    }
+    Log::warning("Progress could not be saved to " + file_.string() +
+                 " (is the disk full?): the game keeps it and saves it again when there is room");
+}
+
+bool SqlitePreferences::saveUnsaved() {
+    if (unsaved_.empty()) return true;
+    std::vector<Write> writes;
+    writes.reserve(unsaved_.size());
+    for (auto& [key, value] : unsaved_) writes.push_back({key, value});
+    if (!commitAll(writes, true)) return false;
     Log::info("Progress saved again to " + file_.string() + " (" + std::to_string(unsaved_.size()) + " keys)");
     unsaved_.clear();
     return true;

@@ -42,6 +42,9 @@ public:
     void deleteKey(std::string_view key) override;
     // Checkpoints the journal into the main file with a sync.
     void flush() override;
+    // One transaction; a batch that cannot be committed is kept in memory as a
+    // whole and goes to storage whole, with the next write or saveUnsaved().
+    void writeAll(std::span<const Write> writes) override;
     std::optional<Value> read(std::string_view key) override;
     std::vector<std::string> keys() override;
     bool hasUnsavedWrites() const override { return !unsaved_.empty(); }
@@ -70,6 +73,8 @@ private:
     // One committed write (nullopt: delete); false when it failed.
     bool commit(std::string_view key, const std::optional<Value>& value, bool quiet);
     void put(std::string_view key, std::optional<Value> value);
+    // The writes in one transaction, rolled back on any failure.
+    bool commitAll(std::span<const Write> writes, bool quiet);
     void logError(std::string_view what, std::string_view key, int rc);
 
     std::filesystem::path file_;

@@ -14,6 +14,7 @@
 #include <set>
 
 #include "platform/Log.h"
+#include "platform/MemoryPreferences.h"
 
 namespace tp {
 namespace {
@@ -301,6 +302,98 @@ TEST_F(SqlitePreferencesTest, AWriteThatDoesNotFitIsKeptAndSavedWhenThereIsRoom)
     EXPECT_EQ(store->getString("big"), big);
     EXPECT_EQ(store->getInt("Coins"), 5);
     EXPECT_FALSE(Log::contains("not usable"));
+}
+
+// The writes of one event go in as one: a later write of a key wins, a
+// missing value deletes, in the SQLite store and the in-memory one alike.
+TEST_F(SqlitePreferencesTest, ABatchSetsReplacesAndDeletesLikeSingleWrites) {
+    auto sqlite = openStore();
+    MemoryPreferences memory;
+    for (PreferencesStore* store : {static_cast<PreferencesStore*>(sqlite.get()), static_cast<PreferencesStore*>(&memory)}) {
+        store->setInt("gone", 3);
+        store->setString("a", "text");
+        std::vector<PreferencesStore::Write> batch{{"a", 1}, {"b", std::string("x")}, {"gone", std::nullopt}, {"a", 2}};
+        store->writeAll(batch);
+        EXPECT_EQ(store->read("a"), PreferencesStore::Value(2));
+        EXPECT_EQ(store->getString("b"), "x");
+        EXPECT_FALSE(store->hasKey("gone"));
+        store->writeAll({});
+        EXPECT_EQ(store->keys(), (std::vector<std::string>{"a", "b"}));
+    }
+}
+
+// A batch is one transaction: a process killed at any moment leaves all of
+// its writes or none, never a balance without the unlock that went with it.
+TEST_F(SqlitePreferencesTest, AKilledProcessLeavesABatchWholeOrNotAtAll) {
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 3; ++round) {
+        file_ = dir_ / ("batch" + std::to_string(round) + ".db");
+        const int killAfter = std::uniform_int_distribution<int>(1, 300)(rng);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            auto store = SqlitePreferences::open(file_);
+            if (!store) _exit(3);
+            for (int i = 0; i < 100000; ++i) {
+                std::vector<PreferencesStore::Write> batch{{"a", i}, {"pad", payload(i)}, {"b", i}};
+                store->writeAll(batch);
+                if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        int last = -1, acked = 0, got;
+        while (acked < killAfter && read(fds[0], &got, sizeof got) == sizeof got) last = got, ++acked;
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        while (read(fds[0], &got, sizeof got) == sizeof got) last = got;
+        close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "child ended on its own, status " << status;
+        auto store = openStore();
+        ASSERT_NE(store, nullptr);
+        int a = store->getInt("a", -1);
+        EXPECT_EQ(store->getInt("b", -1), a);
+        EXPECT_EQ(store->getString("pad", "missing"), a < 0 ? "missing" : payload(a));
+        EXPECT_TRUE(a == last || a == last + 1) << "a " << a << ", last ack " << last;
+    }
+}
+
+// A batch that does not fit (a full disk) reaches storage not at all, is read
+// back whole from memory, and would be saved whole later.
+TEST_F(SqlitePreferencesTest, ABatchThatDoesNotFitLeavesTheStoreAsItWas) {
+    const std::string big(1 << 20, 'y');
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto store = SqlitePreferences::open(file_);
+        if (!store) _exit(100);
+        store->setInt("Coins", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit{256 * 1024, old.rlim_max};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(101);
+        std::vector<PreferencesStore::Write> batch{{"Coins", 5}, {"big", big}};
+        store->writeAll(batch);
+        int failures = 0;
+        if (store->getInt("Coins") != 5 || store->getString("big") != big) failures |= 1;
+        if (!store->hasUnsavedWrites()) failures |= 2;
+        // Gone without saving: what storage holds is what the batch left.
+        _exit(failures);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "child crashed, status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bit 1: the batch is not read back, 2: it is not kept as unsaved";
+    auto store = openStore();
+    EXPECT_EQ(store->getInt("Coins"), 1);
+    EXPECT_FALSE(store->hasKey("big"));
 }
 
 // Cells an edited store may hold where the game keeps "Coins" (an int): each
