@@ -52,7 +52,8 @@ void Runtime::setAudio(std::unique_ptr<AudioDevice> device) {
 // ---- frame loop -----------------------------------------------------------
 
 void Runtime::frame() {
-    for (auto& s : systems_) s->pumpEvents(*this);
+    // By index: a system may be added from inside a hook (one made on first use).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->pumpEvents(*this);
     if (framesHeld()) {
         // Under a full-screen ad the app is covered: real time runs on, the game does not.
         clock_->frameDone();
@@ -169,7 +170,7 @@ void Runtime::runFixedSteps() {
         ++steps;
         time_.inFixedStep = true;
         callEach(&Runtime::fixedUpdaters, [](Component* c) { c->onFixedStep(); });
-        for (auto& s : systems_) s->fixedStep(*this, TimeState::fixedDeltaTime);
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(*this, TimeState::fixedDeltaTime);
         time_.inFixedStep = false;
     }
 }
@@ -325,7 +326,7 @@ std::optional<std::string> Runtime::activate(const SceneLoader::Parsed& parsed) 
 }
 
 void Runtime::unloadActive() {
-    for (auto& s : systems_) s->sceneUnloading(*this);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*this);
     auto roots = active_.roots;
     for (auto& r : roots) destroyNow(*r);
     active_.roots.clear();

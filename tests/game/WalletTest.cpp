@@ -138,5 +138,17 @@ TEST_F(WalletTest, AnEntryLeftUncommittedWritesNothingAndAForgottenObserverHears
     EXPECT_EQ(coinFlowName(CoinFlow::VehiclePurchase), "vehicle_purchase");
 }
 
+// A payout raised by an SDK's events makes the wallet while the runtime walks
+// its systems: the walk must carry on over the one just added.
+TEST(WalletOnFirstUse, MadeInsideAnEngineHookItJoinsTheFrame) {
+    struct Payer : tp::EngineSystem {
+        void pumpEvents(tp::Runtime& rt) override { Wallet::of(rt).pay(5, CoinFlow::Store); }
+    };
+    tp::Runtime rt(tp::Runtime::Config{});
+    rt.addSystem(std::make_shared<Payer>());
+    rt.runFrames(3);
+    EXPECT_EQ(rt.prefs().getInt(keys::Coins), 15);
+}
+
 }  // namespace
 }  // namespace trailpark
