@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -33,6 +35,7 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
+#include "platform/PictureBudget.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
 #include "platform/terrain/Terrain.h"
@@ -256,6 +259,79 @@ void BM_SideBySide(benchmark::State& state) {
     state.SetLabel(heavy.capture->rendererName());
 }
 
+// The picture budget's ladder at the default quality, every rung drawn in
+// turn each frame onto a window of the frame's size as BM_SideBySide does:
+// what each rung costs against the whole picture, in the same run.
+void BM_PictureLadder(benchmark::State& state) {
+    Heavy heavy = setUpHeavy(state);
+    if (!heavy.game) return;
+    Runtime& rt = heavy.game->runtime();
+    const int W = 1280, H = 720;
+    auto made = client::GlWindow::create(client::GlWindow::Mode::Offscreen, W, H);
+    glm::ivec2 drawable(0);
+    if (made.window) {
+        made.window->makeCurrent();
+        made.window->drawableSize(drawable.x, drawable.y);
+    }
+    if (drawable != glm::ivec2(W, H)) {
+        state.SkipWithError(("no 1280 x 720 window: " + made.error).c_str());
+        return;
+    }
+    PictureBudget::Rules rules;
+    rules.maxStep = client::FrameRenderer::kPictureSteps;
+    PictureBudget budget(rules);
+    struct Rung {
+        PictureBudget::Choice choice;
+        std::unique_ptr<client::FrameRenderer> renderer;
+        std::vector<double> window;
+    };
+    std::vector<Rung> rungs;
+    auto& q = rt.system().quality;
+    q.shadows = 2;
+    q.level = 3;
+    for (size_t i = 0; i < budget.rungs(); ++i) {
+        // Walk the ladder down one rung at a time: frames a third over budget.
+        while (budget.rung() < i) budget.frame(rules.frameMs * 1.3);
+        Rung r{budget.choice(), std::make_unique<client::FrameRenderer>(), {}};
+        if (auto e = r.renderer->init(client::FrameRenderer::defaultFontsDir())) {
+            state.SkipWithError(e->c_str());
+            return;
+        }
+        r.renderer->allowMultisampling(false);
+        r.renderer->choosePicture(r.choice.renderScale, r.choice.step);
+        for (int k = 0; k < 5; ++k) {
+            rt.frame();
+            r.renderer->render(rt, W, H, nullptr, drawable);
+            r.renderer->presentToWindow(W, H);
+        }
+        rungs.push_back(std::move(r));
+    }
+    client::glFinish();
+    const int frames = framesToTime() / 2;
+    for (auto _ : state) {
+        for (int i = 0; i < frames; ++i) {
+            rt.frame();
+            for (size_t k = 0; k < rungs.size(); ++k) {
+                Rung& r = rungs[(size_t(i) + k) % rungs.size()];
+                auto t0 = Clock::now();
+                r.renderer->render(rt, W, H, nullptr, drawable);
+                r.renderer->presentToWindow(W, H);
+                client::glFinish();
+                r.window.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            }
+        }
+    }
+    double whole = percentile(rungs[0].window, 0.5);
+    for (const Rung& r : rungs) {
+        char name[48];
+        std::snprintf(name, sizeof name, "%d%%_step%d", int(std::lround(r.choice.renderScale * 100)), r.choice.step);
+        double ms = percentile(r.window, 0.5);
+        state.counters[std::string(name) + "_ms"] = ms;
+        if (&r != &rungs[0]) state.counters[std::string(name) + "_vs_whole"] = ms / whole;
+    }
+    state.SetLabel(heavy.capture->rendererName());
+}
+
 // shadows (0 off, 1 hard, 2 soft), quality level (smooth edges at 2 and up; below, none),
 // msaa (1: multisampling, two samples at 3, four at 5; 0: the edge filter in its place).
 // The first is the window's default on this machine; the ratios compare the
@@ -264,6 +340,7 @@ BENCHMARK(BM_HeavyFrame)->ArgNames({"shadows", "level", "msaa"})
     ->Args({2, 3, 0})->Args({0, 1, 0})->Args({2, 1, 0})->Args({0, 3, 0})->Args({1, 3, 0})->Args({2, 3, 1})->Args({2, 5, 1})
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SideBySide)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureLadder)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
