@@ -206,7 +206,7 @@ TEST_F(RenderTest, ASmallerOrPlainerPictureStillFillsTheFrameAndLooksTheSame) {
     game->runtime().system().quality.level = 3;
     Picture whole = show("Showroom");
     FrameRenderer& renderer = capture->renderer();
-    for (auto [scale, step] : {std::pair{0.5f, 0}, std::pair{0.75f, 2}, std::pair{1.0f, FrameRenderer::kPictureSteps}}) {
+    for (auto [scale, step] : {std::pair{0.5f, 0}, std::pair{0.75f, 1}, std::pair{1.0f, FrameRenderer::kPictureSteps}}) {
         renderer.choosePicture(scale, step);
         Picture p = draw();
         ASSERT_EQ(p.w, whole.w);

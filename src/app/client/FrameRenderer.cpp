@@ -120,16 +120,18 @@ void FrameRenderer::drawUiParticles(ImDrawList& list) const {
 
 void FrameRenderer::plainer(SceneView& view) const {
     view.detailReach = 1.0f;
-    if (pictureStep_ >= 1) view.shadows = std::min(view.shadows, 1);
-    if (pictureStep_ >= 2) view.detailReach = 0.6f;
-    if (pictureStep_ >= 4) view.shadows = 0;
+    if (pictureStep_ >= 2) {
+        view.shadows = std::min(view.shadows, 1);
+        view.detailReach = 0.6f;
+    }
+    if (pictureStep_ >= 3) view.shadows = 0;
 }
 
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std::optional<glm::ivec2> windowSize) {
     int samples = samplesFor(rt.system().quality.level);
     // Where multisampling is not allowed, the levels that would have it get
     // the edge filter, unless the picture budget took it away.
-    edges_ = pictureStep_ < 3 && (!multisampling_ || pictureScale_ < 1.0f) && samples > 0;
+    edges_ = pictureStep_ < 1 && (!multisampling_ || pictureScale_ < 1.0f) && samples > 0;
     target_.ensure(w, h, multisampling_ ? samples : 0, edges_, pictureScale_);
     w = target_.width();
     h = target_.height();

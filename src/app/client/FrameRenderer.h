@@ -65,10 +65,12 @@ public:
 
     // How much picture the window can afford (its picture budget): the 3D
     // scene's share of the frame's size in each direction, and how many of
-    // the quality steps below are taken, in this order: hard shadows for soft,
-    // coarse meshes sooner, no edge filter, no shadows. The UI is drawn at the
-    // full size whatever the choice. Screenshots and tests draw the whole picture.
-    static constexpr int kPictureSteps = 4;
+    // the quality steps below are taken, in this order (measured in
+    // BM_PictureLadder, the one that saves most for what it costs the eye
+    // first): no edge filter; hard shadows and coarse meshes sooner; no
+    // shadows. The UI is drawn at the full size whatever the choice.
+    // Screenshots and tests draw the whole picture.
+    static constexpr int kPictureSteps = 3;
     void choosePicture(float renderScale, int step) {
         pictureScale_ = renderScale;
         pictureStep_ = step;
