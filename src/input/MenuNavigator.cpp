@@ -33,15 +33,7 @@ bool named(const Widget& w, std::initializer_list<const char*> words) {
     return false;
 }
 
-int coveringLayer(const UiLayout& layout) {
-    const auto& nodes = layout.nodes();
-    for (int i = int(nodes.size()) - 1; i >= 0; --i) {
-        const auto& n = nodes[i];
-        if (n.part != UiLayout::Part::Image || !layout.coversWindow(n)) continue;
-        if (static_cast<const Image*>(n.widget)->color.a >= 0.01f) return i;
-    }
-    return -1;
-}
+int coveringLayer(const UiLayout& layout) { return layout.frontLayer(); }
 
 // Reading order: rows (centres within half a row of each other) top to
 // bottom, then left to right.

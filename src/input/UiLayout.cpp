@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/AdPlacement.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasFit.h"
@@ -54,6 +55,50 @@ void UiLayout::build(Runtime& runtime, int w, int h) {
         for (const auto& ch : object->children()) visit(*ch, root);
         ++canvas_;
     }
+    ads_.clear();
+    if (auto* sdk = ads::AdsSdk::current()) ads_ = AdPlacement::place(*this, sdk->visibleBanners());
+}
+
+float UiLayout::textPixels(const Node& n) const {
+    float px = 0;
+    if (n.part == Part::Text) px = static_cast<const Text*>(n.widget)->fontSize * n.scale;
+    if (n.part == Part::ButtonLabel) px = std::min(n.rect.size().y * 0.42f, 64.0f * n.scale);
+    return std::max(px, kMinTextPixels);
+}
+
+int UiLayout::frontLayer() const {
+    for (int i = int(nodes_.size()) - 1; i >= 0; --i) {
+        const auto& n = nodes_[i];
+        if (n.part != Part::Image || !coversWindow(n)) continue;
+        if (static_cast<const Image*>(n.widget)->color.a >= 0.01f) return i;
+    }
+    return -1;
+}
+
+std::vector<int> UiLayout::controlsInFront() const {
+    std::vector<int> out;
+    const float slack = 1.0f;
+    float W = float(width_), H = float(height_);
+    for (int i = frontLayer() + 1; i < int(nodes_.size()); ++i) {
+        const Node& n = nodes_[i];
+        const ScreenRect& r = n.rect;
+        if (r.max.x <= slack || r.max.y <= slack || r.min.x >= W - slack || r.min.y >= H - slack) continue;
+        if (coversWindow(n)) continue;
+        bool counts = false;
+        switch (n.part) {
+            case Part::ButtonBody:
+            case Part::Slider: counts = true; break;
+            case Part::Text: counts = !static_cast<const Text*>(n.widget)->text.empty(); break;
+            case Part::Image: {
+                auto* img = static_cast<const Image*>(n.widget);
+                counts = !img->sprite.empty() && img->color.a >= 0.01f;
+                break;
+            }
+            case Part::ButtonLabel: break;  // inside its button
+        }
+        if (counts) out.push_back(i);
+    }
+    return out;
 }
 
 void UiLayout::visit(Object& object, const Frame& parent) {
@@ -201,6 +246,22 @@ std::vector<std::string> UiLayout::faults() const {
         bool onLayer = n.owner < 0 || coversWindow(nodes_[n.owner]) || layerSized(nodes_[n.owner]);
         if (onLayer) items.push_back(i);
     }
+    for (const Node& n : nodes_) {
+        bool text = (n.part == Part::Text && !static_cast<const Text*>(n.widget)->text.empty()) ||
+                    (n.part == Part::ButtonLabel && !static_cast<const Button*>(n.widget)->label.empty());
+        if (text && !outside(n.rect) && textPixels(n) < kMinTextPixels - 0.01f)
+            out.push_back(n.object->path() + " has text " + std::to_string(int(textPixels(n))) + " px high");
+    }
+    for (const AdSpot& ad : ads_) {
+        if (!ad.shown) continue;
+        const char* what = ad.format == ads::AdFormat::MediumRectangle ? "the medium rectangle" : "the banner";
+        for (int i : controlsInFront()) {
+            const ScreenRect& r = nodes_[i].rect;
+            float ox = std::min(r.max.x, ad.rect.max.x) - std::max(r.min.x, ad.rect.min.x);
+            float oy = std::min(r.max.y, ad.rect.max.y) - std::max(r.min.y, ad.rect.min.y);
+            if (ox > slack && oy > slack) out.push_back(std::string(what) + " covers " + nodes_[i].object->path());
+        }
+    }
     for (size_t a = 0; a < items.size(); ++a)
         for (size_t b = a + 1; b < items.size(); ++b) {
             const Node& x = nodes_[items[a]];
@@ -213,7 +274,10 @@ std::vector<std::string> UiLayout::faults() const {
                 return a.min.x >= b.min.x - slack && a.min.y >= b.min.y - slack && a.max.x <= b.max.x + slack &&
                        a.max.y <= b.max.y + slack;
             };
-            if (ox > slack && oy > slack && !inside(x.rect, y.rect) && !inside(y.rect, x.rect))
+            // A strip the window's width drawn first is a backdrop (the
+            // cinematic bars under the HUD); drawn over it, it cuts it.
+            bool backdrop = x.part == Part::Image && x.rect.min.x <= slack && x.rect.max.x >= W - slack;
+            if (ox > slack && oy > slack && !inside(x.rect, y.rect) && !inside(y.rect, x.rect) && !backdrop)
                 out.push_back(x.object->path() + " overlaps " + y.object->path());
         }
     return out;

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "sdk/ads/AdFormat.h"
+
 namespace tp {
 class Runtime;
 class Object;
@@ -37,6 +39,12 @@ public:
         bool primary;    // the first node of its object: the object's own rect
         int canvas;      // which shown canvas, in drawing order
     };
+    // A banner view as the window shows it (see AdPlacement).
+    struct AdSpot {
+        ads::AdFormat format;
+        ScreenRect rect;
+        bool shown;  // false: no free space for it at this window shape
+    };
     struct Emitter {
         ParticleEffect* effect;
         glm::vec2 position;  // pixels
@@ -46,6 +54,23 @@ public:
     void build(Runtime& runtime, int screenWidth, int screenHeight);
     const std::vector<Node>& nodes() const { return nodes_; }
     const std::vector<Emitter>& emitters() const { return emitters_; }
+    const std::vector<AdSpot>& adSpots() const { return ads_; }
+    void setAdSpots(std::vector<AdSpot> spots) { ads_ = std::move(spots); }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Text is never drawn smaller than this, however small the window: the
+    // canvas scale has a floor for text.
+    static constexpr float kMinTextPixels = 12.0f;
+    // The pixel size a Text or a button's label is drawn at.
+    float textPixels(const Node& n) const;
+
+    // The topmost full-screen layer that hides what is under it (a panel's
+    // backdrop, a loading screen), or -1.
+    int frontLayer() const;
+    // What the player reads or presses in front of that layer: buttons,
+    // sliders, text and pictures, each an object's own rect, inside the window.
+    std::vector<int> controlsInFront() const;
 
     // The topmost widget that takes the pointer at p: a button or slider
     // (also through an image on the same object), or an image that blocks
@@ -61,7 +86,8 @@ public:
     // slid away and pass), two items placed on the same layer (the canvas or
     // a full-screen layer) that overlap without one holding the other, a
     // full-screen layer that leaves part
-    // of the window uncovered. Paths name the objects.
+    // of the window uncovered, a banner view over a control in front. Paths
+    // name the objects.
     std::vector<std::string> faults() const;
     // Whether the node covers the whole window (a full-screen layer).
     bool coversWindow(const Node& n) const;
@@ -77,6 +103,7 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Emitter> emitters_;
+    std::vector<AdSpot> ads_;
     float canvasScale_ = 1;
     int width_ = 0, height_ = 0;
     int canvas_ = 0;

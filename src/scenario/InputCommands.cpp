@@ -1,5 +1,7 @@
 #include "scenario/InputCommands.h"
 
+#include <cstdio>
+
 #include "input/KeyBindings.h"
 #include "input/MenuNavigator.h"
 #include "input/PlayerInput.h"
@@ -75,13 +77,33 @@ void registerInputCommands() {
     });
     ScenarioRunner::addCommand("key", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, false); });
     ScenarioRunner::addCommand("pad", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, true); });
-    ScenarioRunner::addCommand("expect-layout", 0, 0, [](ScenarioRunner& r, const ScenarioLine&) {
-        auto faults = MenuNavigator::layoutNow(r.runtime()).faults();
-        if (faults.empty()) return Outcome::ok();
+    // With shapes (`expect-layout 1280x720 600x720`), the layout at each of
+    // them in turn; the window keeps its size.
+    ScenarioRunner::addCommand("expect-layout", 0, 8, [](ScenarioRunner& r, const ScenarioLine& l) {
+        auto& sys = r.runtime().system();
+        std::vector<std::pair<int, int>> shapes;
+        for (const auto& a : l.args) {
+            int w = 0, h = 0;
+            char x = 0;
+            if (std::sscanf(a.text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w <= 0 || h <= 0 || w > 16384 ||
+                h > 16384)
+                return Outcome::malformed("expect-layout takes window shapes such as 1280x720");
+            shapes.push_back({w, h});
+        }
+        if (shapes.empty()) shapes.push_back({sys.screenWidth, sys.screenHeight});
+        std::pair<int, int> was{sys.screenWidth, sys.screenHeight};
         std::string all;
-        for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
-        return Outcome::failed("at " + std::to_string(r.runtime().system().screenWidth) + "x" +
-                               std::to_string(r.runtime().system().screenHeight) + ": " + all);
+        for (auto [w, h] : shapes) {
+            sys.screenWidth = w;
+            sys.screenHeight = h;
+            auto faults = MenuNavigator::layoutNow(r.runtime()).faults();
+            if (faults.empty()) continue;
+            all += (all.empty() ? "" : " | ") + std::string("at ") + std::to_string(w) + "x" + std::to_string(h) + ": ";
+            for (size_t i = 0; i < faults.size(); ++i) all += (i ? "; " : "") + faults[i];
+        }
+        sys.screenWidth = was.first;
+        sys.screenHeight = was.second;
+        return all.empty() ? Outcome::ok() : Outcome::failed(all);
     });
     ScenarioRunner::addCommand("expect-quit", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         auto v = ScenarioRunner::parseValue(l.args[0]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "input/AdPlacement.h"
 #include "input/UiLayout.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
@@ -140,6 +141,46 @@ TEST_F(UiLayoutTest, FaultsNameWhatACutOffOverlappingOrShortLayoutDoes) {
     std::sort(faults.begin(), faults.end());
     EXPECT_EQ(faults, (std::vector<std::string>{"Canvas/Edge leaves the window", "Canvas/Left overlaps Canvas/Bar",
                                                  "Canvas/Strip does not cover the window"}));
+}
+
+// The banner asks for the bottom-left corner, where PLAY is: it moves along
+// the bottom edge at its full size; the medium rectangle keeps its corner and
+// stands clear of the banner. With no free space the views are not shown, and
+// a view over a control is a fault.
+TEST_F(UiLayoutTest, BannerViewsGoWhereTheyCoverNoControl) {
+    using ads::AdFormat;
+    using ads::AdPosition;
+    using ads::AdSize;
+    const std::vector<ads::AdsSdk::BannerPresentation> views = {
+        {AdFormat::Banner, "", AdSize::Banner(), AdPosition::BottomLeft},
+        {AdFormat::MediumRectangle, "", AdSize::MediumRectangle(), AdPosition::BottomRight}};
+    ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" }, { "type": "CanvasFit" } ],
+      "children": [ { "name": "Play", "components": [ { "type": "Button", "anchor": [0, 0], "pos": [200, 60], "size": [400, 120] } ] },
+                    { "name": "Wall", "active": false, "components": [ { "type": "Text", "text": "everywhere", "size": [1900, 1060] } ] } ] } ] })"),
+              std::nullopt);
+    layout.build(*rt, 1280, 720);
+    auto spots = app::AdPlacement::place(layout, views);
+    ASSERT_EQ(spots.size(), 2u);
+    const float dp = 720 / app::AdPlacement::kScreenHeightDp;
+    EXPECT_TRUE(spots[0].shown);
+    EXPECT_NEAR(spots[0].rect.size().x, 320 * dp, 0.01f);
+    EXPECT_NEAR(spots[0].rect.centre().x, 640, 0.01f) << "along the bottom edge";
+    EXPECT_NEAR(spots[0].rect.max.y, 720, 0.01f);
+    EXPECT_TRUE(spots[1].shown);
+    EXPECT_NEAR(spots[1].rect.max.x, 1280, 0.01f);
+    EXPECT_NEAR(spots[1].rect.max.y, 720, 0.01f);
+    EXPECT_GE(spots[1].rect.min.x, spots[0].rect.max.x - 1) << "clear of the banner";
+    layout.setAdSpots(spots);
+    EXPECT_TRUE(layout.faults().empty());
+
+    layout.setAdSpots({{AdFormat::Banner, app::AdPlacement::at(views[0], AdPosition::BottomLeft, dp, 1280, 720), true}});
+    EXPECT_EQ(layout.faults(), std::vector<std::string>{"the banner covers Canvas/Play"});
+
+    rt->findPath("Canvas/Wall")->setShown(true);
+    layout.build(*rt, 1280, 720);
+    spots = app::AdPlacement::place(layout, views);
+    EXPECT_FALSE(spots[0].shown);
+    EXPECT_FALSE(spots[1].shown);
 }
 
 TEST_F(UiLayoutTest, ReferenceCanvasPointsAreInReferenceUnitsFromTheBottomLeft) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/AdCard.h"
+#include "input/AdPlacement.h"
 #include "app/client/UiRenderer.h"
 
 namespace tp::client {
@@ -11,21 +12,19 @@ using ads::AdFormat;
 using ads::AdsSdk;
 
 ScreenRect AdPresenter::bannerRect(const AdsSdk::BannerPresentation& b, int w, int h) {
-    float dp = float(h) / kScreenHeightDp;
-    float bw = b.size.width == ads::AdSize::FullWidth ? float(w) : std::min(float(w), float(b.size.width) * dp);
-    float bh = std::min(float(h), float(b.size.height) * dp);
-    float W = float(w), H = float(h);
-    glm::vec2 min;
-    switch (b.position) {
-        case ads::AdPosition::Top: min = {(W - bw) / 2, 0}; break;
-        case ads::AdPosition::Bottom: min = {(W - bw) / 2, H - bh}; break;
-        case ads::AdPosition::TopLeft: min = {0, 0}; break;
-        case ads::AdPosition::TopRight: min = {W - bw, 0}; break;
-        case ads::AdPosition::BottomLeft: min = {0, H - bh}; break;
-        case ads::AdPosition::BottomRight: min = {W - bw, H - bh}; break;
-        case ads::AdPosition::Center: min = {(W - bw) / 2, (H - bh) / 2}; break;
+    return app::AdPlacement::at(b, b.position, float(h) / app::AdPlacement::kScreenHeightDp, w, h);
+}
+
+std::vector<UiLayout::AdSpot> AdPresenter::shown(const std::vector<UiLayout::AdSpot>* spots, int w, int h) {
+    std::vector<UiLayout::AdSpot> out;
+    if (spots) {
+        for (const auto& s : *spots)
+            if (s.shown) out.push_back(s);
+        return out;
     }
-    return {min, min + glm::vec2(bw, bh)};
+    if (auto* sdk = AdsSdk::current())
+        for (const auto& b : sdk->visibleBanners()) out.push_back({b.format, bannerRect(b, w, h), true});
+    return out;
 }
 
 ScreenRect AdPresenter::closeButtonRect(int w, int h) {
@@ -39,13 +38,14 @@ bool AdPresenter::fullScreenShowing() const {
     return sdk && sdk->presentation().has_value();
 }
 
-void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, const Settings* settings) const {
+void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, const Settings* settings,
+                       const std::vector<UiLayout::AdSpot>* spots) const {
     auto* sdk = AdsSdk::current();
     if (!sdk) return;
     float W = float(w), H = float(h);
     float u = H / 1080.0f;
-    for (const auto& b : sdk->visibleBanners()) {
-        ScreenRect r = bannerRect(b, w, h);
+    for (const auto& b : shown(spots, w, h)) {
+        const ScreenRect& r = b.rect;
         list.AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), IM_COL32(250, 250, 245, 255));
         list.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), IM_COL32(60, 120, 200, 255), 0, 0, 2);
         std::string label = b.format == AdFormat::MediumRectangle ? "Ad · Medium rectangle" : "Ad · Banner";
@@ -91,7 +91,7 @@ void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, con
     list.AddLine(ImVec2(c.x + r * 0.4f, c.y - r * 0.4f), ImVec2(c.x - r * 0.4f, c.y + r * 0.4f), IM_COL32_WHITE, r * 0.16f);
 }
 
-bool AdPresenter::pointerDown(glm::vec2 p, int w, int h) {
+bool AdPresenter::pointerDown(glm::vec2 p, int w, int h, const std::vector<UiLayout::AdSpot>* spots) {
     auto* sdk = AdsSdk::current();
     if (!sdk) return false;
     if (auto pres = sdk->presentation()) {
@@ -99,12 +99,12 @@ bool AdPresenter::pointerDown(glm::vec2 p, int w, int h) {
         pressingCard_ = !pressingClose_;
         return true;
     }
-    for (const auto& b : sdk->visibleBanners())
-        if (bannerRect(b, w, h).contains(p)) return true;
+    for (const auto& b : shown(spots, w, h))
+        if (b.rect.contains(p)) return true;
     return false;
 }
 
-bool AdPresenter::pointerUp(glm::vec2 p, int w, int h) {
+bool AdPresenter::pointerUp(glm::vec2 p, int w, int h, const std::vector<UiLayout::AdSpot>* spots) {
     auto* sdk = AdsSdk::current();
     bool wasClose = pressingClose_, wasCard = pressingCard_;
     pressingClose_ = pressingCard_ = false;
@@ -114,8 +114,8 @@ bool AdPresenter::pointerUp(glm::vec2 p, int w, int h) {
         else if (wasCard && !closeButtonRect(w, h).contains(p)) sdk->click();
         return true;
     }
-    for (const auto& b : sdk->visibleBanners())
-        if (bannerRect(b, w, h).contains(p)) return true;
+    for (const auto& b : shown(spots, w, h))
+        if (b.rect.contains(p)) return true;
     return wasClose || wasCard;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <imgui.h>
@@ -22,24 +23,25 @@ class UiRenderer;
 // draws nothing and takes no input.
 class AdPresenter {
 public:
-    static constexpr float kScreenHeightDp = 540.0f;
-
-    // Banner sizes are in density-independent pixels, which scale with the
-    // screen height. The window stands for a large phone or small tablet, 540
-    // dp tall in landscape: at a phone's 360 dp a medium rectangle would hide
-    // half of a 16:9 window and the buttons of every screen it is shown on.
+    // A banner view at its own anchor and full size (AdPlacement says where it
+    // goes among the screen's controls).
     static ScreenRect bannerRect(const ads::AdsSdk::BannerPresentation& b, int screenWidth, int screenHeight);
     static ScreenRect closeButtonRect(int screenWidth, int screenHeight);
 
-    // `settings` names the test units, which the card marks as test ads.
+    // `settings` names the test units, which the card marks as test ads;
+    // `spots` are the banner views as the layout placed them (null: each at
+    // its anchor).
     void draw(ImDrawList& list, const UiRenderer& ui, int screenWidth, int screenHeight,
-              const Settings* settings = nullptr) const;
+              const Settings* settings = nullptr, const std::vector<UiLayout::AdSpot>* spots = nullptr) const;
     // True when the point belongs to an ad (so nothing under it gets it).
-    bool pointerDown(glm::vec2 p, int screenWidth, int screenHeight);
-    bool pointerUp(glm::vec2 p, int screenWidth, int screenHeight);
+    bool pointerDown(glm::vec2 p, int screenWidth, int screenHeight,
+                     const std::vector<UiLayout::AdSpot>* spots = nullptr);
+    bool pointerUp(glm::vec2 p, int screenWidth, int screenHeight, const std::vector<UiLayout::AdSpot>* spots = nullptr);
     bool fullScreenShowing() const;
 
 private:
+    static std::vector<UiLayout::AdSpot> shown(const std::vector<UiLayout::AdSpot>* spots, int w, int h);
+
     bool pressingClose_ = false;
     bool pressingCard_ = false;
 };

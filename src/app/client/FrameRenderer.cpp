@@ -172,9 +172,9 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     SaveNotice::draw(list, *ui_, rt, w, h);
     if (input)
-        input->ads().draw(list, *ui_, w, h, &rt.settings());
+        input->ads().draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots());
     else
-        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings());
+        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots());
     ImGui::Render();
     compose(onWindow);
 }

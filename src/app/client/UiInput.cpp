@@ -51,12 +51,12 @@ void UiInput::down(Runtime& rt, int id, glm::vec2 p, int w, int h) {
     lastPosition_ = p;
     Pointer ptr;
     ptr.position = p;
-    if (ads_.pointerDown(p, w, h)) {
+    layout_.build(rt, w, h);
+    if (ads_.pointerDown(p, w, h, &layout_.adSpots())) {
         ptr.onAd = true;
     } else if (auto* item = overlayAt(rt, p)) {
         ptr.overlay = item->text;
     } else {
-        layout_.build(rt, w, h);
         if (const auto* n = layout_.hit(p)) {
             if (n->part == UiLayout::Part::ButtonBody) {
                 auto* b = static_cast<Button*>(n->widget);
@@ -102,7 +102,8 @@ void UiInput::up(Runtime& rt, int id, glm::vec2 p, int w, int h) {
     Pointer ptr = it->second;
     pointers_.erase(it);
     if (ptr.onAd) {
-        ads_.pointerUp(p, w, h);
+        layout_.build(rt, w, h);
+        ads_.pointerUp(p, w, h, &layout_.adSpots());
     } else if (!ptr.overlay.empty()) {
         if (const auto* item = overlayAt(rt, p); item && item->text == ptr.overlay) rt.gui().press(ptr.overlay);
     } else if (auto* b = ptr.button.get()) {

@@ -222,7 +222,7 @@ void UiRenderer::drawCanvases(ImDrawList& list, const UiLayout& layout, const Po
                 break;
             case UiLayout::Part::Text: {
                 auto& t = *static_cast<const Text*>(n.widget);
-                drawText(list, t.text, n.rect, t.fontSize * n.scale, u32(vec(t.color)), t.alignment, true);
+                drawText(list, t.text, n.rect, layout.textPixels(n), u32(vec(t.color)), t.alignment, true);
                 break;
             }
             case UiLayout::Part::ButtonLabel: {
@@ -230,10 +230,10 @@ void UiRenderer::drawCanvases(ImDrawList& list, const UiLayout& layout, const Po
                 ScreenRect r = n.rect;
                 glm::vec2 size = r.size();
                 if ((look.pressed == &b || pedalDown(b, look)) && b.interactable) r.min.y += size.y * 0.09f * 0.7f, r.max.y += size.y * 0.09f * 0.7f;
-                float px = std::min(size.y * 0.42f, 64.0f * n.scale);
+                float px = layout.textPixels(n);
                 ImFont* f = fonts_.pick(px);
                 float w = f->CalcTextSizeA(px, FLT_MAX, 0, b.label.c_str()).x;
-                if (w > size.x * 0.88f && w > 0) px *= size.x * 0.88f / w;
+                if (w > size.x * 0.88f && w > 0) px = std::max(px * size.x * 0.88f / w, UiLayout::kMinTextPixels);
                 ImU32 col = b.interactable ? IM_COL32_WHITE : IM_COL32(235, 235, 235, 190);
                 ScreenRect wide{{r.min.x - size.x, r.min.y}, {r.max.x + size.x, r.max.y}};
                 drawText(list, b.label, wide, px, col, "center", true);
