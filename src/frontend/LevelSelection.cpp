@@ -3,6 +3,7 @@
 #include "ads/AdsSettingsKeys.h"
 #include "analytics/FirebaseHandler.h"
 #include "frontend/FrontEnd.h"
+#include "game/Progress.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -18,17 +19,11 @@ tp::Object* LevelSelection::at(const std::vector<tp::Ref<tp::Object>>& list, int
     return list[size_t(i)].get();
 }
 
-// Below 0 no level would open at all; above the last, completions would stop
-// advancing it. The store is repaired to the nearest grid position.
 int LevelSelection::unlockLevel() {
-    auto& prefs = runtime().prefs();
-    int stored = prefs.getInt(keys::UnlockLevel);
-    if (stored >= 0 && stored <= kLastGridPosition) return stored;
-    int repaired = stored < 0 ? 0 : kLastGridPosition;
-    tp::Log::warning("Unlock_Level holds " + std::to_string(stored) + ", not a grid position 0 to 15: " +
-                     std::to_string(repaired) + " is used");
-    prefs.setInt(keys::UnlockLevel, repaired);
-    return repaired;
+    Progress progress(runtime().prefs());
+    int newest = progress.newestOpen();
+    progress.commit();
+    return newest;
 }
 
 void LevelSelection::setOpen(int position, bool open) {
@@ -50,7 +45,11 @@ void LevelSelection::onFirstFrame() {
             if (auto* p = levelPanel.get()) p->setShown(true);
             audio->unlockAd = false;
         }
-        if (audio->gameComplete) runtime().prefs().setInt(keys::UnlockLevel, kLastGridPosition);
+        if (audio->gameComplete) {
+            Progress progress(runtime().prefs());
+            progress.openAllLevels();
+            progress.commit();
+        }
     }
     const int newest = unlockLevel();
     for (int i = 0; i <= newest && i < int(levels.size()); ++i) setOpen(i, true);
@@ -75,7 +74,9 @@ void LevelSelection::PlayLevel(int index) {
     if (index != templevel)
         if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = false;
     FrontEnd::playSfx("Button");
-    runtime().prefs().setInt(keys::Selectlevel, index);
+    Progress progress(runtime().prefs());
+    progress.chooseLevel(index);
+    progress.commit();
     startSequence(Loading("VehicleSelection"));
 }
 

@@ -6,6 +6,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
 #include "frontend/VehicleSelection.h"
+#include "game/Progress.h"
 #include "game/Wallet.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
@@ -160,8 +161,9 @@ void MainMenuManager::GetFreeCoin() {
 }
 
 void MainMenuManager::unlockVehicle(tp::PreferencesBatch& batch, int index) {
-    if (batch.getInt(keys::vehicleOwned(index)) != 1) tp::GameEvents::vehicleUnlock(index, "daily");
-    batch.setInt(keys::vehicleOwned(index), 1);
+    Progress progress(batch);
+    if (!progress.owns(index)) tp::GameEvents::vehicleUnlock(index, "daily");
+    progress.own(index);
     if (auto* garage = VehicleSelection::Instance.get())
         if (index >= 0 && index < int(garage->vehicles.size())) garage->vehicles[size_t(index)].unlocked = true;
 }

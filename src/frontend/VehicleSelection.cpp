@@ -5,6 +5,7 @@
 #include "analytics/GameEvents.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontendSettingsKeys.h"
+#include "game/Progress.h"
 #include "game/Wallet.h"
 #include "platform/Math.h"
 #include "platform/Button.h"
@@ -121,7 +122,9 @@ void VehicleSelection::CarBtn(int index) {
     tp::show(v.car, true);
     tp::show(v.stats, true);
     if (auto* t = priceTxt.get()) t->text = std::to_string(v.price);
-    runtime().prefs().setInt(keys::Car, index);
+    Progress browsing(runtime().prefs());
+    browsing.chooseVehicle(index);
+    browsing.commit();
     if (v.unlocked) {
         showOwnedButtons();
     } else {
@@ -310,8 +313,10 @@ void VehicleSelection::Select() {
     right = left = false;
     setArrowsInteractable(false);
     for (auto& o : veh) tp::show(o, false);
-    runtime().prefs().setInt(keys::Car, indexer);
-    startSequence(Loading(runtime().prefs().getInt(keys::Selectlevel)));
+    Progress progress(runtime().prefs());
+    progress.chooseVehicle(indexer);
+    progress.commit();
+    startSequence(Loading(progress.selectedLevel()));
 }
 
 void VehicleSelection::Back() {

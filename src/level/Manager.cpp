@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "analytics/GameEvents.h"
+#include "game/Progress.h"
 #include "game/Wallet.h"
 #include "level/LevelServices.h"
 #include "level/TimeLineEvents.h"
@@ -36,24 +37,6 @@ void stopMusic(AudioManager* audio) {
     if (!audio) return;
     if (auto* music = audio->musicSource.get()) music->Stop();
 }
-
-// The vehicle a claimed gift gives the level that follows the gift's level.
-int giftVehicleFor(int currentLevel, int fallback) {
-    switch (currentLevel) {
-        case 5: return 3;
-        case 7: return 5;
-        case 9: return 4;
-        case 11: return 2;
-        case 13: return 8;
-        case 15: return 6;
-        case 17: return 7;
-        case 19: return 9;
-        default: return fallback;
-    }
-}
-
-// A gift claimed in level n (from 1) is the vehicle the level after it spawns.
-int giftOfLevel(int n) { return giftVehicleFor(kFirstLevelIndex + n, 0); }
 
 }  // namespace
 
@@ -115,26 +98,11 @@ void Manager::onFirstFrame() {
     if (OnLevelStart.hasCallbacks()) OnLevelStart.fire();
 }
 
-// The vehicle rules: through the garage the choice stands; after a gift the
-// gift vehicle; the first two levels have their own vehicle.
 int Manager::vehicleToSpawn(AudioManager* audio) {
-    auto& prefs = runtime().prefs();
-    bool viaGarage = audio && audio->vehicleselectioncheck;
-    bool gift = audio && audio->giftclaim;
-    int car = prefs.getInt(keys::Car);
-    if (!viaGarage && gift) {
-        car = giftVehicleFor(audio->currentLevel, car);
-    } else if (!viaGarage && !gift) {
-        int selectlevel = prefs.getInt(keys::Selectlevel);
-        if (selectlevel == 4) car = 0;
-        if (selectlevel == 5) car = 9;
-    }
-    if (car != prefs.getInt(keys::Car)) prefs.setInt(keys::Car, car);
-    if (car < 0 || car >= kVehicleCount) {
-        tp::Log::warning("Car holds " + std::to_string(car) + ", not a vehicle index 0 to 9: vehicle 0 is used");
-        prefs.setInt(keys::Car, 0);
-        car = 0;
-    }
+    Progress progress(runtime().prefs());
+    int car = progress.vehicleForLevelStart(audio && audio->vehicleselectioncheck, audio && audio->giftclaim,
+                                            audio ? audio->currentLevel : 0);
+    progress.commit();
     return car;
 }
 
@@ -240,15 +208,6 @@ void Manager::freezePlayer(bool kinematic) {
 
 // ---- completion and failure ---------------------------------------------------
 
-bool Manager::advanceProgress(tp::PreferencesBatch& prefs) {
-    int selectlevel = prefs.getInt(keys::Selectlevel);
-    if (selectlevel >= kLastLevelIndex) return false;
-    int unlocked = prefs.getInt(keys::UnlockLevel);
-    if (selectlevel - kFirstLevelIndex >= unlocked) prefs.setInt(keys::UnlockLevel, unlocked + 1);
-    prefs.setInt(keys::Selectlevel, selectlevel + 1);
-    return true;
-}
-
 std::optional<std::string> Manager::validate() const {
     if (levelreward < 0 || levelreward > kMaxCoinAmount)
         return "levelreward " + std::to_string(levelreward) + " is outside 0 to " + std::to_string(kMaxCoinAmount);
@@ -268,7 +227,7 @@ void Manager::LevelComplete() {
     // The coins and the progress of a completion are one commit.
     auto entry = Wallet::of(rt).begin();
     // A level opened by a rewarded ad is played once and opens nothing.
-    if (!(audio && audio->unlockAd)) raisedSelectlevel_ = advanceProgress(entry.keys());
+    if (!(audio && audio->unlockAd)) raisedSelectlevel_ = Progress(entry.keys()).advance();
     setText(levelrewardTxt, std::to_string(levelreward) + "+" + std::to_string(totalcollectedcoin));
     entry.pay((long long)levelreward + totalcollectedcoin, CoinFlow::Level);
     float left = 0;
@@ -383,14 +342,16 @@ void Manager::Controls(bool status) {
 
 void Manager::Restart() {
     auto& rt = runtime();
-    auto& prefs = rt.prefs();
     rt.setTimeScale(1);
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = false;
     CheckControls();
     // After a completion that raised the key it names the next level. The last
     // level and a level opened by an ad raise nothing, so nothing is undone.
-    if (check && raisedSelectlevel_ && prefs.getInt(keys::Selectlevel) != 0)
-        prefs.setInt(keys::Selectlevel, prefs.getInt(keys::Selectlevel) - 1);
+    if (check && raisedSelectlevel_) {
+        Progress progress(rt.prefs());
+        progress.undoAdvance();
+        progress.commit();
+    }
     startSequence(Loading(rt.activeScene().name));
 }
 
@@ -410,14 +371,11 @@ void Manager::Garage() {
     startSequence(Loading("VehicleSelection"));
 }
 
-// A stored level outside the level list would load a front-end scene or
-// nothing; the first level is loaded instead and the key repaired.
 int Manager::levelToLoad(int selectlevel) {
-    if (isLevelIndex(selectlevel)) return selectlevel;
-    tp::Log::warning("Selectlevel holds " + std::to_string(selectlevel) +
-                     ", not a level's build index 4 to 19: the first level is loaded");
-    runtime().prefs().setInt(keys::Selectlevel, kFirstLevelIndex);
-    return kFirstLevelIndex;
+    Progress progress(runtime().prefs());
+    int level = progress.levelToLoad(selectlevel);
+    progress.commit();
+    return level;
 }
 
 void Manager::Next() {
@@ -433,7 +391,9 @@ void Manager::Next() {
     if (evenLevel) {
         if (audio) audio->gametovehicle = true;
         if (prefs.getInt(keys::Selectlevel) >= kLastLevelIndex) {
-            prefs.setInt(keys::Selectlevel, kFirstLevelIndex);
+            Progress progress(prefs);
+            progress.wrapToFirstLevel();
+            progress.commit();
             startSequence(Loading2(kFirstLevelIndex));
             if (audio) audio->gameComplete = true;
         } else {
@@ -450,10 +410,10 @@ void Manager::SkipLevel() {
     auto& rt = runtime();
     reportLevelEnd("skipped");
     rt.setTimeScale(1);
-    tp::PreferencesBatch progress(rt.prefs());
-    advanceProgress(progress);
+    Progress progress(rt.prefs());
+    progress.advance();
     progress.commit();
-    int selectlevel = rt.prefs().getInt(keys::Selectlevel);
+    int selectlevel = progress.selectedLevel();
     if (selectlevel < kLastLevelIndex) {
         startSequence(Loading2(levelToLoad(selectlevel)));
         return;
@@ -519,23 +479,25 @@ void Manager::Level11Claim() { LevelServices::showRewarded(runtime(), "level11cl
 void Manager::Level13Claim() { LevelServices::showRewarded(runtime(), "level13claim"); }
 void Manager::Level15Claim() { LevelServices::showRewarded(runtime(), "level15claim"); }
 
-void Manager::Level1Gift() { giftPaid(giftOfLevel(1)); }
-void Manager::Level3Gift() { giftPaid(giftOfLevel(3)); }
-void Manager::Level5Gift() { giftPaid(giftOfLevel(5)); }
-void Manager::Level7Gift() { giftPaid(giftOfLevel(7)); }
-void Manager::Level9Gift() { giftPaid(giftOfLevel(9)); }
-void Manager::Level11Gift() { giftPaid(giftOfLevel(11)); }
-void Manager::Level13Gift() { giftPaid(giftOfLevel(13)); }
-void Manager::Level15Gift() { giftPaid(giftOfLevel(15)); }
+void Manager::Level1Gift() { giftPaid(Progress::giftOfLevel(1)); }
+void Manager::Level3Gift() { giftPaid(Progress::giftOfLevel(3)); }
+void Manager::Level5Gift() { giftPaid(Progress::giftOfLevel(5)); }
+void Manager::Level7Gift() { giftPaid(Progress::giftOfLevel(7)); }
+void Manager::Level9Gift() { giftPaid(Progress::giftOfLevel(9)); }
+void Manager::Level11Gift() { giftPaid(Progress::giftOfLevel(11)); }
+void Manager::Level13Gift() { giftPaid(Progress::giftOfLevel(13)); }
+void Manager::Level15Gift() { giftPaid(Progress::giftOfLevel(15)); }
 
 void Manager::giftPaid(int car) {
-    auto& prefs = runtime().prefs();
     show(presentPanel, false);
     presentcheck = false;
     afterreward = true;
-    if (prefs.getInt(keys::vehicleOwned(car)) != 1) tp::GameEvents::vehicleUnlock(car, "gift");
-    prefs.setInt(keys::vehicleOwned(car), 1);
-    prefs.setInt(keys::Car, car);
+    // The gift and the choice of it: one commit.
+    Progress progress(runtime().prefs());
+    if (!progress.owns(car)) tp::GameEvents::vehicleUnlock(car, "gift");
+    progress.own(car);
+    progress.chooseVehicle(car);
+    progress.commit();
     if (auto* audio = AudioManager::Instance.get()) audio->giftclaim = true;
     startSequence(CompleteDelay());
 }

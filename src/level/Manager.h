@@ -9,7 +9,6 @@
 #include "platform/EditorEvent.h"
 #include "platform/Image.h"
 #include "platform/Math.h"
-#include "platform/PreferencesBatch.h"
 #include "platform/Ref.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
@@ -194,8 +193,6 @@ private:
     void takeVehicleAudio(tp::Object* spawned);
     int vehicleToSpawn(AudioManager* audio);
     int levelToLoad(int selectlevel);
-    // True when it raised "Selectlevel" (not past the last level).
-    bool advanceProgress(tp::PreferencesBatch& prefs);
     void giftPaid(int car);
     void showCompletePanel();
 
