@@ -116,6 +116,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             while (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.reportPaths.push_back(args[++i]);
         } else if (a == "--json") {
             o.json = true;
+        } else if (o.reportEvents && a.rfind("--", 0) != 0) {
+            o.reportPaths.push_back(a);  // --report-events --json PATH...
         } else {
             r.error = "unknown argument '" + a + "'";
             return r;

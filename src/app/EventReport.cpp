@@ -330,9 +330,13 @@ int EventReport::run(const std::vector<fs::path>& given, bool asJson, std::ostre
     std::set<fs::path> seen;
     for (const fs::path& path : paths) {
         auto files = filesOf(path);
-        if (files.empty() && !defaults) {
-            err << "trailpark: no events in " << path.string() << "\n";
+        std::error_code ec;
+        if (!defaults && !fs::exists(fs::symlink_status(path, ec))) {
+            err << "trailpark: no such file or folder: " << path.string() << "\n";
             failed = true;
+        } else if (files.empty() && !defaults) {
+            // A player who never went online, or never agreed: nothing to count.
+            err << "trailpark: no events in " << path.string() << "\n";
         }
         for (const fs::path& file : files) {
             std::error_code ec;

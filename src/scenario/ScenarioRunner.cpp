@@ -424,6 +424,19 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              if (r.game().analytics().wasHanded(l.args[0].text)) return Outcome::failed("event " + l.args[0].text + " was sent");
              return Outcome::ok();
          }}},
+        {"expect-events-file", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
+             auto& sdk = r.game().analytics();
+             sdk.waitIdle();
+             bool any = false;
+             std::error_code ec;
+             if (!sdk.eventsDir().empty() && std::filesystem::is_directory(sdk.eventsDir(), ec))
+                 for (auto& entry : std::filesystem::directory_iterator(sdk.eventsDir(), ec))
+                     any = any || (entry.is_regular_file(ec) && entry.file_size(ec) > 0);
+             bool want = l.args[0].text == "true";
+             if (any != want) return Outcome::failed(want ? "no events were written" : "events were written");
+             return Outcome::ok();
+         }}},
         {"events-clear", {0, 0, [](ScenarioRunner& r, const Line&) {
              r.game().analytics().clearHanded();
              return Outcome::ok();

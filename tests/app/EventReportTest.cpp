@@ -186,7 +186,7 @@ TEST(EventReport, ReadsFoldersAndFilesAndCreatesNothing) {
     std::ostringstream out2, err2;
     EXPECT_EQ(EventReport::run({missing}, false, out2, err2), 1);
     EXPECT_FALSE(fs::exists(missing));
-    EXPECT_NE(err2.str().find("no events in " + missing.string()), std::string::npos);
+    EXPECT_NE(err2.str().find("no such file or folder: " + missing.string()), std::string::npos);
 
     // A FIFO would block a plain read for good.
     const fs::path fifo = two / "events-2026-01-07.jsonl";
