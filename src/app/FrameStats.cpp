@@ -81,6 +81,10 @@ void FrameStats::print(std::ostream& out) const {
         std::snprintf(line, sizeof line, "  start-up: %.0f ms from launch to the first frame", firstFrameMs_);
         out << line << std::endl;
     }
+    if (peakMB_ >= 0) {
+        std::snprintf(line, sizeof line, "  peak memory: %.0f MB", peakMB_);
+        out << line << std::endl;
+    }
     if (!scenes_.empty()) {
         auto slowest = std::max_element(scenes_.begin(), scenes_.end(),
                                         [](const auto& a, const auto& b) { return a.second < b.second; });

@@ -32,6 +32,8 @@ public:
     void firstFrame(double milliseconds) { firstFrameMs_ = milliseconds; }
     // From the frame that loaded a scene to its first picture on the window.
     void sceneShown(const std::string& scene, double milliseconds);
+    // The process's peak resident memory, told with the rest when known.
+    void peakMemory(double megabytes) { peakMB_ = megabytes; }
 
     struct Summary {
         size_t frames = 0, loadFrames = 0;
@@ -49,6 +51,7 @@ private:
     std::vector<Frame> frames_;
     size_t loads_ = 0;
     double firstFrameMs_ = -1;
+    double peakMB_ = -1;
     std::vector<std::pair<std::string, double>> scenes_;
 };
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <SDL2/SDL.h>
+#include <sys/resource.h>
 
 #include "app/Game.h"
 #include "app/client/GlApi.h"
@@ -373,7 +374,11 @@ int runWindowed(const app::CommandLine& cl) {
     } else {
         status = client.run();
     }
-    if (cl.frameStats) client.frameStats().print(std::cout);
+    if (cl.frameStats) {
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0) client.frameStats().peakMemory(double(usage.ru_maxrss) / 1024.0);
+        client.frameStats().print(std::cout);
+    }
     return status;
 }
 

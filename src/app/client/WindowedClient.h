@@ -65,6 +65,7 @@ public:
     UiInput& input() { return input_; }
     // Every turn's time from its start to the picture shown (not the wait for the next).
     const app::FrameStats& frameStats() const { return stats_; }
+    app::FrameStats& frameStats() { return stats_; }
     bool focused() const { return focused_; }
     const PictureBudget& pictureBudget() const { return budget_; }
 
