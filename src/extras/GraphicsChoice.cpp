@@ -54,6 +54,11 @@ void GraphicsChoice::applyCounter(tp::Runtime& rt, Counter c) {
         for (auto* fps : counters) rt.destroy(fps->object());
         return;
     }
+    // A level may carry its counter hidden: ON shows it.
+    for (auto* fps : counters) {
+        fps->object().setShown(true);
+        fps->setEnabled(true);
+    }
     if (counters.empty()) rt.createObject("FpsCounter").attach<Fps_Counter>();
 }
 
