@@ -219,7 +219,12 @@ void PlayerInput::pumpEvents(Runtime& rt) {
     DriveControls c = controls();
     // On a panel the arrows move the focus; the vehicle waits.
     if (c.active() && menuInFront(rt)) c = {};
-    vehicle_.apply(rt, c);
+    bool drove = vehicle_.apply(rt, c) && c.active();
+    double dt = lastPump_ < 0 ? 0 : now - lastPump_;
+    lastPump_ = now;
+    // The on-screen pedals arrive with the pad's stick: a pointer held down is the pedals.
+    if (rt.system().pointer.down) drivenByKeys_ = 0, touchHidden_ = false;
+    else if (drove && (drivenByKeys_ += dt) >= kTouchControlsAfter) touchHidden_ = true;
 }
 
 }  // namespace tp::app

@@ -36,6 +36,17 @@ public:
     // Everything let go without acting (the window lost the focus).
     void releaseAll();
     void pointerUsed() { menu_.hide(); }
+    // A click or a touch: the on-screen driving controls come back.
+    void pointerPressed() {
+        pointerUsed();
+        touchHidden_ = false;
+        drivenByKeys_ = 0;
+    }
+    // The on-screen wheel or arrows and pedals make way once the vehicle has
+    // been driven with keys or a pad for a few seconds, until the next click
+    // or touch. A phone never drives by keys, so it keeps them.
+    static constexpr double kTouchControlsAfter = 3.0;
+    bool touchControlsHidden() const { return touchHidden_; }
 
     // What the keys and pads ask of the vehicle now.
     DriveControls controls() const;
@@ -80,7 +91,10 @@ private:
     void syncBindings(Runtime& rt);
     MenuNavigator menu_;
     VehicleInput vehicle_;
-    int bindingsRevision_ = -1;  // of the player's bindings last put in KeyBindings
+    int bindingsRevision_ = -1;
+    bool touchHidden_ = false;
+    double drivenByKeys_ = 0;  // real seconds of driving by keys or pad since the pointer went down
+    double lastPump_ = -1;  // of the player's bindings last put in KeyBindings
 };
 
 }  // namespace tp::app

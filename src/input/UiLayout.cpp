@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "input/AdPlacement.h"
+#include "input/PlayerInput.h"
+#include "level/Manager.h"
+#include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasFit.h"
@@ -16,6 +19,20 @@
 namespace tp::app {
 
 namespace {
+// The on-screen wheel or arrows and the pedals: the level's steering objects
+// and the buttons that drive while held (no click handler, a pedal's name).
+bool touchDriveControl(const Object& o) {
+    if (auto* m = trailpark::Manager::Instance.get())
+        if (m->steering.get() == &o || m->leftright.get() == &o) return true;
+    auto* b = o.findComponent<Button>();
+    if (!b || b->onClick.hasCallbacks()) return false;
+    std::string name = lowercase(o.name), sprite;
+    if (auto* img = o.findComponent<Image>()) sprite = lowercase(img->sprite);
+    for (const char* w : {"gas", "throttle", "accelerator", "brake"})
+        if (name == w || sprite == w) return true;
+    return false;
+}
+
 void findCanvases(Object& o, std::vector<std::pair<const Canvas*, Object*>>& out) {
     if (!o.shownInTree() || o.isTemplate) return;
     if (auto* c = o.findComponent<Canvas>(); c && c->enabled()) {
@@ -39,6 +56,8 @@ ScreenRect UiLayout::toScreen(glm::vec2 min, glm::vec2 max) const {
 void UiLayout::build(Runtime& runtime, int w, int h) {
     nodes_.clear();
     emitters_.clear();
+    auto* input = PlayerInput::of(runtime);
+    hideTouchDriving_ = input && input->touchControlsHidden();
     height_ = h;
     width_ = w;
     canvas_ = 0;
@@ -103,6 +122,7 @@ std::vector<int> UiLayout::controlsInFront() const {
 
 void UiLayout::visit(Object& object, const Frame& parent) {
     if (!object.shownInTree()) return;
+    if (hideTouchDriving_ && touchDriveControl(object)) return;
     const Transform& t = object.transform();
     glm::vec2 lp(t.localPosition.x, t.localPosition.y);
     glm::vec2 ls(t.localScale.x, t.localScale.y);

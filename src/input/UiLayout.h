@@ -107,6 +107,7 @@ private:
     float canvasScale_ = 1;
     int width_ = 0, height_ = 0;
     int canvas_ = 0;
+    bool hideTouchDriving_ = false;
 };
 
 }  // namespace tp::app

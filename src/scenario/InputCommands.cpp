@@ -105,6 +105,18 @@ void registerInputCommands() {
         sys.screenHeight = was.second;
         return all.empty() ? Outcome::ok() : Outcome::failed(all);
     });
+    // The on-screen driving controls as the window lays them out now.
+    ScenarioRunner::addCommand("expect-touch-controls", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+        const std::string& want = l.args[0].text;
+        if (want != "shown" && want != "hidden") return Outcome::malformed("expect-touch-controls takes shown or hidden");
+        Runtime& rt = r.runtime();
+        auto* input = PlayerInput::of(rt);
+        if (!input) return Outcome::failed("not available: no player input");
+        bool hidden = input->touchControlsHidden();
+        if (hidden != (want == "hidden"))
+            return Outcome::failed(std::string("the touch controls are ") + (hidden ? "hidden" : "shown"));
+        return Outcome::ok();
+    });
     ScenarioRunner::addCommand("expect-quit", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         auto v = ScenarioRunner::parseValue(l.args[0]);
         if (!v || !std::holds_alternative<bool>(*v)) return Outcome::malformed("expect-quit takes true or false");

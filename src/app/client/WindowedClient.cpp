@@ -169,7 +169,7 @@ void WindowedClient::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (input) input->pointerUsed();
+            if (input) input->pointerPressed();
             if (e.type == SDL_MOUSEBUTTONDOWN)
                 input_.down(rt, UiInput::kMouse, toPixels(e.button.x, e.button.y), w, h);
             else
@@ -185,6 +185,7 @@ void WindowedClient::handle(const SDL_Event& e) {
         case SDL_FINGERMOTION: {
             glm::vec2 p(e.tfinger.x * float(w), e.tfinger.y * float(h));
             int id = pointerId(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN && input) input->pointerPressed();
             if (e.type == SDL_FINGERDOWN) input_.down(rt, id, p, w, h);
             else if (e.type == SDL_FINGERUP) input_.up(rt, id, p, w, h);
             else input_.move(rt, id, p, w, h);
