@@ -1,6 +1,7 @@
 #include "analytics/GameEvents.h"
 
 #include "analytics/FirebaseHandler.h"
+#include "game/Wallet.h"
 
 namespace tp {
 namespace {
@@ -8,6 +9,12 @@ void log(const std::string& name, const analytics::EventParams& params) {
     if (auto* handler = FirebaseHandler::instance.get()) handler->Firebaselog(name, params);
 }
 }  // namespace
+
+void GameEvents::followCoins(Runtime& rt) {
+    trailpark::Wallet::of(rt).observe([](const trailpark::CoinChange& c) {
+        coins(c.delta, c.balance, std::string(trailpark::coinFlowName(c.flow)));
+    });
+}
 
 void GameEvents::levelStart(int level, int vehicle) {
     log("level_start", analytics::EventParams().add("level", level).add("vehicle", vehicle));

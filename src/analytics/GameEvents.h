@@ -4,6 +4,8 @@
 
 namespace tp {
 
+class Runtime;
+
 // The game's typed events, beside the named ones: each goes through the
 // analytics singleton when one is registered (and is skipped otherwise), so it
 // obeys the same network test and consent as every other event.
@@ -19,6 +21,9 @@ public:
         int64_t coinsPaid = 0;
         bool reviveUsed = false;
     };
+
+    // Every committed change of the wallet becomes a `coins` event.
+    static void followCoins(Runtime& rt);
 
     static void levelStart(int level, int vehicle);
     static void levelEnd(const LevelEnd& end);

@@ -6,6 +6,7 @@
 #include "ads/AdsSdkSystem.h"
 #include "ads/AdsTypes.h"
 #include "analytics/AnalyticsTypes.h"
+#include "analytics/GameEvents.h"
 #include "app/AssetsDirectory.h"
 #include "input/PlayerInput.h"
 #include "level/Manager.h"
@@ -113,6 +114,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     analytics_ = std::make_shared<analytics::AnalyticsSdk>(eventsDir, analyticsSettings, std::move(context));
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
     runtime_->addSystem(analytics_);
+    GameEvents::followCoins(*runtime_);
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);
     if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
     runtime_->addSystem(ads);

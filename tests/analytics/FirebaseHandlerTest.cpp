@@ -4,6 +4,8 @@
 
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/FireBaseCall.h"
+#include "analytics/GameEvents.h"
+#include "game/Wallet.h"
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
@@ -155,6 +157,25 @@ TEST_F(FirebaseHandlerTest, TypedEventsCarryTheirValuesUnderTheSameNetworkTest) 
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0]["params"], (nlohmann::json{{"level", 4}, {"vehicle", 2}}));
     EXPECT_FALSE(sdk->wasHanded("level_end"));
+}
+
+// Each committed change of the wallet is one coins event, earned as a source
+// and spent as a sink.
+TEST_F(FirebaseHandlerTest, CoinsEventsFollowTheWallet) {
+    addHandler();
+    startUp();
+    FirebaseHandler::ConsentGiven();
+    GameEvents::followCoins(*rt);
+    auto& wallet = trailpark::Wallet::of(*rt);
+    wallet.pay(500, trailpark::CoinFlow::Level);
+    auto entry = wallet.begin();
+    ASSERT_TRUE(entry.spend(200, trailpark::CoinFlow::VehiclePurchase));
+    entry.commit();
+    ASSERT_TRUE(sdk->waitIdle());
+    auto all = fileEvents(sdk->eventsPath());
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0]["params"], (nlohmann::json{{"delta", 500}, {"balance", 500}, {"source", "level"}}));
+    EXPECT_EQ(all[1]["params"], (nlohmann::json{{"delta", -200}, {"balance", 300}, {"sink", "vehicle_purchase"}}));
 }
 
 TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {
