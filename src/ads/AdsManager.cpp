@@ -139,7 +139,7 @@ bool AdsManager::anyFullScreenFlow() const {
 }
 
 void AdsManager::setLoadingText(const char* text) {
-    if (Text* t = LoadingText.get()) t->text = text;
+    if (Text* t = LoadingText.get()) t->text = runtime().words().tr(text);
 }
 
 void AdsManager::ShowLoading(bool val) {

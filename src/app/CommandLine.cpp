@@ -8,7 +8,7 @@ namespace tp::app {
 
 const char* usage() {
     return "usage: trailpark [--headless] [--autoplay [--levels A-B]] [--script FILE.scn] [--data-dir DIR] [--assets DIR]\n"
-           "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"]\n"
+           "                 [--memory-mb N] [--offline] [--seed N] [--ads \"FORMAT KEY=VALUE...;...\"] [--lang LANGUAGE]\n"
            "                 [--report-events [--json] [PATH...]] [--frame-stats] [--help] [--version]";
 }
 
@@ -27,6 +27,8 @@ std::string helpText() {
            "  --offline             start with the network unreachable\n"
            "  --seed N              seed of the simulated ad network\n"
            "  --ads SETTINGS        simulated ad network, \"FORMAT KEY=VALUE...;...\"\n"
+           "  --lang LANGUAGE       the language shown (en, de, fr, es, pt_BR, ru); default:\n"
+           "                        the one chosen in the settings, else the system's\n"
            "  --report-events [PATH...]  players, funnel, retention, ad revenue and coins from the\n"
            "                        analytics events of data folders, events folders or files\n"
            "  --json                with --report-events: one JSON document\n"
@@ -75,6 +77,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             auto v = value("a directory");
             if (!v) return r;
             o.dataDir = *v;
+        } else if (a == "--lang") {
+            auto v = value("a language");
+            if (!v) return r;
+            o.language = *v;
         } else if (a == "--assets") {
             auto v = value("a directory");
             if (!v) return r;

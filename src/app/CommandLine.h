@@ -15,6 +15,7 @@ struct CommandLine {
     bool offline = false;
     uint32_t seed = 1;
     std::string ads;
+    std::string language;  // --lang: "en", "de", "fr", "es", "pt_BR", "ru", "en@pseudo"
     int levelFrom = 0, levelTo = 0;  // --levels A-B
     bool reportEvents = false;
     std::vector<std::string> reportPaths;  // data folders, events folders or files

@@ -8,12 +8,14 @@
 #include "analytics/AnalyticsTypes.h"
 #include "analytics/GameEvents.h"
 #include "app/AssetsDirectory.h"
+#include "app/LocaleDirectory.h"
 #include "input/PlayerInput.h"
 #include "level/Manager.h"
 #include "app/TracedPreferences.h"
 #include "app/UserDirectories.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
+#include "extras/ExtrasKeys.h"
 #include "extras/ExtrasTypes.h"
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
@@ -57,6 +59,7 @@ GameOptions gameOptionsFrom(const CommandLine& cl) {
     o.offline = cl.offline;
     o.seed = cl.seed;
     o.adNetwork = cl.ads;
+    o.language = cl.language;
     return o;
 }
 
@@ -98,6 +101,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().network = NetworkLink::Offline;
     if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
+    chooseLanguage();
     auto analyticsSettings = analyticsSettingsFromEnvironment();
     analyticsSettings.settleEachFrame = options_.headless;
     analytics::AnalyticsContext context;
@@ -120,6 +124,20 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     runtime_->addSystem(ads);
     runtime_->addSystem(std::make_shared<PhysicsSystem>());
     runtime_->addSystem(std::make_shared<PlayerInput>());
+}
+
+// --lang, else the saved choice, else in a window the system's language.
+// Headless runs never read the environment, so they show the same texts everywhere.
+void Game::chooseLanguage() {
+    Words& words = runtime_->words();
+    words.setDirectory(options_.localeDir.empty() ? LocaleDirectory::forThisProcess() : options_.localeDir);
+    std::string want = options_.language;
+    if (want.empty()) want = runtime_->prefs().getString(trailpark::extras::kLanguageKey, "");
+    if (want.empty() && !options_.headless) want = Words::pick(LocaleDirectory::systemLanguages(), words.available());
+    std::string error;
+    if (!want.empty() && !words.use(want, &error)) Log::warning("language: " + error + "; English is shown");
+    int size = runtime_->prefs().getInt(trailpark::extras::kTextSizeKey, 100);
+    runtime_->system().textScale = (size == 125 || size == 150) ? float(size) / 100.0f : 1.0f;
 }
 
 Game::~Game() {

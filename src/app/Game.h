@@ -23,6 +23,8 @@ struct GameOptions {
     uint32_t seed = 1;
     std::string adNetwork;          // ad network settings text
     bool persistentStore = true;    // false: in-memory store (tests)
+    std::string language;           // --lang; empty: the saved choice, then (in a window) the system's
+    std::filesystem::path localeDir;  // empty: beside the executable, or the build tree's
 };
 
 // What the command line says for every runner; each runner then picks its
@@ -56,6 +58,8 @@ public:
     analytics::AnalyticsSdk& analytics() { return *analytics_; }
 
 private:
+    void chooseLanguage();
+
     GameOptions options_;
     std::shared_ptr<analytics::AnalyticsSdk> analytics_;
     std::unique_ptr<Runtime> runtime_;

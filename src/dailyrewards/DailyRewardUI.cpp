@@ -23,12 +23,14 @@ void DailyRewardUI::captureColour() {
 
 void DailyRewardUI::Initialize() {
     captureColour();
-    if (auto* t = textDay.get()) t->text = "Day " + std::to_string(day);
+    const tp::Words& words = runtime().words();
+    if (auto* t = textDay.get()) t->text = words.trf("Day {day}", {{"day", words.number(day)}});
     if (auto* t = textReward.get()) {
+        std::string amount = words.number(reward.reward);
         if (reward.reward >= 1)
-            t->text = showRewardName ? std::to_string(reward.reward) + " " + reward.unit : std::to_string(reward.reward);
+            t->text = showRewardName ? words.trf("{amount} {unit}", {{"amount", amount}, {"unit", words.tr(reward.unit)}}) : amount;
         else
-            t->text = reward.unit;
+            t->text = words.tr(reward.unit);
     }
     if (auto* img = imageReward.get()) img->sprite = reward.sprite;
 }

@@ -130,7 +130,7 @@ void DailyRewardsInterface::UpdateUI() {
     show(buttonClaim, claimable);
     show(buttonClose, !claimable);
     if (claimable) {
-        if (auto* t = textTimeDue.get()) t->text = "You can claim your reward!";
+        if (auto* t = textTimeDue.get()) t->text = runtime().words().tr("You can claim your reward!");
         readyToClaim = true;
         if (auto* timeline = menuTimeline()) timeline->Stop();
     } else {
@@ -146,7 +146,8 @@ void DailyRewardsInterface::CheckTimeDifference() {
     TimeSpan left = calendar->GetTimeDifference();
     if (left > TimeSpan()) {
         if (auto* t = textTimeDue.get())
-            t->text = "Come back in " + DailyRewards::GetFormattedTime(left) + " for your next reward";
+            t->text = runtime().words().trf("Come back in {time} for your next reward",
+                                            {{"time", DailyRewards::GetFormattedTime(left)}});
     } else {
         // The next day came while the window is open.
         readyToClaim = true;

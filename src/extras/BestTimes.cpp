@@ -65,8 +65,9 @@ void BestTimes::LevelCompleted() {
     } else {
         return;
     }
-    if (auto* t = best.get()) t->text = "best " + format(shown);
-    if (auto* t = newBest.get()) t->text = beaten ? "new best!" : "";
+    const tp::Words& words = runtime().words();
+    if (auto* t = best.get()) t->text = words.trf("best {time}", {{"time", format(shown)}});
+    if (auto* t = newBest.get()) t->text = beaten ? words.tr("new best!") : "";
     showLabels(true);
 }
 

@@ -4,6 +4,7 @@
 
 #include "extras/ExtrasKeys.h"
 #include "platform/Log.h"
+#include "platform/Words.h"
 
 namespace trailpark {
 
@@ -21,14 +22,15 @@ bool same(const std::string& a, const std::string& b) {
 
 const std::vector<ControlBindings::Action>& ControlBindings::actions() {
     static const std::vector<Action> list = {
-        {"throttle", "Throttle", {"Up", "W", ""}},
-        {"reverse", "Reverse", {"Down", "S", ""}},
-        {"brake", "Brake", {"Space", "", "a"}},
-        {"steer_left", "Steer left", {"Left", "A", "dpleft"}},
-        {"steer_right", "Steer right", {"Right", "D", "dpright"}},
-        {"pause", "Pause", {"P", "", "start"}},
-        {"respawn", "Respawn", {"R", "", "y"}},
-        {"camera", "Camera", {"C", "", "x"}},
+        // The titles are shown through the catalogue.
+        {"throttle", tp::phrase("Throttle"), {"Up", "W", ""}},
+        {"reverse", tp::phrase("Reverse"), {"Down", "S", ""}},
+        {"brake", tp::phrase("Brake"), {"Space", "", "a"}},
+        {"steer_left", tp::phrase("Steer left"), {"Left", "A", "dpleft"}},
+        {"steer_right", tp::phrase("Steer right"), {"Right", "D", "dpright"}},
+        {"pause", tp::phrase("Pause"), {"P", "", "start"}},
+        {"respawn", tp::phrase("Respawn"), {"R", "", "y"}},
+        {"camera", tp::phrase("Camera"), {"C", "", "x"}},
     };
     return list;
 }
@@ -110,11 +112,17 @@ std::optional<std::string> ControlBindings::actionForPad(const std::string& name
 ControlBindings::Result ControlBindings::rebind(tp::PreferencesStore& prefs, const std::string& action, Slot slot,
                                                 const std::string& name) {
     int i = indexOf(action);
-    if (i < 0) return {false, "no control '" + action + "'"};
-    if (name.empty()) return {false, "no key was pressed"};
-    if (slot != Pad && reservedKey(name)) return {false, name + " belongs to the window"};
-    if (auto other = holder(name, slot == Pad); other && *other != size_t(i))
-        return {false, name + " is already " + actions()[*other].title};
+    if (i < 0) return {false, "no control '" + action + "'", "", ""};
+    if (name.empty()) return {false, "no key was pressed", tp::phrase("no key was pressed"), ""};
+    if (slot != Pad && reservedKey(name)) {
+        const char* why = tp::phrase("{key} belongs to the window");
+        return {false, tp::Words::fill(why, {{"key", name}}), why, ""};
+    }
+    if (auto other = holder(name, slot == Pad); other && *other != size_t(i)) {
+        const char* why = tp::phrase("{key} is already {control}");
+        const std::string& title = actions()[*other].title;
+        return {false, tp::Words::fill(why, {{"key", name}, {"control", title}}), why, title};
+    }
     auto& names = names_[size_t(i)];
     // The same name in the action's other key slot moves here.
     for (int s = 0; s < kSlots; ++s)
@@ -125,7 +133,7 @@ ControlBindings::Result ControlBindings::rebind(tp::PreferencesStore& prefs, con
     names[size_t(slot)] = name;
     prefs.setString(extras::bindingKey(action, slotName(slot)), name);
     ++gRevision;
-    return {true, {}};
+    return {true, {}, {}, {}};
 }
 
 void ControlBindings::reset(tp::PreferencesStore& prefs) {

@@ -41,6 +41,9 @@ public:
     struct Result {
         bool ok = false;
         std::string message;  // why it was refused
+        // The same for the player: a text of the catalogue with {key} and {control}.
+        std::string reason;
+        std::string control;  // the title of the control that holds the key
     };
     Result rebind(tp::PreferencesStore& prefs, const std::string& action, Slot slot, const std::string& name);
     // Every action back to its defaults; the stored changes go.

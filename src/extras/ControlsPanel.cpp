@@ -47,11 +47,12 @@ void ControlsPanel::build() {
     auto& rt = runtime();
     tp::Object& rows = rt.createObject("Rows", &object());
     rows_ = rows.ref();
-    const char* heads[ControlBindings::kSlots] = {"Key", "Other key", "Pad button"};
+    const tp::Words& words = rt.words();
+    const char* heads[ControlBindings::kSlots] = {tp::phrase("Key"), tp::phrase("Other key"), tp::phrase("Pad button")};
     for (int s = 0; s < ControlBindings::kSlots; ++s) {
         auto& head = rt.createObject(std::string("Head") + ControlBindings::slotName(ControlBindings::Slot(s)), &rows)
                          .attach<tp::Text>();
-        head.text = heads[s];
+        head.text = words.tr(heads[s]);
         head.anchor = {0.5f, 0.5f};
         head.pos = {kSlotX[s], kTop + 70};
         head.size = {260, 50};
@@ -64,7 +65,7 @@ void ControlsPanel::build() {
         // A row has no widget of its own, so its cells are placed on the panel.
         tp::Object& row = rt.createObject(list[i].name, &rows);
         auto& title = rt.createObject("Title", &row).attach<tp::Text>();
-        title.text = list[i].title;
+        title.text = words.tr(list[i].title);
         title.alignment = "left";
         title.anchor = {0.5f, 0.5f};
         title.pos = {-740, y};
@@ -87,7 +88,7 @@ void ControlsPanel::build() {
     }
     tp::Object& reset = rt.createObject("Reset", &object());
     auto& r = reset.attach<tp::Button>();
-    r.label = "Reset";
+    r.label = words.tr("Reset");
     r.color = {0.85f, 0.45f, 0.15f, 1};
     r.anchor = {0.5f, 0.0f};
     r.pos = {-240, 70};
@@ -110,7 +111,8 @@ void ControlsPanel::refresh() {
             if (!b) continue;
             const std::string& name = bindings.get(a.name, slot);
             if (listening == slotPath(a.name, slot))
-                b->label = slot == ControlBindings::Pad ? "press a button" : "press a key";
+                b->label = slot == ControlBindings::Pad ? runtime().words().tr("press a button")
+                                                        : runtime().words().tr("press a key");
             else
                 b->label = name.empty() ? "-" : name;
         }
@@ -126,7 +128,9 @@ void ControlsPanel::Listen(std::string actionDotSlot) {
     if (!parse(actionDotSlot, action, slot)) return;
     click();
     listening = actionDotSlot;
-    say(slot == ControlBindings::Pad ? "Press a pad button (Escape to keep it)" : "Press a key (Escape to keep it)");
+    const tp::Words& words = runtime().words();
+    say(slot == ControlBindings::Pad ? words.tr("Press a pad button (Escape to keep it)")
+                                     : words.tr("Press a key (Escape to keep it)"));
     refresh();
 }
 
@@ -138,7 +142,9 @@ void ControlsPanel::pressed(const std::string& name, bool pad) {
     ControlBindings bindings = ControlBindings::load(runtime().prefs());
     auto result = bindings.rebind(runtime().prefs(), action, slot, name);
     if (!result.ok) {
-        say(result.message);
+        const tp::Words& words = runtime().words();
+        say(result.reason.empty() ? result.message
+                                  : words.trf(result.reason, {{"key", name}, {"control", words.tr(result.control)}}));
         return;
     }
     listening.clear();
@@ -165,7 +171,7 @@ void ControlsPanel::Reset() {
     click();
     ControlBindings::reset(runtime().prefs());
     listening.clear();
-    say("Controls are back to their defaults");
+    say(runtime().words().tr("Controls are back to their defaults"));
     refresh();
 }
 

@@ -13,6 +13,8 @@ inline std::string bestTimeKey(int level) { return "BestTime_Level" + std::to_st
 inline constexpr const char* kGhostsKey = "Ghosts";                  // 0: no ghost; absent or 1: ghosts on
 inline constexpr const char* kGraphicsKey = "GraphicsQuality";       // absent: the memory rule; 0 low; 1 high
 inline constexpr const char* kFrameCounterKey = "FrameCounter";      // absent: as the level has it; 0 off; 1 on
+inline constexpr const char* kLanguageKey = "Language";              // absent: the system's; else a language ("de", "pt_BR")
+inline constexpr const char* kTextSizeKey = "TextSize";              // absent: 100; else 125 or 150 (percent)
 
 // A driving control's binding: "Controls_<action>_<slot>" holding a key or pad button name.
 inline std::string bindingKey(const std::string& action, const std::string& slot) {

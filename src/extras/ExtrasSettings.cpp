@@ -4,6 +4,10 @@
 #include "extras/GhostReplay.h"
 #include "extras/GraphicsChoice.h"
 #include "frontend/MainMenuManager.h"
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "progress/AudioManager.h"
@@ -17,11 +21,6 @@ void label(const tp::Ref<tp::Button>& b, const std::string& text) {
 
 void click() {
     if (auto* audio = AudioManager::Instance.get()) audio->PlaySFX("Button");
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
 }
 }  // namespace
 
@@ -41,17 +40,24 @@ void ExtrasSettings::onLateFrame() {
 void ExtrasSettings::refresh() {
     auto& rt = runtime();
     auto& prefs = rt.prefs();
-    label(ghostsButton, GhostReplay::enabled(prefs) ? "GHOSTS: ON" : "GHOSTS: OFF");
+    const tp::Words& words = rt.words();
+    label(ghostsButton, GhostReplay::enabled(prefs) ? words.tr("GHOSTS: ON") : words.tr("GHOSTS: OFF"));
     switch (GraphicsChoice::quality(prefs)) {
-        case GraphicsChoice::Low: label(graphicsButton, "GRAPHICS: LOW"); break;
-        case GraphicsChoice::High: label(graphicsButton, "GRAPHICS: HIGH"); break;
-        default: label(graphicsButton, "GRAPHICS: AUTO (" + upper(GraphicsChoice::memoryRule(rt.system().systemMemoryMB())) + ")");
+        case GraphicsChoice::Low: label(graphicsButton, words.tr("GRAPHICS: LOW")); break;
+        case GraphicsChoice::High: label(graphicsButton, words.tr("GRAPHICS: HIGH")); break;
+        default: {
+            std::string rule = GraphicsChoice::memoryRule(rt.system().systemMemoryMB());
+            std::string shown = rule == "low" ? words.tr("LOW") : rule == "high" ? words.tr("HIGH") : words.tr("STANDARD");
+            label(graphicsButton, words.trf("GRAPHICS: AUTO ({rule})", {{"rule", shown}}));
+        }
     }
     switch (GraphicsChoice::counter(prefs)) {
-        case GraphicsChoice::CounterOff: label(counterButton, "FPS: OFF"); break;
-        case GraphicsChoice::CounterOn: label(counterButton, "FPS: ON"); break;
-        default: label(counterButton, "FPS: AS LEVEL");
+        case GraphicsChoice::CounterOff: label(counterButton, words.tr("FPS: OFF")); break;
+        case GraphicsChoice::CounterOn: label(counterButton, words.tr("FPS: ON")); break;
+        default: label(counterButton, words.tr("FPS: AS LEVEL"));
     }
+    label(languageButton, words.trf("LANGUAGE: {name}", {{"name", tp::Words::endonym(words.language())}}));
+    label(textSizeButton, words.trf("TEXT SIZE: {size}", {{"size", words.percent(int(std::lround(rt.system().textScale * 100)))}}));
 }
 
 void ExtrasSettings::ToggleGhosts() {
@@ -84,6 +90,35 @@ void ExtrasSettings::NextFrameCounter() {
     refresh();
 }
 
+void ExtrasSettings::NextLanguage() {
+    auto& rt = runtime();
+    click();
+    // The pseudo-locale is for layout tests, not for players.
+    std::vector<std::string> choices;
+    for (const auto& l : rt.words().available())
+        if (l.find('@') == std::string::npos) choices.push_back(l);
+    auto at = std::find(choices.begin(), choices.end(), rt.words().language());
+    std::string next = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
+    std::string error;
+    if (!rt.switchLanguage(next, &error)) {
+        tp::Log::warning("language: " + error);
+        return;
+    }
+    rt.prefs().setString(extras::kLanguageKey, next);
+    refresh();
+}
+
+void ExtrasSettings::NextTextSize() {
+    auto& rt = runtime();
+    click();
+    int now = int(std::lround(rt.system().textScale * 100));
+    int next = now < 125 ? 125 : now < 150 ? 150 : 100;
+    rt.system().textScale = float(next) / 100.0f;
+    if (next == 100) rt.prefs().deleteKey(extras::kTextSizeKey);
+    else rt.prefs().setInt(extras::kTextSizeKey, next);
+    refresh();
+}
+
 void ExtrasSettings::OpenControls() {
     click();
     show(controlsPanel, true);
@@ -100,6 +135,10 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .field("graphicsButton", &ExtrasSettings::graphicsButton)
         .field("counterButton", &ExtrasSettings::counterButton)
         .field("controlsPanel", &ExtrasSettings::controlsPanel)
+        .field("languageButton", &ExtrasSettings::languageButton)
+        .field("textSizeButton", &ExtrasSettings::textSizeButton)
+        .method("NextLanguage", &ExtrasSettings::NextLanguage)
+        .method("NextTextSize", &ExtrasSettings::NextTextSize)
         .method("ToggleGhosts", &ExtrasSettings::ToggleGhosts)
         .method("NextGraphics", &ExtrasSettings::NextGraphics)
         .method("NextFrameCounter", &ExtrasSettings::NextFrameCounter)

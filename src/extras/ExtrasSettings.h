@@ -7,12 +7,13 @@
 namespace trailpark {
 
 // The settings beside the main menu's own: ghosts on or off, the graphics
-// quality, the frame counter and the controls panel. Shown while the main
+// quality, the frame counter, the language, the text size and the controls panel. Shown while the main
 // menu's settings panel is; every choice is saved at once.
 class ExtrasSettings : public tp::Component {
 public:
     tp::Ref<tp::Object> column;  // the buttons, shown with the settings panel
     tp::Ref<tp::Button> ghostsButton, graphicsButton, counterButton;
+    tp::Ref<tp::Button> languageButton, textSizeButton;
     tp::Ref<tp::Object> controlsPanel;
 
     void onFirstFrame() override;
@@ -21,6 +22,10 @@ public:
     void ToggleGhosts();
     void NextGraphics();
     void NextFrameCounter();
+    // The next language with a catalogue; the screen changes at once.
+    void NextLanguage();
+    // 100%, 125%, 150%, then 100% again.
+    void NextTextSize();
     void OpenControls();
     void CloseControls();
 

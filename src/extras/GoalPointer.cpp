@@ -121,7 +121,7 @@ void GoalPointer::onLateFrame() {
         if (!a->object().shownSelf()) a->object().setShown(true);
     }
     if (auto* l = label.get()) {
-        l->text = std::to_string(distance) + " m";
+        l->text = runtime().words().trf("{distance} m", {{"distance", runtime().words().number(distance)}});
         // Beside the arrow, towards the middle of the screen.
         l->pos = -glm::normalize(dir) * 100.0f;
     }

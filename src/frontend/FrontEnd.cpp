@@ -45,6 +45,6 @@ void FrontEnd::askRewardedAd(const std::string& tag) {
     if (auto* trigger = tp::ShowRewardedAd::instance.get()) trigger->ShowAd(tag);
 }
 
-std::string FrontEnd::coinsText(tp::Runtime& rt) { return std::to_string(Wallet::of(rt).balance()); }
+std::string FrontEnd::coinsText(tp::Runtime& rt) { return rt.words().number(Wallet::of(rt).balance()); }
 
 }  // namespace trailpark

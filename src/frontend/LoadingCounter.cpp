@@ -10,7 +10,7 @@ namespace trailpark {
 void LoadingCounter::onShown() { loadingvalue = 0; }
 
 void LoadingCounter::onFixedStep() {
-    if (auto* label = loadingcounter.get()) label->text = std::to_string(long(std::trunc(loadingvalue))) + "%";
+    if (auto* label = loadingcounter.get()) label->text = runtime().words().percent(int(std::trunc(loadingvalue)));
     loadingvalue += incrementvalue * tp::TimeState::fixedDeltaTime;
 }
 

@@ -74,7 +74,7 @@ void MainMenuManager::onHidden() {
 }
 
 void MainMenuManager::showCoins(int coins) {
-    if (auto* t = coinTxt.get()) t->text = std::to_string(coins);
+    if (auto* t = coinTxt.get()) t->text = runtime().words().number(coins);
 }
 
 void MainMenuManager::ControlCheck(bool status) {
@@ -189,7 +189,7 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
         if (size_t(day - 1) < window->rewardimage.size())
             if (auto* source = window->rewardimage[size_t(day - 1)].get()) picture->sprite = source->sprite;
     if (auto* text = window->textReward.get())
-        text->text = settings.getString(prize + (doubled ? ".doubleMessage" : ".message"));
+        text->text = runtime().words().tr(settings.getString(prize + (doubled ? ".doubleMessage" : ".message")));
 }
 
 void MainMenuManager::ButtonClickSFX() { FrontEnd::playSfx("Button"); }

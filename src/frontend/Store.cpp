@@ -26,7 +26,7 @@ void Store::onFirstFrame() {
 }
 
 void Store::showCoins(int coins) {
-    std::string text = std::to_string(coins);
+    std::string text = runtime().words().number(coins);
     if (auto* t = storecoinTxt.get()) t->text = text;
     if (auto* menu = MainMenuManager::Instance.get())
         if (auto* t = menu->coinTxt.get()) t->text = text;

@@ -45,7 +45,7 @@ Vehicles* VehicleSelection::shown() {
 }
 
 void VehicleSelection::showCoins(int coins) {
-    if (auto* t = coinTxt.get()) t->text = std::to_string(coins);
+    if (auto* t = coinTxt.get()) t->text = runtime().words().number(coins);
 }
 
 void VehicleSelection::onCreate() {
@@ -121,7 +121,7 @@ void VehicleSelection::CarBtn(int index) {
     Vehicles& v = vehicles[size_t(index)];
     tp::show(v.car, true);
     tp::show(v.stats, true);
-    if (auto* t = priceTxt.get()) t->text = std::to_string(v.price);
+    if (auto* t = priceTxt.get()) t->text = runtime().words().number(v.price);
     Progress browsing(runtime().prefs());
     browsing.chooseVehicle(index);
     browsing.commit();

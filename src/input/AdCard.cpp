@@ -15,27 +15,28 @@ bool AdCard::closeActive(const AdsSdk::Presentation& p) {
     return p.timeOnScreen >= kCloseAfterSeconds;
 }
 
-std::string AdCard::countdownText(const AdsSdk::Presentation& p) {
-    if (p.rewarded && p.rewardEarned) return "Reward earned";
+std::string AdCard::countdownText(const AdsSdk::Presentation& p, const Words& words) {
+    if (p.rewarded && p.rewardEarned) return words.tr("Reward earned");
     if (p.closesIn) {
-        int s = int(std::ceil(*p.closesIn - 1e-6));
-        return p.rewarded ? "Reward in " + std::to_string(s) + " s" : "Ad ends in " + std::to_string(s) + " s";
+        std::string s = words.number(int(std::ceil(*p.closesIn - 1e-6)));
+        return p.rewarded ? words.trf("Reward in {seconds} s", {{"seconds", s}})
+                          : words.trf("Ad ends in {seconds} s", {{"seconds", s}});
     }
     double left = kCloseAfterSeconds - p.timeOnScreen;
-    if (left > 0) return "Close in " + std::to_string(int(std::ceil(left - 1e-6))) + " s";
+    if (left > 0) return words.trf("Close in {seconds} s", {{"seconds", words.number(int(std::ceil(left - 1e-6)))}});
     return "";
 }
 
-std::string AdCard::title(AdFormat f) {
+std::string AdCard::title(AdFormat f, const Words& words) {
     switch (f) {
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::MediumRectangle: return "Medium rectangle";
-        case AdFormat::Interstitial: return "Interstitial ad";
-        case AdFormat::Rewarded: return "Rewarded ad";
-        case AdFormat::RewardedInterstitial: return "Rewarded interstitial ad";
-        case AdFormat::AppOpen: return "App open ad";
+        case AdFormat::Banner: return words.tr("Banner");
+        case AdFormat::MediumRectangle: return words.tr("Medium rectangle");
+        case AdFormat::Interstitial: return words.tr("Interstitial ad");
+        case AdFormat::Rewarded: return words.tr("Rewarded ad");
+        case AdFormat::RewardedInterstitial: return words.tr("Rewarded interstitial ad");
+        case AdFormat::AppOpen: return words.tr("App open ad");
     }
-    return "Ad";
+    return words.tr("Ad");
 }
 
 bool AdCard::testUnit(const Settings& settings, const std::string& unitId) {

@@ -1,6 +1,7 @@
 #include "level/FailedReason.h"
 
 #include "level/Manager.h"
+#include "platform/Runtime.h"
 
 namespace trailpark {
 
@@ -9,9 +10,10 @@ void FailedReason::onShown() {
     auto* text = label.get();
     if (!m || !text) return;
     const std::string& why = m->failReason;
-    if (why == "fall") text->text = fellText;
-    else if (why == "water") text->text = waterText;
-    else if (why == "time") text->text = timeText;
+    const tp::Words& words = runtime().words();
+    if (why == "fall") text->text = words.tr(fellText);
+    else if (why == "water") text->text = words.tr(waterText);
+    else if (why == "time") text->text = words.tr(timeText);
 }
 
 void FailedReason::describe(tp::TypeBuilder<FailedReason>& t) {

@@ -4,6 +4,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
+#include "platform/Words.h"
 #include "platform/TypeRegistry.h"
 
 namespace trailpark {
@@ -14,9 +15,9 @@ namespace trailpark {
 class FailedReason : public tp::Component {
 public:
     tp::Ref<tp::Text> label;
-    std::string fellText = "You fell off the course.";
-    std::string waterText = "Your vehicle went into the water.";
-    std::string timeText = "Time ran out before you parked.";
+    std::string fellText = tp::phrase("You fell off the course.");
+    std::string waterText = tp::phrase("Your vehicle went into the water.");
+    std::string timeText = tp::phrase("Time ran out before you parked.");
 
     void onShown() override;
     static void describe(tp::TypeBuilder<FailedReason>& t);

@@ -228,17 +228,18 @@ void Manager::LevelComplete() {
     auto entry = Wallet::of(rt).begin();
     // A level opened by a rewarded ad is played once and opens nothing.
     if (!(audio && audio->unlockAd)) raisedSelectlevel_ = Progress(entry.keys()).advance();
-    setText(levelrewardTxt, std::to_string(levelreward) + "+" + std::to_string(totalcollectedcoin));
+    const tp::Words& words = rt.words();
+    setText(levelrewardTxt, words.number(levelreward) + "+" + words.number(totalcollectedcoin));
     entry.pay((long long)levelreward + totalcollectedcoin, CoinFlow::Level);
     float left = 0;
     if (auto* t = timer.get()) left = t->timer;
     int bonus = left >= 90 ? 500 : 300;
     entry.pay(bonus, CoinFlow::Bonus);
     entry.commit();
-    setText(timerewardTxt, std::to_string(bonus));
+    setText(timerewardTxt, words.number(bonus));
     totalreward = tp::saturatingAdd(levelreward, (long long)totalcollectedcoin + bonus);
     timereward = bonus;
-    setText(totalrewardTxt, std::to_string(totalreward));
+    setText(totalrewardTxt, runtime().words().number(totalreward));
     reportLevelEnd("completed");
     if (OnLevelComplete.hasCallbacks()) OnLevelComplete.fire();
     stopMusic(audio);
@@ -523,7 +524,7 @@ void Manager::DoubleReward() {
     auto entry = Wallet::of(runtime()).begin();
     entry.pay(-(long long)totalreward, CoinFlow::DoubledReward);
     totalreward = tp::saturatingInt(2LL * totalreward);
-    setText(totalrewardTxt, std::to_string(totalreward));
+    setText(totalrewardTxt, runtime().words().number(totalreward));
     entry.pay(totalreward, CoinFlow::DoubledReward);
     entry.commit();
     show(doublerewardPanel, false);

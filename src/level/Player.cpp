@@ -48,7 +48,7 @@ void Player::onTriggerEntered(tp::Collider& other) {
         if (manager) {
             manager->totalcollectedcoin += 1;
             if (auto* label = manager->collectedcoinTxt.get())
-                label->text = std::to_string(manager->totalcollectedcoin);
+                label->text = runtime().words().number(manager->totalcollectedcoin);
         }
         pickUp(item, coinblast.get());
     } else if (tag == "Checkpoint") {

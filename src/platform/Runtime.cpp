@@ -349,7 +349,18 @@ void Runtime::commitScene(SceneLoader::Staged staged) {
     markDirty();
 }
 
+bool Runtime::switchLanguage(const std::string& language, std::string* error) {
+    Words before = words_;
+    if (!words_.use(language, error)) return false;
+    for (Scene* s : {&active_, &persistent_})
+        for (auto& r : s->roots) words_.retranslateTree(*r, before);
+    markDirty();
+    return true;
+}
+
 void Runtime::enterWorld(Object& root) {
+    // Scene data holds English; the player reads it in their language from the start.
+    words_.translateTree(root);
     std::function<void(Object&)> mark = [&](Object& o) {
         o.inWorld_ = true;
         for (auto& c : o.children_) mark(*c);

@@ -19,6 +19,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Settings.h"
 #include "platform/SystemServices.h"
+#include "platform/Words.h"
 
 namespace tp {
 
@@ -160,6 +161,11 @@ public:
     SystemServices& system() { return system_; }
     ImmediateGui& gui() { return gui_; }
     Settings& settings() { return settings_; }
+    Words& words() { return words_; }
+    const Words& words() const { return words_; }
+    // Shows the game in `language` from now on; the texts already on screen
+    // change with it. False with a message when there is no such catalogue.
+    bool switchLanguage(const std::string& language, std::string* error = nullptr);
     const std::filesystem::path& dataDir() const { return dataDir_; }
     void setPrefs(std::unique_ptr<PreferencesStore> p) { prefs_ = std::move(p); }
     // A real device for a window (the game made its clips on the first one:
@@ -272,6 +278,7 @@ private:
     SystemServices system_;
     ImmediateGui gui_;
     Settings settings_;
+    Words words_;
     SceneLoader loader_;
     std::vector<std::shared_ptr<EngineSystem>> systems_;
 

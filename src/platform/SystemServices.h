@@ -35,6 +35,8 @@ public:
     QualitySettings quality;
     int screenWidth = 1280;
     int screenHeight = 720;
+    // The player's text size: 1, 1.25 or 1.5 times every text and the controls around it.
+    float textScale = 1;
     static constexpr int kNeverSleep = -1;
     int sleepTimeout = -2;  // system setting until the game asks
     int targetFrameRate = -1;

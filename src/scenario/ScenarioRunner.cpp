@@ -159,6 +159,18 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              r.runtime().dateTime().shift(std::chrono::seconds(llround(*n * 3600.0)));
              return Outcome::ok();
          }}},
+        {"lang", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             std::string error;
+             if (!r.runtime().switchLanguage(l.args[0].text, &error)) return Outcome::malformed("lang: " + error);
+             return Outcome::ok();
+         }}},
+        {"text-size", {1, 1, [](ScenarioRunner& r, const Line& l) {
+             auto v = parseValue(l.args[0]);
+             int p = v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : 0;
+             if (p != 100 && p != 125 && p != 150) return Outcome::malformed("text-size takes 100, 125 or 150 (percent)");
+             r.runtime().system().textScale = float(p) / 100.0f;
+             return Outcome::ok();
+         }}},
         {"pref-int", {2, 2, [](ScenarioRunner& r, const Line& l) {
              auto v = parseValue(l.args[1]);
              if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("pref-int takes a 32-bit integer");

@@ -39,7 +39,10 @@ bool AdPresenter::fullScreenShowing() const {
 }
 
 void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, const Settings* settings,
-                       const std::vector<UiLayout::AdSpot>* spots) const {
+                       const std::vector<UiLayout::AdSpot>* spots,
+                       const Words* given) const {
+    static const Words english;
+    const Words& words = given ? *given : english;
     auto* sdk = AdsSdk::current();
     if (!sdk) return;
     float W = float(w), H = float(h);
@@ -48,7 +51,7 @@ void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, con
         const ScreenRect& r = b.rect;
         list.AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), IM_COL32(250, 250, 245, 255));
         list.AddRect(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), IM_COL32(60, 120, 200, 255), 0, 0, 2);
-        std::string label = b.format == AdFormat::MediumRectangle ? "Ad · Medium rectangle" : "Ad · Banner";
+        std::string label = b.format == AdFormat::MediumRectangle ? words.tr("Ad · Medium rectangle") : words.tr("Ad · Banner");
         ui.drawText(list, label, r, std::min(r.size().y * 0.35f, 40 * u), IM_COL32(40, 60, 90, 255), "center", false);
     }
     auto p = sdk->presentation();
@@ -64,16 +67,16 @@ void AdPresenter::draw(ImDrawList& list, const UiRenderer& ui, int w, int h, con
     list.AddRectFilled(ImVec2(card.min.x, card.min.y), ImVec2(card.max.x, card.max.y), IM_COL32(250, 248, 240, 255), 50 * v);
     ScreenRect badge{{card.min.x + 40 * v, card.min.y + 40 * v}, {card.min.x + 180 * v, card.min.y + 110 * v}};
     list.AddRectFilled(ImVec2(badge.min.x, badge.min.y), ImVec2(badge.max.x, badge.max.y), IM_COL32(255, 190, 40, 255), 16 * v);
-    ui.drawText(list, "AD", badge, 48 * v, IM_COL32(60, 40, 0, 255), "center", false);
+    ui.drawText(list, words.tr("AD"), badge, 48 * v, IM_COL32(60, 40, 0, 255), "center", false);
     if (settings && app::AdCard::testUnit(*settings, p->unitId)) {
         ScreenRect test{{badge.max.x + 20 * v, badge.min.y}, {badge.max.x + 300 * v, badge.max.y}};
         list.AddRectFilled(ImVec2(test.min.x, test.min.y), ImVec2(test.max.x, test.max.y), IM_COL32(40, 150, 90, 255), 16 * v);
-        ui.drawText(list, "TEST AD", test, 44 * v, IM_COL32_WHITE, "center", false);
+        ui.drawText(list, words.tr("TEST AD"), test, 44 * v, IM_COL32_WHITE, "center", false);
     }
     ScreenRect titleRect{{card.min.x + 40 * v, card.min.y + 200 * v}, {card.max.x - 40 * v, card.min.y + 420 * v}};
-    ui.drawText(list, app::AdCard::title(p->format), titleRect, 120 * v, IM_COL32(30, 40, 70, 255), "center", false);
+    ui.drawText(list, app::AdCard::title(p->format, words), titleRect, 120 * v, IM_COL32(30, 40, 70, 255), "center", false);
     ScreenRect count{{card.min.x, card.max.y - 340 * v}, {card.max.x, card.max.y - 200 * v}};
-    ui.drawText(list, app::AdCard::countdownText(*p), count, 80 * v, IM_COL32(200, 90, 20, 255), "center", false);
+    ui.drawText(list, app::AdCard::countdownText(*p, words), count, 80 * v, IM_COL32(200, 90, 20, 255), "center", false);
     if (p->closesIn && p->timeOnScreen + *p->closesIn > 0) {
         float total = float(p->timeOnScreen + *p->closesIn);
         float t = std::clamp(float(p->timeOnScreen) / total, 0.0f, 1.0f);

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Words.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ public:
     // `spots` are the banner views as the layout placed them (null: each at
     // its anchor).
     void draw(ImDrawList& list, const UiRenderer& ui, int screenWidth, int screenHeight,
-              const Settings* settings = nullptr, const std::vector<UiLayout::AdSpot>* spots = nullptr) const;
+              const Settings* settings = nullptr, const std::vector<UiLayout::AdSpot>* spots = nullptr,
+              const Words* words = nullptr) const;
     // True when the point belongs to an ad (so nothing under it gets it).
     bool pointerDown(glm::vec2 p, int screenWidth, int screenHeight,
                      const std::vector<UiLayout::AdSpot>* spots = nullptr);

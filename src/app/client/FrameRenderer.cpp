@@ -166,15 +166,16 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
         look.throttle = v->throttleInput;
         look.brake = v->brakeInput;
     }
+    ui_->useWords(&rt.words());
     ui_->drawCanvases(list, layout_, look);
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     SaveNotice::draw(list, *ui_, rt, w, h);
     if (input)
-        input->ads().draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots());
+        input->ads().draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots(), &rt.words());
     else
-        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots());
+        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots(), &rt.words());
     ImGui::Render();
     compose(onWindow);
 }

@@ -7,7 +7,7 @@ namespace tp::client {
 
 std::optional<std::string> SaveNotice::text(Runtime& rt) {
     if (!rt.prefs().hasUnsavedWrites()) return std::nullopt;
-    return "Progress could not be saved (is the disk full?). It is kept and saved as soon as there is room.";
+    return rt.words().tr("Progress could not be saved (is the disk full?). It is kept and saved as soon as there is room.");
 }
 
 void SaveNotice::draw(ImDrawList& list, const UiRenderer& ui, Runtime& rt, int w, int h) {

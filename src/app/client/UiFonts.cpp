@@ -12,8 +12,10 @@ void UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir) {
     std::filesystem::path file = std::filesystem::path(fontsDir) / "DejaVuSans-Bold.ttf";
     dejaVu_ = std::filesystem::exists(file);
     if (!dejaVu_) Log::warning("UI font " + file.string() + " not found; using the built-in font");
-    // Latin with the punctuation and symbols the game's texts use.
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+    // Latin (with its extensions, for the pseudo-locale too), Cyrillic, and the
+    // punctuation and symbols the game's texts and translations use.
+    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0400, 0x045F, 0x1E00, 0x1EFF, 0x2010, 0x2027, 0x202F, 0x202F,
+                                     0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
     for (size_t i = 0; i < kSizes.size(); ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = 1;

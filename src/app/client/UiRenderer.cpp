@@ -138,7 +138,14 @@ void UiRenderer::drawImage(ImDrawList& list, const UiLayout::Node& n, const Poin
     // Pictures that are a tile with something on it: the ad badge and the daily reward days.
     if (has(sprite, "ad_badge") || sprite == "ad") {
         list.AddRectFilled(min, max, u32(ImVec4(1.0f, 0.75f, 0.15f, c.w)), std::min(w, h) * 0.3f);
-        drawText(list, "AD", n.rect, h * 0.62f, u32(ImVec4(0.25f, 0.15f, 0.0f, c.w)), "center", false);
+        static const Words english;
+        std::string badge = (words_ ? *words_ : english).tr("AD");
+        // A longer word than "AD" shrinks to stay on its tile.
+        float px = h * 0.62f;
+        ImFont* font = fonts_.pick(px);
+        float wide = font->CalcTextSizeA(px, FLT_MAX, 0, badge.c_str()).x;
+        if (wide > w * 0.9f && wide > 0) px *= w * 0.9f / wide;
+        drawText(list, badge, n.rect, px, u32(ImVec4(0.25f, 0.15f, 0.0f, c.w)), "center", false);
         if (clip) list.PopClipRect();
         return;
     }

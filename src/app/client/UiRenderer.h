@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Words.h"
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ public:
     explicit UiRenderer(const UiFonts& fonts) : fonts_(fonts) {}
     // Plain fills through `solid` from now on (null: all through ImGui's program).
     void useSolidFills(UiSolidFill* solid) { solid_ = solid; }
+    // The language of the texts the renderer adds itself (the ad badge).
+    void useWords(const Words* words) { words_ = words; }
 
     void drawCanvases(ImDrawList& list, const UiLayout& layout, const PointerLook& look) const;
     // The immediate-mode overlay, rects in screen pixels from the top-left.
@@ -47,6 +50,7 @@ public:
                     bool hovered, float scale) const;
 
 private:
+    const Words* words_ = nullptr;
     void drawImage(ImDrawList& list, const UiLayout::Node& n, const PointerLook& look) const;
     static void drawFocus(ImDrawList& list, const ScreenRect& rect, float scale);
     static bool pedalDown(const Widget& button, const PointerLook& look);
