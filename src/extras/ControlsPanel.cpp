@@ -8,6 +8,9 @@ namespace trailpark {
 
 namespace {
 constexpr float kTop = 290, kRowStep = 80;
+constexpr const char* kAlwaysKeys =
+    "Escape: pause, back, close\nEnter / pad a: choose\nArrows, Tab / pad d-pad: move between buttons\n"
+    "Pad stick and triggers: steer and drive\nF11: full screen\nF12: screenshot";
 // Left of the screen's bottom-right corner, where the settings' medium rectangle sits.
 constexpr float kSlotX[ControlBindings::kSlots] = {-400, -120, 160};
 
@@ -86,6 +89,15 @@ void ControlsPanel::build() {
             });
         }
     }
+    // The keys that act whatever the bindings: with these the list names every key that does something.
+    auto& fixed = rt.createObject("AlwaysKeys", &object()).attach<tp::Text>();
+    fixed.text = kAlwaysKeys;
+    fixed.alignment = "left upper";
+    fixed.anchor = {0.5f, 0.5f};
+    fixed.pos = {660, 190};
+    fixed.size = {520, 340};
+    fixed.fontSize = 30;
+    fixed.color = {0.72f, 0.77f, 0.82f, 1};
     tp::Object& reset = rt.createObject("Reset", &object());
     auto& r = reset.attach<tp::Button>();
     r.label = words.tr("Reset");

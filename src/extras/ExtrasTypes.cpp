@@ -2,6 +2,7 @@
 
 #include "extras/BestTimes.h"
 #include "extras/ControlsPanel.h"
+#include "extras/DrivingHint.h"
 #include "extras/ExtrasSettings.h"
 #include "extras/GhostRecorder.h"
 #include "extras/GhostReplay.h"
@@ -24,6 +25,7 @@ void registerExtrasTypes() {
     r.add<ExtrasSettings>("ExtrasSettings");
     r.add<LevelGridTimes>("LevelGridTimes");
     r.add<ControlsPanel>("ControlsPanel");
+    r.add<DrivingHint>("DrivingHint");
 }
 
 }  // namespace trailpark

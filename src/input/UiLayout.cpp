@@ -261,7 +261,9 @@ std::vector<std::string> UiLayout::faults() const {
         }
         if (coversWindow(n)) continue;
         const ScreenRect& r = n.rect;
-        if (r.min.x < -slack || r.min.y < -slack || r.max.x > W + slack || r.max.y > H + slack)
+        // A strip the window's width sliding in at an edge (the cinematic bars) is a letterbox.
+        bool strip = n.part == Part::Image && r.min.x <= slack && r.max.x >= W - slack;
+        if (!strip && (r.min.x < -slack || r.min.y < -slack || r.max.x > W + slack || r.max.y > H + slack))
             out.push_back(n.object->path() + " leaves the window");
         bool onLayer = n.owner < 0 || coversWindow(nodes_[n.owner]) || layerSized(nodes_[n.owner]);
         if (onLayer) items.push_back(i);
