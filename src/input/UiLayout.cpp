@@ -4,6 +4,7 @@
 
 #include "input/AdPlacement.h"
 #include "input/PlayerInput.h"
+#include "input/TextGrowth.h"
 #include "level/Manager.h"
 #include "platform/TextCase.h"
 #include "platform/Button.h"
@@ -54,6 +55,18 @@ ScreenRect UiLayout::toScreen(glm::vec2 min, glm::vec2 max) const {
 }
 
 void UiLayout::build(Runtime& runtime, int w, int h) {
+    growth_.clear();
+    place(runtime, w, h);
+    // A larger text size: placed once at the normal size to see the room
+    // each text has, then again with the texts grown into it.
+    float k = runtime.system().textScale;
+    if (k > 1.001f) {
+        growth_ = TextGrowth::factors(*this, k);
+        if (!growth_.empty()) place(runtime, w, h);
+    }
+}
+
+void UiLayout::place(Runtime& runtime, int w, int h) {
     nodes_.clear();
     emitters_.clear();
     auto* input = PlayerInput::of(runtime);
@@ -137,6 +150,7 @@ void UiLayout::visit(Object& object, const Frame& parent) {
             break;
         }
     Frame self;
+    self.grown = parent.grown;
     self.k = parent.k * ls;
     self.owner = parent.owner;
     auto rectOf = [&](const Widget& wd, Frame& f) {
@@ -150,6 +164,13 @@ void UiLayout::visit(Object& object, const Frame& parent) {
     };
     if (first) {
         rectOf(*first, self);
+        if (auto g = growth_.find(&object); g != growth_.end() && !parent.grown) {
+            glm::vec2 c = (self.min + self.max) * 0.5f;
+            self.min = c + (self.min - c) * g->second;
+            self.max = c + (self.max - c) * g->second;
+            self.k *= g->second;
+            self.grown = true;
+        }
     } else {
         glm::vec2 centre = (parent.min + parent.max) * 0.5f + lp * parent.k;
         glm::vec2 half = psize * 0.5f * ls;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -97,8 +98,10 @@ private:
         glm::vec2 min, max;  // canvas units, y up
         glm::vec2 k;         // accumulated object scale
         int owner = -1;
+        bool grown = false;  // an ancestor grew for the text size: its subtree grows with it
     };
     void visit(Object& object, const Frame& parent);
+    void place(Runtime& runtime, int screenWidth, int screenHeight);
     ScreenRect toScreen(glm::vec2 min, glm::vec2 max) const;
 
     std::vector<Node> nodes_;
@@ -108,6 +111,7 @@ private:
     int width_ = 0, height_ = 0;
     int canvas_ = 0;
     bool hideTouchDriving_ = false;
+    std::unordered_map<const Object*, float> growth_;  // for the player's text size
 };
 
 }  // namespace tp::app

@@ -104,13 +104,24 @@ std::string Words::trn(std::string_view one, std::string_view many, long n) cons
     return fill(pattern, {{"n", number(n)}});
 }
 
+// One pass: a value that holds braces is never read as a name.
 std::string Words::fill(std::string pattern, Args args) {
-    for (const auto& [name, value] : args) {
-        std::string key = "{" + std::string(name) + "}";
-        for (size_t at = pattern.find(key); at != std::string::npos; at = pattern.find(key, at + value.size()))
-            pattern.replace(at, key.size(), value);
+    std::string out;
+    size_t at = 0;
+    while (at < pattern.size()) {
+        size_t open = pattern.find('{', at), close = open == std::string::npos ? open : pattern.find('}', open);
+        if (close == std::string::npos) break;
+        out.append(pattern, at, open - at);
+        std::string_view name(pattern.data() + open + 1, close - open - 1);
+        const std::string* value = nullptr;
+        for (const auto& [n, v] : args)
+            if (n == name) value = &v;
+        if (value) out += *value;
+        else out.append(pattern, open, close - open + 1);
+        at = close + 1;
     }
-    return pattern;
+    out.append(pattern, std::min(at, pattern.size()), std::string::npos);
+    return out;
 }
 
 std::string Words::number(long n) const {
