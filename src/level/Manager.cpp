@@ -165,10 +165,6 @@ void Manager::reportLevelEnd(const std::string& result) {
     tp::GameEvents::levelEnd(e);
 }
 
-void Manager::onDestroyed() {
-    if (Instance.get() == this) reportLevelEnd("quit");
-}
-
 void Manager::followVehicle(tp::Object& vehicle) {
     if (auto* cam = rcccam.get()) cam->target = vehicle.ref();
     for (auto* pilot : runtime().findAll<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
@@ -432,6 +428,8 @@ void Manager::CarSound() { startSequence(CarSoundOn()); }
 tp::Routine Manager::Loading(std::string str) {
     show(loading, true);
     co_await tp::WaitScaled{loadingTime};
+    // Left for another scene: the analytics singleton is still there to hear it.
+    if (!str.empty()) reportLevelEnd("quit");
     if (!str.empty())
         runtime().loadScene(str);
     else
@@ -441,6 +439,7 @@ tp::Routine Manager::Loading(std::string str) {
 tp::Routine Manager::Loading2(int lv) {
     show(loading, true);
     co_await tp::WaitScaled{loadingTime};
+    reportLevelEnd("quit");
     runtime().loadScene(lv);
 }
 

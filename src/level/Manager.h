@@ -100,13 +100,12 @@ public:
     // Lifecycle: creation (quality), first run (level start).
     void onCreate() override;
     void onFirstFrame() override;
-    // Leaving the scene mid-level (a menu, a restart) ends the level as "quit".
-    void onDestroyed() override;
     std::optional<std::string> validate() const override;
 
     // The typed level events: a start once the vehicle is spawned, one end
-    // (completed, failed, skipped, quit) for it. The game calls it with "quit"
-    // before it shuts down mid-level.
+    // (completed, failed, skipped, quit) for it. Leaving for another scene
+    // mid-level (a menu, a restart) ends it as "quit", and so does the game
+    // when it shuts down mid-level.
     void reportLevelEnd(const std::string& result);
     void reviveUsed() { reviveUsed_ = true; }
 
