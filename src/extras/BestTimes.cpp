@@ -47,19 +47,32 @@ void BestTimes::onFirstFrame() {
     showLabels(false);
 }
 
+// A record whose ghost is missing or another run's (a kill between the two
+// writes, a ghost never written) takes the ghost of a play of the same time.
+static bool hasOwnGhost(tp::Runtime& rt, int level, int milliseconds) {
+    if (rt.dataDir().empty()) return true;
+    auto read = GhostTrack::load(GhostTrack::file(rt.dataDir(), level));
+    return read.track && read.track->level == level && read.track->milliseconds == milliseconds;
+}
+
 void BestTimes::LevelCompleted() {
     if (level < 1 || level > extras::kLevelCount) return;
     auto* clock = findComponent<RunClock>();
     if (clock) clock->finish();
-    auto& prefs = runtime().prefs();
-    auto before = stored(prefs, level);
+    auto& rt = runtime();
+    auto before = stored(rt.prefs(), level);
     int shown = 0;
-    if (clock && clock->counts() && (!before || clock->milliseconds() < *before)) {
-        shown = clock->milliseconds();
-        prefs.setInt(extras::bestTimeKey(level), shown);
+    const bool counts = clock && clock->counts();
+    const int ms = counts ? clock->milliseconds() : 0;
+    if (counts && (!before || ms < *before || (ms == *before && !hasOwnGhost(rt, level, ms)))) {
+        shown = ms;
         written = true;
-        beaten = before.has_value();
-        if (auto* recorder = findComponent<GhostRecorder>()) recorder->save(level);
+        beaten = before && ms < *before;
+        // The ghost lands first, so that a record always has its own ghost.
+        tp::PreferencesStore* prefs = &rt.prefs();
+        auto storeTime = [prefs, key = extras::bestTimeKey(level), ms] { prefs->setInt(key, ms); };
+        auto* recorder = findComponent<GhostRecorder>();
+        if (!recorder || !recorder->save(level, storeTime)) storeTime();
     } else if (before) {
         shown = *before;
     } else {

@@ -49,13 +49,15 @@ void GhostRecorder::sample(const tp::Object& vehicle) {
     samples = int(track_.poses.size());
 }
 
-void GhostRecorder::save(int level) {
+bool GhostRecorder::save(int level, std::function<void()> landed) {
     auto* clock = findComponent<RunClock>();
-    if (track_.poses.empty() || runtime().dataDir().empty()) return;
+    if (track_.poses.empty() || runtime().dataDir().empty()) return false;
     track_.level = level;
     track_.milliseconds = clock ? clock->milliseconds() : 0;
-    auto path = GhostTrack::file(runtime().dataDir(), level);
-    if (auto err = track_.save(path)) tp::Log::warning("ghost not saved: " + *err);
+    std::vector<uint8_t> bytes = track_.encode();
+    runtime().heldFiles().write(GhostTrack::file(runtime().dataDir(), level), std::string(bytes.begin(), bytes.end()),
+                                std::move(landed));
+    return true;
 }
 
 void GhostRecorder::describe(tp::TypeBuilder<GhostRecorder>& t) { t.state("samples", &GhostRecorder::samples); }

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "extras/GhostTrack.h"
 #include "platform/Component.h"
 #include "platform/TypeRegistry.h"
@@ -13,8 +15,10 @@ public:
 
     void onFixedStep() override;
 
-    // Writes the track to the level's ghost file; a failure is a warning, the game goes on.
-    void save(int level);
+    // Writes the track to the level's ghost file, then runs `landed`. A ghost
+    // that cannot be written now is held and written later, `landed` with it.
+    // False when there is nothing to write (no poses, no data folder).
+    bool save(int level, std::function<void()> landed = {});
     const GhostTrack& track() const { return track_; }
 
     static void describe(tp::TypeBuilder<GhostRecorder>& t);

@@ -80,9 +80,11 @@ void Runtime::frame() {
 // tries again every few seconds of real time, so they land once there is room.
 void Runtime::retryUnsavedWrites() {
     constexpr double kRetrySeconds = 2;
-    if (!prefs_->hasUnsavedWrites() || time_.realTime < nextSaveRetry_) return;
+    if (!hasUnsavedProgress() || time_.realTime < nextSaveRetry_) return;
     nextSaveRetry_ = time_.realTime + kRetrySeconds;
-    prefs_->saveUnsaved();
+    if (prefs_->hasUnsavedWrites()) prefs_->saveUnsaved();
+    // Files after the store: what lands with a file (a record's time) goes to the store next.
+    if (!heldFiles_.empty()) heldFiles_.retry();
 }
 
 bool Runtime::framesHeld() const {

@@ -11,6 +11,7 @@
 #include "platform/AudioDevice.h"
 #include "platform/Clock.h"
 #include "platform/EngineSystem.h"
+#include "platform/HeldFileWrites.h"
 #include "platform/Object.h"
 #include "platform/ImmediateGui.h"
 #include "platform/PreferencesStore.h"
@@ -70,7 +71,7 @@ public:
     // events -> onFirstFrame of new components -> fixed steps (onFixedStep, physics,
     // trigger and contact calls) -> onFrame -> timed sequences -> delayed calls
     // -> onLateFrame -> overlay pass -> deferred destroys -> pending scene load
-    // -> a retry of unsaved store writes.
+    // -> a retry of unsaved store and file writes.
     void frame();
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) frame();
@@ -157,6 +158,10 @@ public:
 
     // Services
     PreferencesStore& prefs() { return *prefs_; }
+    // Whole files of progress (ghosts) not written yet, retried with the store's writes.
+    HeldFileWrites& heldFiles() { return heldFiles_; }
+    // Something earned in this run is only in memory: the store's or a file's writes are held.
+    bool hasUnsavedProgress() const { return prefs_->hasUnsavedWrites() || !heldFiles_.empty(); }
     AudioDevice& audio() { return *audio_; }
     SystemServices& system() { return system_; }
     ImmediateGui& gui() { return gui_; }
@@ -285,6 +290,7 @@ private:
     Scene active_;
     Scene persistent_;
     TimeState time_;
+    HeldFileWrites heldFiles_;
     double nextSaveRetry_ = 0;
     double lastReal_ = 0;
     double fixedAccumulator_ = 0;

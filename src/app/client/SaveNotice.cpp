@@ -6,7 +6,7 @@
 namespace tp::client {
 
 std::optional<std::string> SaveNotice::text(Runtime& rt) {
-    if (!rt.prefs().hasUnsavedWrites()) return std::nullopt;
+    if (!rt.hasUnsavedProgress()) return std::nullopt;
     return rt.words().tr("Progress could not be saved (is the disk full?). It is kept and saved as soon as there is room.");
 }
 
