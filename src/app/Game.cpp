@@ -20,6 +20,7 @@
 #include "frontend/FrontendTypes.h"
 #include "level/LevelTypes.h"
 #include "platform/Log.h"
+#include "platform/MemoryPreferences.h"
 #include "platform/PlatformTypes.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -81,6 +82,38 @@ void registerAllTypes() {
     });
 }
 
+std::unique_ptr<PreferencesStore> Game::openStore(const std::filesystem::path& dir) {
+    if (auto readOnly = DataDirectory::readOnly(dir)) {
+        // What was saved is played; nothing of this run can be kept.
+        auto copy = std::make_unique<MemoryPreferences>();
+        std::string why;
+        if (!SqlitePreferences::readInto(dir / "prefs.sqlite", *copy, why)) Log::error(why);
+        Log::warning(*readOnly + ": saved progress is played, but nothing of this run will be saved");
+        notKept_ = *readOnly + ": nothing of this run was saved";
+        readOnly_ = true;
+        return copy;
+    }
+    std::string why;
+    auto store = SqlitePreferences::open(dir / "prefs.sqlite", &why);
+    if (!store) {
+        Log::error("no preferences store could be opened; progress will not be kept");
+        notKept_ = why;
+    }
+    return store;
+}
+
+std::optional<std::string> Game::progressNotKept() {
+    if (!options_.persistentStore) return std::nullopt;
+    if (notKept_) return notKept_;
+    Runtime& rt = *runtime_;
+    if (rt.prefs().hasUnsavedWrites()) rt.prefs().saveUnsaved();
+    if (!rt.heldFiles().empty()) rt.heldFiles().retry();
+    if (rt.prefs().hasUnsavedWrites())
+        return "progress could not be saved in " + (rt.dataDir() / "prefs.sqlite").string() + " (is the disk full?)";
+    if (!rt.heldFiles().empty()) return rt.heldFiles().files().front().string() + " could not be written (is the disk full?)";
+    return std::nullopt;
+}
+
 Game::Game(GameOptions options) : options_(std::move(options)) {
     registerAllTypes();
     Runtime::Config cfg;
@@ -88,8 +121,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.persistentStore) {
         cfg.dataDir = DataDirectory::resolve(options_.dataDir.empty() ? std::nullopt
                                                                       : std::optional<std::filesystem::path>(options_.dataDir));
-        cfg.prefs = SqlitePreferences::open(cfg.dataDir / "prefs.sqlite");
-        if (!cfg.prefs) Log::error("no preferences store could be opened; progress will not be kept");
+        cfg.prefs = openStore(cfg.dataDir);
         // The crash test's record of which writes returned.
         if (const char* trace = std::getenv("TRAILPARK_PREFS_TRACE"); trace && *trace && cfg.prefs)
             cfg.prefs = std::make_unique<TracedPreferences>(std::move(cfg.prefs), trace);
@@ -97,6 +129,7 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
     else cfg.clock = std::make_unique<SteadyClock>();
     runtime_ = std::make_unique<Runtime>(std::move(cfg));
+    if (readOnly_) runtime_->heldFiles().refuseAll();
     trailpark::registerGameClips(*runtime_);
     if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
     if (options_.offline) runtime_->system().network = NetworkLink::Offline;

@@ -57,9 +57,17 @@ public:
 
     analytics::AnalyticsSdk& analytics() { return *analytics_; }
 
+    // Why what this run earned is not all on disk, naming the path (the store
+    // could not be opened, the data folder is read-only, writes are still held
+    // after a last try); none when everything was kept.
+    std::optional<std::string> progressNotKept();
+
 private:
     void chooseLanguage();
+    std::unique_ptr<PreferencesStore> openStore(const std::filesystem::path& dir);
 
+    std::optional<std::string> notKept_;
+    bool readOnly_ = false;
     GameOptions options_;
     std::shared_ptr<analytics::AnalyticsSdk> analytics_;
     std::unique_ptr<Runtime> runtime_;

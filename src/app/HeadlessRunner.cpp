@@ -52,7 +52,7 @@ int runScript(const CommandLine& cl) {
     Log::clear();
     Game game(optionsFrom(cl, dir));
     ScenarioRunner runner(game, std::cout);
-    return runner.run(parsed.scenario);
+    return statusWithProgressKept(game, runner.run(parsed.scenario), std::cout);
 }
 
 int runAutoplay(const CommandLine& cl) {
@@ -60,7 +60,14 @@ int runAutoplay(const CommandLine& cl) {
     // A fresh data directory unless one is named: the autoplay starts a new game.
     std::filesystem::path dir = cl.dataDir.empty() ? temp.path() : std::filesystem::path(cl.dataDir);
     Game game(optionsFrom(cl, dir));
-    return runAutoplayIn(game, cl, std::cout) ? 0 : 1;
+    return statusWithProgressKept(game, runAutoplayIn(game, cl, std::cout) ? 0 : 1, std::cout);
+}
+
+int statusWithProgressKept(Game& game, int status, std::ostream& out) {
+    auto why = game.progressNotKept();
+    if (!why) return status;
+    out << "trailpark: progress was not kept: " << *why << std::endl;
+    return kProgressNotKept;
 }
 
 bool runAutoplayIn(Game& game, const CommandLine& cl, std::ostream& out) {

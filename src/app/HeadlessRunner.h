@@ -14,4 +14,10 @@ int runAutoplay(const CommandLine& cl);
 // into the levels, else through the menus. True when every level was completed.
 bool runAutoplayIn(Game& game, const CommandLine& cl, std::ostream& out);
 
+// Exit status 3 for a run whose progress could not all be kept.
+constexpr int kProgressNotKept = 3;
+// `status`, unless the game's progress could not all be kept: then one line
+// on `out` says why, naming the path, and the run exits kProgressNotKept.
+int statusWithProgressKept(Game& game, int status, std::ostream& out);
+
 }  // namespace tp::app

@@ -16,6 +16,10 @@ std::optional<std::string> HeldFileWrites::attempt(const std::filesystem::path& 
 }
 
 std::optional<std::string> HeldFileWrites::write(const std::filesystem::path& file, std::string bytes, Landed landed) {
+    if (refuseAll_) {
+        if (landed) landed();
+        return file.string() + ": not written, nothing is saved in this run";
+    }
     auto error = attempt(file, bytes);
     if (!error) {
         held_.erase(file);

@@ -20,6 +20,9 @@ public:
     // warns once and returns the error. `landed` runs once the file is written,
     // now or at a later retry: what must not reach the disk before the file.
     std::optional<std::string> write(const std::filesystem::path& file, std::string bytes, Landed landed = {});
+    // Nothing may be written in this run (a read-only data folder, already told
+    // to the player): writes are dropped unheld and what waits on them runs.
+    void refuseAll() { refuseAll_ = true; }
     // Tries every held write again; true when none is left.
     bool retry();
     bool empty() const { return held_.empty(); }
@@ -33,6 +36,7 @@ private:
     };
     static std::optional<std::string> attempt(const std::filesystem::path& file, const std::string& bytes);
     std::map<std::filesystem::path, Held> held_;
+    bool refuseAll_ = false;
 };
 
 }  // namespace tp

@@ -75,7 +75,7 @@ InputFile InputFile::open(const std::filesystem::path& file, FileKind kind) {
     int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
-        if (err == ENOENT) {
+        if (err == ENOENT || err == ENOTDIR) {
             f.status_ = Status::Missing;
             f.reason_ = "does not exist";
             f.error_ = file.string() + ": " + f.reason_;

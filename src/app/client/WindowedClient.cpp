@@ -380,7 +380,7 @@ int runWindowed(const app::CommandLine& cl) {
         if (getrusage(RUSAGE_SELF, &usage) == 0) client.frameStats().peakMemory(double(usage.ru_maxrss) / 1024.0);
         client.frameStats().print(std::cout);
     }
-    return status;
+    return app::statusWithProgressKept(game, status, cl.autoplay ? std::cout : std::cerr);
 }
 
 }  // namespace tp::client

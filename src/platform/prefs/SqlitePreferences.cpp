@@ -162,13 +162,21 @@ fs::path asideName(const fs::path& file) {
     }
 }
 
+// Where open() hands its caller the reason it failed, beside the log.
+thread_local std::string* openFailure = nullptr;
+
+void openFailed(const std::string& text) {
+    Log::error(text);
+    if (openFailure) *openFailure = text;
+}
+
 std::optional<fs::path> moveAside(const fs::path& file) {
     fs::path aside = asideName(file);
     std::error_code ec;
     // A link is moved, never what it points to; a journal may be there alone.
     if (fs::exists(fs::symlink_status(file, ec))) fs::rename(file, aside, ec);
     if (ec) {
-        Log::error("Preferences store " + file.string() + " is not usable and could not be moved to " +
+        openFailed("Preferences store " + file.string() + " is not usable and could not be moved to " +
                    aside.string() + ": " + ec.message());
         return std::nullopt;
     }
@@ -245,7 +253,7 @@ bool configure(sqlite3* db, const fs::path& file, bool fresh) {
     if (rc == SQLITE_OK) rc = exec(db, "PRAGMA synchronous = NORMAL");
     if (rc == SQLITE_OK && fresh) rc = createSchema(db);
     if (rc != SQLITE_OK) {
-        Log::error("Preferences store " + file.string() + " could not be set up: " + sqlite3_errmsg(db));
+        openFailed("Preferences store " + file.string() + " could not be set up: " + sqlite3_errmsg(db));
         return false;
     }
     return true;
@@ -288,11 +296,24 @@ struct SqlitePreferences::Statements {
     }
 };
 
-std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file) {
+std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file, std::string* why) {
+    std::string reason;
+    openFailure = &reason;
+    auto store = openOrMoveAside(file);
+    openFailure = nullptr;
+    if (!store && why) *why = reason.empty() ? "Preferences store " + file.string() + " cannot be opened" : reason;
+    return store;
+}
+
+std::unique_ptr<SqlitePreferences> SqlitePreferences::openOrMoveAside(const fs::path& file) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
     if (ec) {
-        Log::error("Preferences store " + file.string() + ": cannot create its directory: " + ec.message());
+        std::error_code isDir;
+        if (fs::exists(file.parent_path(), isDir) && !fs::is_directory(file.parent_path(), isDir))
+            openFailed("Preferences store " + file.string() + ": " + file.parent_path().string() + " is not a folder");
+        else
+            openFailed("Preferences store " + file.string() + ": cannot create its directory: " + ec.message());
         return nullptr;
     }
 
@@ -307,7 +328,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::open(const fs::path& file)
             return nullptr;  // logged: not a matter of the file's contents
         }
         if (movedAside) {
-            Log::error("Preferences store " + file.string() + " is not usable even when new: " + unusable);
+            openFailed("Preferences store " + file.string() + " is not usable even when new: " + unusable);
             return nullptr;
         }
         if (conn.db) sqlite3_close_v2(conn.release());
@@ -325,7 +346,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const fs::path& f
     // a home folder on another disk. The files themselves are checked before.
     int rc = sqlite3_open_v2(file.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
-        Log::error("Preferences store " + file.string() + " cannot be opened: " +
+        openFailed("Preferences store " + file.string() + " cannot be opened: " +
                    (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
         return nullptr;
     }
@@ -335,7 +356,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const fs::path& f
     // every statement (most of a read's cost) and keeps the journal index
     // in memory. Set before the first read so it applies from the start.
     if (exec(db, "PRAGMA locking_mode = EXCLUSIVE") != SQLITE_OK) {
-        Log::error("Preferences store " + file.string() + " cannot be opened: " + sqlite3_errmsg(db));
+        openFailed("Preferences store " + file.string() + " cannot be opened: " + sqlite3_errmsg(db));
         return nullptr;
     }
     // Closing must not checkpoint a database we are about to move aside.
@@ -343,7 +364,10 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::openFile(const fs::path& f
 
     Inspection found = inspect(db);
     if (found.verdict == Verdict::Failed) {
-        Log::error("Preferences store " + file.string() + " cannot be read: " + found.reason);
+        if (sqlite3_errcode(db) == SQLITE_BUSY)
+            openFailed("Preferences store " + file.string() + " is in use by another instance of the game");
+        else
+            openFailed("Preferences store " + file.string() + " cannot be read: " + found.reason);
         return nullptr;
     }
     if (found.verdict == Verdict::NotUsable) {
@@ -548,6 +572,61 @@ void SqlitePreferences::flush() {
     if (rc != SQLITE_OK) {
         Log::error("Preferences store " + file_.string() + ": flush failed (" + sqlite3_errmsg(db_) + ")");
     }
+}
+
+}  // namespace tp
+
+namespace tp {
+
+namespace {
+
+// A path as an SQLite URI: the characters a URI gives meaning to are escaped.
+std::string fileUri(const fs::path& file, const char* query) {
+    std::string uri = "file:";
+    for (unsigned char c : file.string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", c);
+            uri += hex;
+        } else {
+            uri += char(c);
+        }
+    }
+    return uri + "?" + query;
+}
+
+}  // namespace
+
+bool SqlitePreferences::readInto(const fs::path& file, PreferencesStore& into, std::string& why) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return true;  // nothing saved yet
+    // Plain read-only first, which sees the journal; in a folder where the
+    // journal's index cannot be made, the main file alone.
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(fileUri(file, mode).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            harden(db);
+            rc = query(db, "SELECT key, type, int_value, text_value FROM prefs", [&](sqlite3_stmt* s) {
+                std::string key = columnText(s, 0);
+                const int64_t type = sqlite3_column_int64(s, 1);
+                if (type == kTypeInt && sqlite3_column_type(s, 2) == SQLITE_INTEGER) {
+                    int64_t v = sqlite3_column_int64(s, 2);
+                    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+                        into.setInt(key, int32_t(v));
+                } else if (type == kTypeString && sqlite3_column_type(s, 3) == SQLITE_TEXT) {
+                    into.setString(key, columnText(s, 3));
+                }
+            });
+        }
+        if (rc == SQLITE_OK) {
+            sqlite3_close_v2(db);
+            return true;
+        }
+        why = "Preferences store " + file.string() + " cannot be read: " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+    }
+    return false;
 }
 
 }  // namespace tp

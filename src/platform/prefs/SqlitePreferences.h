@@ -27,8 +27,12 @@ public:
     // is not one of our stores (not a database, damaged, or someone else's
     // database, our id on another layout, or a link to elsewhere) is moved
     // aside to "<file>.corrupt-<time>" and a fresh store starts. Null only
-    // when no store can be opened at all (error logged).
-    static std::unique_ptr<SqlitePreferences> open(const std::filesystem::path& file);
+    // when no store can be opened at all (error logged, and handed in `why`).
+    static std::unique_ptr<SqlitePreferences> open(const std::filesystem::path& file, std::string* why = nullptr);
+
+    // Copies what a store holds into `into` without writing anything, for a
+    // data folder that is read-only. False with `why` when it cannot be read.
+    static bool readInto(const std::filesystem::path& file, PreferencesStore& into, std::string& why);
 
     ~SqlitePreferences() override;
     SqlitePreferences(const SqlitePreferences&) = delete;
@@ -59,6 +63,7 @@ private:
     // Null with `unusable` set when the file is not a store we can use; null
     // with it empty when opening failed otherwise (logged). `db` stays open
     // on failure for the caller to close; it is taken over on success.
+    static std::unique_ptr<SqlitePreferences> openOrMoveAside(const std::filesystem::path& file);
     static std::unique_ptr<SqlitePreferences> openFile(const std::filesystem::path& file, sqlite3*& db,
                                                        std::string& unusable);
 

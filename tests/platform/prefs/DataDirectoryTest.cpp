@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Log.h"
+
 namespace tp {
 namespace {
 
@@ -84,8 +86,31 @@ TEST(DataDirectoryTest, KeepsUsingTheOldPlaceUntilTheXdgOneExists) {
     EXPECT_EQ(DataDirectory::resolve(std::nullopt), old);
     EXPECT_FALSE(fs::exists(root / "xdg/trailpark"));
 
+    // An empty folder in the XDG place does not hide the saved game; one that
+    // holds a store of its own wins.
     fs::create_directories(root / "xdg/trailpark");
+    Log::clear();
+    EXPECT_EQ(DataDirectory::resolve(std::nullopt), old);
+    EXPECT_TRUE(Log::contains("holds no saved game")) << "the player is told why the old place is used";
+    std::ofstream(root / "xdg/trailpark/prefs.sqlite") << "saved";
     EXPECT_EQ(DataDirectory::resolve(std::nullopt), root / "xdg/trailpark");
+    fs::remove_all(root);
+}
+
+// A relative HOME would scatter the data wherever the game starts: the
+// account's home folder is used, and the player told.
+TEST(DataDirectoryTest, ARelativeHomeIsNotUsed) {
+    std::string pattern = (fs::temp_directory_path() / "tp-datadir-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path root = pattern;
+    EnvironmentGuard guard;
+    // The XDG place keeps this test away from the account's real home folder.
+    EnvironmentGuard::set("XDG_DATA_HOME", (root / "xdg").string());
+    EnvironmentGuard::set("HOME", std::string("relative-home"));
+    Log::clear();
+    EXPECT_EQ(DataDirectory::resolve(std::nullopt), root / "xdg/trailpark");
+    EXPECT_TRUE(Log::contains("HOME is not an absolute path ('relative-home'); using the account's home folder"));
+    EXPECT_FALSE(fs::exists("relative-home"));
     fs::remove_all(root);
 }
 
