@@ -71,6 +71,12 @@ void LevelSelection::LevelUnlockAd() {
 }
 
 void LevelSelection::PlayLevel(int index) {
+    // Stored as it is, an index of no level would send the garage to a scene
+    // that does not exist.
+    if (!isLevelIndex(index)) {
+        tp::Log::warning("PlayLevel: " + std::to_string(index) + " is not a level's build index 4 to 19; ignored");
+        return;
+    }
     if (index != templevel)
         if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = false;
     FrontEnd::playSfx("Button");

@@ -315,8 +315,15 @@ void VehicleSelection::Select() {
     for (auto& o : veh) tp::show(o, false);
     Progress progress(runtime().prefs());
     progress.chooseVehicle(indexer);
+    int selectlevel = progress.selectedLevel();
+    if (!isLevelIndex(selectlevel)) {
+        tp::Log::warning("Selectlevel holds " + std::to_string(selectlevel) +
+                         ", not a level's build index 4 to 19: the first level is loaded");
+        selectlevel = kFirstLevelIndex;
+        progress.chooseLevel(selectlevel);
+    }
     progress.commit();
-    startSequence(Loading(progress.selectedLevel()));
+    startSequence(Loading(selectlevel));
 }
 
 void VehicleSelection::Back() {

@@ -64,15 +64,16 @@ Outcome expectRange(ScenarioRunner& r, const ScenarioLine& l) {
     auto f = resolveField(r.runtime(), l.args[0].text);
     if (f.malformed) return Outcome::malformed(f.error);
     if (!f.ref) return Outcome::failed(f.error);
-    std::optional<Value> got = f.ref->type ? f.ref->type->get(f.ref->address) : std::nullopt;
+    // Read as `expect` reads it, built-ins (a body's speed) included.
+    auto got = readField(*f.ref);
     std::optional<double> n;
-    if (got)
-        if (auto* i = std::get_if<int>(&*got)) n = *i;
-    if (got)
-        if (auto* x = std::get_if<float>(&*got)) n = *x;
+    if (got && got->kind == Reading::Kind::Scalar) {
+        if (auto* i = std::get_if<int>(&got->scalar)) n = *i;
+        if (auto* x = std::get_if<float>(&got->scalar)) n = *x;
+    }
     if (!n) return Outcome::malformed(l.args[0].text + " is not a number");
     if (*n < *lo - 1e-4 || *n > *hi + 1e-4)
-        return Outcome::failed(l.args[0].text + " is " + toString(*got) + ", expected " + l.args[1].text + " to " + l.args[2].text);
+        return Outcome::failed(l.args[0].text + " is " + show(*got) + ", expected " + l.args[1].text + " to " + l.args[2].text);
     return Outcome::ok();
 }
 

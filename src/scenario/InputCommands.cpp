@@ -16,6 +16,8 @@ namespace {
 
 using Outcome = ScenarioRunner::Outcome;
 
+constexpr double kMaxHoldSeconds = 86400;
+
 // Down, frames for `seconds` of real time (one frame at least), up: as a
 // player holding the key.
 Outcome hold(ScenarioRunner& r, const ScenarioLine& l, bool pad) {
@@ -28,7 +30,8 @@ Outcome hold(ScenarioRunner& r, const ScenarioLine& l, bool pad) {
         double n = -1;
         if (v && std::holds_alternative<int>(*v)) n = std::get<int>(*v);
         if (v && std::holds_alternative<float>(*v)) n = std::get<float>(*v);
-        if (n < 0) return Outcome::malformed("the hold takes seconds");
+        // Bounded as waits are: a hold of a billion seconds would never end.
+        if (!(n >= 0 && n <= kMaxHoldSeconds)) return Outcome::malformed("the hold takes 0 to 86400 seconds");
         seconds = n;
     }
     Runtime& rt = r.runtime();

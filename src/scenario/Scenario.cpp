@@ -1,6 +1,7 @@
 #include "scenario/Scenario.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace tp::app {
 
@@ -52,7 +53,9 @@ static std::optional<std::string> splitWords(const std::string& line, std::vecto
 ScenarioParseResult parseScenario(const std::string& file, const std::string& text) {
     ScenarioParseResult r;
     r.scenario.file = file;
-    std::istringstream in(text);
+    // A byte-order mark, as some editors write, is no part of the first line.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
