@@ -68,6 +68,19 @@ TEST_F(RenderTest, AShownSceneFillsTheFrameWithSkyGroundAndUi) {
     EXPECT_LT(burst.r, 120);
 }
 
+// A screen far beyond what the driver and memory allow is drawn at the
+// drawing limit, in the same shape, instead of failing inside the driver.
+TEST_F(RenderTest, AHugeScreenIsDrawnAtTheLimit) {
+    ASSERT_EQ(game->runtime().loadSceneNow("Menu"), std::nullopt);
+    game->runtime().runFrames(2);
+    FrameRenderer& renderer = capture->renderer();
+    renderer.render(game->runtime(), 32767, 16000, nullptr);
+    const glm::ivec2 limit = renderer.drawingSize(32767, 16000);
+    EXPECT_EQ(glm::ivec2(renderer.width(), renderer.height()), limit);
+    EXPECT_LE(uint64_t(limit.x) * uint64_t(limit.y), DrawingLimit{}.maxPixels);
+    EXPECT_NEAR(float(limit.x) / float(limit.y), 32767.0f / 16000.0f, 0.01f);
+}
+
 TEST_F(RenderTest, DifferentScenesGiveDifferentPictures) {
     Picture a = show("Showroom"), b = show("Menu"), c = show("Trail");
     EXPECT_GT(a.meanDifference(b), 25);

@@ -68,6 +68,7 @@ FrameRenderer::~FrameRenderer() {
 }
 
 std::optional<std::string> FrameRenderer::init(const std::string& fontsDir) {
+    limit_ = DrawingLimit::ofDriver();
     if (auto e = scene_.init()) return e;
     if (auto e = edgeFilter_.init()) return e;
     ImGui::SetCurrentContext(imgui_);
@@ -132,6 +133,11 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
     // Where multisampling is not allowed, the levels that would have it get
     // the edge filter, unless the picture budget took it away.
     edges_ = pictureStep_ < 1 && (!multisampling_ || pictureScale_ < 1.0f) && samples > 0;
+    // Beyond the limit the driver fails or memory runs out: the frame is drawn
+    // at the limit and scaled onto the window.
+    const glm::ivec2 drawn = limit_.fit(w, h);
+    w = drawn.x;
+    h = drawn.y;
     target_.ensure(w, h, multisampling_ ? samples : 0, edges_, pictureScale_);
     w = target_.width();
     h = target_.height();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/client/DrawingLimit.h"
 #include "app/client/EdgeFilter.h"
 #include "app/client/ParticleSystem.h"
 #include "app/client/RenderTarget.h"
@@ -52,6 +53,8 @@ public:
     // window if it went there).
     std::vector<uint8_t> readPixels();
     int width() const { return target_.width(); }
+    // The size a frame wanted at width x height is drawn at (see DrawingLimit).
+    glm::ivec2 drawingSize(int width, int height) const { return limit_.fit(width, height); }
     int height() const { return target_.height(); }
 
     const SceneRenderer& sceneRenderer() const { return scene_; }
@@ -102,6 +105,7 @@ private:
     EdgeFilter edgeFilter_;
     UiLayout layout_;
     RenderTarget target_;
+    DrawingLimit limit_;
     ParticleSystem worldParticles_{1.0f, glm::vec3(0, 1, 0)};
     ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
     uint64_t particleFrame_ = 0;

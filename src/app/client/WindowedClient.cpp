@@ -124,8 +124,10 @@ void WindowedClient::syncScreenSize() {
     window_->drawableSize(w, h);
     auto& sys = game_.runtime().system();
     if (w > 0 && h > 0) {
-        sys.screenWidth = w;
-        sys.screenHeight = h;
+        // The game lays out for the size the frame is drawn at.
+        glm::ivec2 drawn = renderer_->drawingSize(w, h);
+        sys.screenWidth = drawn.x;
+        sys.screenHeight = drawn.y;
     }
 }
 
@@ -140,10 +142,12 @@ void WindowedClient::setFocus(bool focused) {
 }
 
 glm::vec2 WindowedClient::toPixels(int x, int y) const {
-    int ww = 0, wh = 0, dw = 0, dh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(window_->sdl(), &ww, &wh);
-    window_->drawableSize(dw, dh);
-    float sx = ww > 0 ? float(dw) / float(ww) : 1.0f, sy = wh > 0 ? float(dh) / float(wh) : 1.0f;
+    // Window points to the frame's pixels: the drawable's, or fewer when the
+    // frame is drawn at the drawing limit.
+    const auto& sys = game_.runtime().system();
+    float sx = ww > 0 ? float(sys.screenWidth) / float(ww) : 1.0f, sy = wh > 0 ? float(sys.screenHeight) / float(wh) : 1.0f;
     return {float(x) * sx, float(y) * sy};
 }
 
