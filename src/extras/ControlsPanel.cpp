@@ -8,9 +8,9 @@ namespace trailpark {
 
 namespace {
 constexpr float kTop = 290, kRowStep = 80;
-constexpr const char* kAlwaysKeys =
+constexpr const char* kAlwaysKeys = tp::phrase(
     "Escape: pause, back, close\nEnter / pad a: choose\nArrows, Tab / pad d-pad: move between buttons\n"
-    "Pad stick and triggers: steer and drive\nF11: full screen\nF12: screenshot";
+    "Pad stick and triggers: steer and drive\nF11: full screen\nF12: screenshot");
 // Left of the screen's bottom-right corner, where the settings' medium rectangle sits.
 constexpr float kSlotX[ControlBindings::kSlots] = {-400, -120, 160};
 
@@ -91,7 +91,7 @@ void ControlsPanel::build() {
     }
     // The keys that act whatever the bindings: with these the list names every key that does something.
     auto& fixed = rt.createObject("AlwaysKeys", &object()).attach<tp::Text>();
-    fixed.text = kAlwaysKeys;
+    fixed.text = words.tr(kAlwaysKeys);
     fixed.alignment = "left upper";
     fixed.anchor = {0.5f, 0.5f};
     fixed.pos = {660, 190};

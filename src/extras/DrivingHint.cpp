@@ -28,13 +28,21 @@ bool driving(const Manager& m, tp::Runtime& rt) {
 }
 }  // namespace
 
-std::string DrivingHint::text(const ControlBindings& b) {
+std::string DrivingHint::text(const ControlBindings& b, const tp::Words& words) {
     std::string pause = keys(b, "pause");
-    return "Drive " + keys(b, "throttle") + " · Reverse " + keys(b, "reverse") + " · Steer " + keys(b, "steer_left") +
-           " " + keys(b, "steer_right") + " · Brake " + keys(b, "brake") + " · Pause " +
-           (pause.empty() ? std::string("Escape") : pause + "/Escape") + " · Respawn " + keys(b, "respawn") +
-           " · Pad: stick and triggers drive, " + pad(b, "brake") + " brakes, " + pad(b, "pause") + " pauses, " +
-           pad(b, "respawn") + " respawns";
+    return words.trf("Drive {throttle} · Reverse {reverse} · Steer {left} {right} · Brake {brake} · Pause {pause} · "
+                     "Respawn {respawn} · Pad: stick and triggers drive, {pad_brake} brakes, {pad_pause} pauses, "
+                     "{pad_respawn} respawns",
+                     {{"throttle", keys(b, "throttle")},
+                      {"reverse", keys(b, "reverse")},
+                      {"left", keys(b, "steer_left")},
+                      {"right", keys(b, "steer_right")},
+                      {"brake", keys(b, "brake")},
+                      {"pause", pause.empty() ? std::string("Escape") : pause + "/Escape"},
+                      {"respawn", keys(b, "respawn")},
+                      {"pad_brake", pad(b, "brake")},
+                      {"pad_pause", pad(b, "pause")},
+                      {"pad_respawn", pad(b, "respawn")}});
 }
 
 void DrivingHint::showLabel(bool on) {
@@ -50,7 +58,7 @@ void DrivingHint::onFrame() {
     }
     if (auto* l = label.get(); l && revision_ != ControlBindings::revision()) {
         revision_ = ControlBindings::revision();
-        l->text = text(ControlBindings::load(rt.prefs()));
+        l->text = text(ControlBindings::load(rt.prefs()), rt.words());
     }
     showLabel(true);
     auto* v = m->Player->findComponent<tp::VehicleController>();

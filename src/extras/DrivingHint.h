@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Words.h"
 #include <string>
 
 #include "extras/ControlBindings.h"
@@ -21,7 +22,7 @@ public:
 
     static constexpr float kDrivenSeconds = 1.0f;
 
-    static std::string text(const ControlBindings& bindings);
+    static std::string text(const ControlBindings& bindings, const tp::Words& words);
 
     void onFrame() override;
 
