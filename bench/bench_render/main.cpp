@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "app/client/GlApi.h"
 #include "app/client/GlWindow.h"
 #include "app/client/OffscreenCapture.h"
+#include "app/client/PngFile.h"
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/ParticleEffect.h"
@@ -321,10 +323,20 @@ void BM_PictureLadder(benchmark::State& state) {
             }
         }
     }
+    // TRAILPARK_BENCH_PICTURES=DIR: each rung's last picture as DIR/ladder-SCALE-stepN.png.
+    const char* pictures = std::getenv("TRAILPARK_BENCH_PICTURES");
     double whole = percentile(rungs[0].window, 0.5);
     for (const Rung& r : rungs) {
         char name[48];
         std::snprintf(name, sizeof name, "%d%%_step%d", int(std::lround(r.choice.renderScale * 100)), r.choice.step);
+        if (pictures) {
+            char file[64];
+            std::snprintf(file, sizeof file, "ladder-%03d-step%d.png", int(std::lround(r.choice.renderScale * 100)),
+                          r.choice.step);
+            r.renderer->render(rt, W, H, nullptr);
+            if (auto e = client::PngFile::write(std::filesystem::path(pictures) / file, W, H, r.renderer->readPixels()))
+                state.SkipWithError(e->c_str());
+        }
         double ms = percentile(r.window, 0.5);
         state.counters[std::string(name) + "_ms"] = ms;
         if (&r != &rungs[0]) state.counters[std::string(name) + "_vs_whole"] = ms / whole;
