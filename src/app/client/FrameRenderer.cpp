@@ -19,10 +19,6 @@
 #include "platform/Runtime.h"
 #include "platform/physics/VehicleController.h"
 
-#ifndef TRAILPARK_FONTS_DIR
-#define TRAILPARK_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
-#endif
-
 namespace tp::client {
 
 namespace {
@@ -34,8 +30,9 @@ bool underCanvas(const Object& o) {
 }  // namespace
 
 std::string FrameRenderer::defaultFontsDir() {
+    // Empty: fontconfig finds the font.
     if (const char* env = std::getenv("TRAILPARK_FONTS")) return env;
-    return TRAILPARK_FONTS_DIR;
+    return "";
 }
 
 int FrameRenderer::samplesFor(int level) {

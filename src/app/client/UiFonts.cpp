@@ -2,27 +2,65 @@
 
 #include <filesystem>
 
-#include <imgui.h>
-
+#include "app/LocaleDirectory.h"
+#include "app/client/FontLocator.h"
 #include "platform/Log.h"
+#include "platform/MoCatalogue.h"
+#include "platform/Words.h"
+
+#ifndef TRAILPARK_FONTS_DIR
+#define TRAILPARK_FONTS_DIR "/usr/share/fonts/truetype/dejavu"
+#endif
 
 namespace tp::client {
 
+namespace {
+// Every translation the game ships, for the characters the atlas must hold.
+std::string shippedTexts() {
+    Words words;
+    words.setDirectory(app::LocaleDirectory::forThisProcess());
+    std::string all;
+    for (const auto& language : words.available()) {
+        if (language == "en") continue;
+        auto cat = MoCatalogue::read(words.directory() / language / "LC_MESSAGES" / "trailpark.mo");
+        if (cat) cat->visit([&](const std::string&, const std::string& text) { all += text; });
+    }
+    return all;
+}
+
+std::string inFolder(const std::string& dir) {
+    if (dir.empty()) return "";
+    std::filesystem::path file = std::filesystem::path(dir) / "DejaVuSans-Bold.ttf";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) ? file.string() : "";
+}
+}  // namespace
+
 void UiFonts::load(ImFontAtlas& atlas, const std::string& fontsDir) {
-    std::filesystem::path file = std::filesystem::path(fontsDir) / "DejaVuSans-Bold.ttf";
-    dejaVu_ = std::filesystem::exists(file);
-    if (!dejaVu_) Log::warning("UI font " + file.string() + " not found; using the built-in font");
-    // Latin (with its extensions, for the pseudo-locale too), Cyrillic, and the
-    // punctuation and symbols the game's texts and translations use.
-    static const ImWchar ranges[] = {0x0020, 0x024F, 0x0400, 0x045F, 0x1E00, 0x1EFF, 0x2010, 0x2027, 0x202F, 0x202F,
-                                     0x20AC, 0x20AC, 0x2190, 0x2193, 0x2605, 0x2606, 0};
+    // Latin-1 with the punctuation and symbols the game's own texts use.
+    static const ImWchar base[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x202F, 0x202F, 0x20AC, 0x20AC,
+                                   0x2190, 0x2193, 0x2605, 0x2606, 0};
+    std::string texts = shippedTexts();
+    ImFontGlyphRangesBuilder builder;
+    builder.AddRanges(base);
+    builder.AddText(texts.c_str());
+    ranges_.clear();
+    builder.BuildRanges(&ranges_);
+
+    // German, French, Spanish and Portuguese letters and Cyrillic: a font that draws these draws the game.
+    const std::u32string mustDraw = U"äöüßéèçñãõЖжЯяЁё";
+    file_ = inFolder(fontsDir);
+    if (file_.empty())
+        if (auto found = FontLocator::find(FontLocator::uiFamilies(), mustDraw)) file_ = *found;
+    if (file_.empty()) file_ = inFolder(TRAILPARK_FONTS_DIR);
+    if (file_.empty()) Log::warning("no UI font found (fontconfig knows no bold sans with Latin and Cyrillic); using the built-in font");
     for (size_t i = 0; i < kSizes.size(); ++i) {
         ImFontConfig cfg;
         cfg.OversampleH = 1;
         cfg.OversampleV = 1;
         cfg.PixelSnapH = true;
-        if (dejaVu_) {
-            fonts_[i] = atlas.AddFontFromFileTTF(file.c_str(), kSizes[i], &cfg, ranges);
+        if (!file_.empty()) {
+            fonts_[i] = atlas.AddFontFromFileTTF(file_.c_str(), kSizes[i], &cfg, ranges_.Data);
         } else {
             cfg.SizePixels = kSizes[i];
             fonts_[i] = atlas.AddFontDefault(&cfg);
