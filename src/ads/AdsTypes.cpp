@@ -1,5 +1,6 @@
 #include "ads/AdsTypes.h"
 
+#include "ads/AdsGamePort.h"
 #include "ads/AdsManager.h"
 #include "ads/ShowBannerAds.h"
 #include "ads/ShowInterstitialRewardedAd.h"
@@ -18,6 +19,9 @@ void registerAdsTypes() {
     r.add<Show_Admob_InterstitialAd>("Show_Admob_InterstitialAd");
     r.add<ShowBannerAds>("ShowBannerAds");
     r.add<ShowMediumRectangle>("ShowMediumRectangle");
+    // The game reaches this module through its port, which comes with the types.
+    static AdsGamePort port;
+    trailpark::installAds(&port);
 }
 
 }  // namespace tp

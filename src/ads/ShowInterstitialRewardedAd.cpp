@@ -1,7 +1,6 @@
 #include "ads/ShowInterstitialRewardedAd.h"
 
 #include "ads/AdsManager.h"
-#include "ads/RewardDispatch.h"
 
 namespace tp {
 
@@ -11,13 +10,17 @@ void ShowInterstitialRewardedAd::onShown() { instance = ref<ShowInterstitialRewa
 
 void ShowInterstitialRewardedAd::onHidden() { instance.reset(); }
 
-void ShowInterstitialRewardedAd::ShowAd(std::string Type) {
-    RewardType = std::move(Type);
+void ShowInterstitialRewardedAd::ask(std::string tag, trailpark::AdsPort::Payout payout) {
+    RewardType = std::move(tag);
+    payout_ = std::move(payout);
     if (AdsManager* m = AdsManager::Instance.get()) m->ShowRewardedInterstitialAd();
 }
 
+void ShowInterstitialRewardedAd::ShowAd(std::string Type) { ask(std::move(Type), {}); }
+
 void ShowInterstitialRewardedAd::Get_ReWardInterstitial_User_ReWard() {
-    RewardDispatch::dispatch(*this, RewardDispatch::rewardedInterstitial(), RewardType);
+    // A copy: the payout may ask for the next ad, which replaces it.
+    if (auto pay = payout_) pay();
 }
 
 void ShowInterstitialRewardedAd::describe(TypeBuilder<ShowInterstitialRewardedAd>& t) {

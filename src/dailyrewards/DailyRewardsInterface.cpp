@@ -1,6 +1,7 @@
 #include "dailyrewards/DailyRewardsInterface.h"
 
 #include "dailyrewards/RegistryLink.h"
+#include "game/Ports.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 
@@ -9,8 +10,6 @@ namespace tp {
 namespace {
 
 // Types of folders built on top of this one, reached by name (RegistryLink).
-constexpr const char* kRewardedTriggerType = "ShowRewardedAd";
-constexpr const char* kShowAdMethod = "ShowAd";
 constexpr const char* kMainMenuType = "MainMenuManager";
 constexpr const char* kMenuTimelineField = "maintimeline";
 
@@ -202,12 +201,12 @@ void DailyRewardsInterface::OnClaimClick() {
     UpdateUI();
 }
 
-// The rewarded-ad trigger belongs to the ads folder, which this one must not
-// include: it is looked up by name when the button is pressed, and without a
-// shown trigger nothing happens. Its reward comes back as DailyDoubleReward.
+// The reward comes back a moment later as DailyDoubleReward, on the window
+// that is registered then.
 void DailyRewardsInterface::OnDoubleClick() {
-    if (Component* trigger = RegistryLink::firstShown(runtime(), kRewardedTriggerType))
-        RegistryLink::call(*trigger, kShowAdMethod, Value(std::string(kDoubleRewardTag)));
+    trailpark::ads().showRewarded(kDoubleRewardTag, [] {
+        if (auto* window = instance.get()) window->DailyDoubleReward();
+    }, 0.2f);
 }
 
 void DailyRewardsInterface::OnCloseRewardClick() {

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "ads/AdsManager.h"
 #include "ads/AdsSettingsKeys.h"
-#include "ads/ShowRewardedAd.h"
 #include "game/Wallet.h"
 #include "platform/Math.h"
 #include "platform/Log.h"
@@ -29,21 +27,10 @@ void FrontEnd::playMusic(const std::string& name) {
 }
 
 void FrontEnd::useFrontEndInterstitial(tp::Runtime& rt) {
-    if (auto* ads = tp::AdsManager::Instance.get())
-        ads->googleAdmob.AdmobinterstitalIds.AdmobInterstitalID =
-            rt.settings().getString(tp::adskeys::kFrontEndInterstitialId);
+    ads().useInterstitialUnit(rt.settings().getString(tp::adskeys::kFrontEndInterstitialId));
 }
 
-void FrontEnd::showInterstitialWithLoading() {
-    if (auto* ads = tp::AdsManager::Instance.get()) {
-        ads->IsShowLoading = true;
-        ads->ShowInterstitialAd();
-    }
-}
-
-void FrontEnd::askRewardedAd(const std::string& tag) {
-    if (auto* trigger = tp::ShowRewardedAd::instance.get()) trigger->ShowAd(tag);
-}
+void FrontEnd::showInterstitialWithLoading() { ads().showInterstitial(); }
 
 std::string FrontEnd::coinsText(tp::Runtime& rt) { return rt.words().number(Wallet::of(rt).balance()); }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "game/Ports.h"
 #include "platform/Object.h"
 #include "platform/Ref.h"
 
@@ -24,8 +25,15 @@ public:
     // An interstitial with the loading overlay up from the start of its load.
     static void showInterstitialWithLoading();
 
-    // A rewarded ad under a reward tag, through the scene's rewarded-ad trigger.
-    static void askRewardedAd(const std::string& tag);
+    // A rewarded ad under a reward tag: `pay` is called on the screen's
+    // singleton `screen` when the reward arrives (`delay` scaled seconds
+    // later), and not at all when that screen is gone by then.
+    template <class Screen>
+    static void askRewardedAd(const std::string& tag, tp::Ref<Screen>& screen, void (Screen::*pay)(), float delay = 0) {
+        trailpark::ads().showRewarded(tag, [&screen, pay] {
+            if (auto* s = screen.get()) (s->*pay)();
+        }, delay);
+    }
 
     // "Coins" as a plain decimal number.
     static std::string coinsText(tp::Runtime& rt);

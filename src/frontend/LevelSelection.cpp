@@ -61,7 +61,7 @@ void LevelSelection::onFirstFrame() {
 
 void LevelSelection::UnclockByAd(int index) {
     levelindex = index;
-    FrontEnd::askRewardedAd("levelreward");
+    FrontEnd::askRewardedAd("levelreward", instance, &LevelSelection::LevelUnlockAd);
 }
 
 void LevelSelection::LevelUnlockAd() {

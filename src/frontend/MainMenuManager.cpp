@@ -152,7 +152,7 @@ void MainMenuManager::Exit() {
     runtime().system().quit();
 }
 
-void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin"); }
+void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin", Instance, &MainMenuManager::GetFreeCoin); }
 
 void MainMenuManager::GetFreeCoin() {
     ButtonClickSFX();

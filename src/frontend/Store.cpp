@@ -32,10 +32,10 @@ void Store::showCoins(int coins) {
         if (auto* t = menu->coinTxt.get()) t->text = text;
 }
 
-void Store::Free2000Coins() { FrontEnd::askRewardedAd("free2000"); }
-void Store::Free5000Coins() { FrontEnd::askRewardedAd("free5000"); }
-void Store::Free8000Coins() { FrontEnd::askRewardedAd("free8000"); }
-void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000"); }
+void Store::Free2000Coins() { FrontEnd::askRewardedAd("free2000", instance, &Store::Get2000Coin); }
+void Store::Free5000Coins() { FrontEnd::askRewardedAd("free5000", instance, &Store::Get5000Coin); }
+void Store::Free8000Coins() { FrontEnd::askRewardedAd("free8000", instance, &Store::Get8000Coin); }
+void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000", instance, &Store::Get12000Coin); }
 
 void Store::Get2000Coin() {
     ButtonClickSFX();

@@ -24,7 +24,7 @@ public:
     void Free5000Coins();
     void Free8000Coins();
     void Free12000Coins();
-    // Payouts of the reward dispatch.
+    // Payouts of the coin offers, called when their rewarded ads are watched.
     void Get2000Coin();
     void Get5000Coin();
     void Get8000Coin();

@@ -275,7 +275,7 @@ void VehicleSelection::Cencel() {
     ButtonClickSFX();
 }
 
-void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin"); }
+void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin", Instance, &VehicleSelection::Get1000Coins); }
 
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
@@ -286,7 +286,9 @@ void VehicleSelection::Get1000Coins() {
     ButtonClickSFX();  // after CarBtn, as in Cencel
 }
 
-void VehicleSelection::Unlockvehiclead() { FrontEnd::askRewardedAd("vehicle_unlock"); }
+void VehicleSelection::Unlockvehiclead() {
+    FrontEnd::askRewardedAd("vehicle_unlock", Instance, &VehicleSelection::UnlockCarAd, 0.2f);
+}
 
 void VehicleSelection::UnlockCarAd() {
     ButtonClickSFX();

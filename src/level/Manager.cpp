@@ -6,7 +6,8 @@
 #include "analytics/GameEvents.h"
 #include "game/Progress.h"
 #include "game/Wallet.h"
-#include "level/LevelServices.h"
+#include "game/Ports.h"
+#include "level/DoubleRewardTimer.h"
 #include "level/TimeLineEvents.h"
 #include "level/Player.h"
 #include "level/Timer.h"
@@ -31,6 +32,14 @@ constexpr tp::Color kWhite{1, 1, 1, 1};
 
 void setText(const tp::Ref<tp::Text>& label, const std::string& text) {
     if (auto* t = label.get()) t->text = text;
+}
+
+// A reward paid to the level's manager as it is when the reward arrives: the
+// player may have left the level meanwhile.
+AdsPort::Payout paidToManager(void (Manager::*pay)()) {
+    return [pay] {
+        if (auto* m = Manager::Instance.get()) (m->*pay)();
+    };
 }
 
 void stopMusic(AudioManager* audio) {
@@ -75,8 +84,7 @@ void Manager::onFirstFrame() {
     if (Instance.get() != this) return;
     auto& rt = runtime();
     auto& prefs = rt.prefs();
-    if (LevelServices::find(rt, "AdsManager"))
-        LevelServices::setInterstitialUnitId(rt, rt.settings().getString("ads.levelInterstitialId"));
+    ads().useInterstitialUnit(rt.settings().getString("ads.levelInterstitialId"));
     rt.setTimeScale(1);
     rt.audio().setPaused(false);
     AnimalVoiceOff();
@@ -213,7 +221,7 @@ std::optional<std::string> Manager::validate() const {
 void Manager::LevelComplete() {
     auto& rt = runtime();
     auto* audio = AudioManager::Instance.get();
-    LevelServices::logEvent(rt, "md_1_complete_level_" + std::to_string(levelnumber));
+    analytics().logEvent("md_1_complete_level_" + std::to_string(levelnumber));
     if (auto* t = timer.get()) t->setEnabled(false);
     show(rccaudio, false);
     setVehicleOwnSound(false);
@@ -246,7 +254,7 @@ tp::Routine Manager::CompleteDelay() {
     if (!afterreward) {
         show(victoryPanel, true);
         co_await tp::WaitScaled{2};
-        LevelServices::requestInterstitial(runtime());
+        ads().showInterstitial();
     }
     auto stopEffects = [] {
         if (auto* audio = AudioManager::Instance.get()) audio->StopSFX();
@@ -256,7 +264,7 @@ tp::Routine Manager::CompleteDelay() {
         stopEffects();
     } else if (doublereward) {
         show(doublerewardPanel, true);
-        LevelServices::startDoubleReward(runtime());
+        if (auto* count = DoubleRewardTimer::instance.get()) count->RewardTimer();
         stopEffects();
     } else {
         show(completePanel, true);
@@ -271,7 +279,7 @@ tp::Routine Manager::CompleteButtonsDelay() {
 
 void Manager::LevelFailed() {
     auto* audio = AudioManager::Instance.get();
-    LevelServices::logEvent(runtime(), "md_1_fail_level_" + std::to_string(levelnumber));
+    analytics().logEvent("md_1_fail_level_" + std::to_string(levelnumber));
     reportLevelEnd("failed");
     show(rccaudio, false);
     setVehicleOwnSound(false);
@@ -293,7 +301,7 @@ void Manager::Pause() {
     setVehicleOwnSound(false);
     show(rccaudio, false);
     show(pausedPanel, true);
-    LevelServices::requestInterstitial(rt);
+    ads().showInterstitial();
     if (auto* audio = AudioManager::Instance.get()) {
         if (auto* s = soundSlider.get()) audio->soundvalue = s->value;
         if (auto* s = musicSlider.get()) audio->musicvalue = s->value;
@@ -355,14 +363,14 @@ void Manager::Restart() {
 void Manager::Home() {
     auto& rt = runtime();
     rt.setTimeScale(1);
-    LevelServices::requestInterstitial(rt);
+    ads().showInterstitial();
     freezePlayer(true);
     startSequence(Loading("MainMenu"));
 }
 
 void Manager::Garage() {
     auto& rt = runtime();
-    LevelServices::requestInterstitial(rt);
+    ads().showInterstitial();
     if (auto* audio = AudioManager::Instance.get()) audio->garage = true;
     rt.setTimeScale(1);
     startSequence(Loading("VehicleSelection"));
@@ -401,7 +409,7 @@ void Manager::Next() {
     startSequence(Loading2(levelToLoad(prefs.getInt(keys::Selectlevel))));
 }
 
-void Manager::LevelSkip() { LevelServices::showRewardedInterstitial(runtime(), "skiplevel"); }
+void Manager::LevelSkip() { ads().showRewardedInterstitial("skiplevel", paidToManager(&Manager::SkipLevel)); }
 
 void Manager::SkipLevel() {
     auto& rt = runtime();
@@ -450,7 +458,7 @@ tp::Routine Manager::CarSoundOn() {
 
 // ---- respawn -------------------------------------------------------------------------
 
-void Manager::Respawn() { LevelServices::showRewardedInterstitial(runtime(), "respawn"); }
+void Manager::Respawn() { ads().showRewardedInterstitial("respawn", paidToManager(&Manager::RespawnCall)); }
 
 void Manager::RespawnCall() {
     auto* vehicle = Player.get();
@@ -470,14 +478,14 @@ void Manager::SpawnParticles() {
 
 // ---- gifts, doubled reward, vehicle trial ---------------------------------------
 
-void Manager::Level1Claim() { LevelServices::showRewarded(runtime(), "level1claim"); }
-void Manager::Level3Claim() { LevelServices::showRewarded(runtime(), "level3claim"); }
-void Manager::Level5Claim() { LevelServices::showRewarded(runtime(), "level5claim"); }
-void Manager::Level7Claim() { LevelServices::showRewarded(runtime(), "level7claim"); }
-void Manager::Level9Claim() { LevelServices::showRewarded(runtime(), "level9claim"); }
-void Manager::Level11Claim() { LevelServices::showRewarded(runtime(), "level11claim"); }
-void Manager::Level13Claim() { LevelServices::showRewarded(runtime(), "level13claim"); }
-void Manager::Level15Claim() { LevelServices::showRewarded(runtime(), "level15claim"); }
+void Manager::Level1Claim() { ads().showRewarded("level1claim", paidToManager(&Manager::Level1Gift)); }
+void Manager::Level3Claim() { ads().showRewarded("level3claim", paidToManager(&Manager::Level3Gift)); }
+void Manager::Level5Claim() { ads().showRewarded("level5claim", paidToManager(&Manager::Level5Gift)); }
+void Manager::Level7Claim() { ads().showRewarded("level7claim", paidToManager(&Manager::Level7Gift)); }
+void Manager::Level9Claim() { ads().showRewarded("level9claim", paidToManager(&Manager::Level9Gift)); }
+void Manager::Level11Claim() { ads().showRewarded("level11claim", paidToManager(&Manager::Level11Gift)); }
+void Manager::Level13Claim() { ads().showRewarded("level13claim", paidToManager(&Manager::Level13Gift)); }
+void Manager::Level15Claim() { ads().showRewarded("level15claim", paidToManager(&Manager::Level15Gift)); }
 
 void Manager::Level1Gift() { giftPaid(Progress::giftOfLevel(1)); }
 void Manager::Level3Gift() { giftPaid(Progress::giftOfLevel(3)); }
@@ -513,7 +521,7 @@ void Manager::NoThanks() {
     showCompletePanel();
 }
 
-void Manager::DoubleLevelReward() { LevelServices::showRewarded(runtime(), "doublelevelreward"); }
+void Manager::DoubleLevelReward() { ads().showRewarded("doublelevelreward", paidToManager(&Manager::DoubleReward)); }
 
 void Manager::DoubleReward() {
     doublereward = false;
@@ -533,7 +541,7 @@ void Manager::DoubleReward() {
 }
 
 void Manager::DoubleRewardClaim() {
-    LevelServices::showRewarded(runtime(), "doublelevelrewards");
+    ads().showRewarded("doublelevelrewards", paidToManager(&Manager::DoubleRewardGift));
     show(doublerewardPanel, false);
     showCompletePanel();
 }
@@ -550,7 +558,7 @@ void Manager::NoThanksDoubleReward() {
     showCompletePanel();
 }
 
-void Manager::TryVehicle() { LevelServices::showRewarded(runtime(), "tryvehicle"); }
+void Manager::TryVehicle() { ads().showRewarded("tryvehicle", paidToManager(&Manager::TryNewVehicle), 0.5f); }
 
 void Manager::TryNewVehicle() {
     int car = vehiclenumberontrypanel;

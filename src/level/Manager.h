@@ -146,7 +146,7 @@ public:
     void SpawnParticles();
 
     // Level gifts, the doubled reward and the vehicle trial: a button asks
-    // for a rewarded ad, the reward dispatch calls the payout.
+    // for a rewarded ad with the payout as its own callback.
     void Level1Claim();
     void Level3Claim();
     void Level5Claim();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "level/LevelServices.h"
+#include "game/Ports.h"
 #include "level/Manager.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
@@ -82,7 +82,7 @@ void TimeLineEvents::onHidden() {
     auto& rt = runtime();
     rt.setTimeScale(1);
     if (!CompleteTimeline && !MidTimeline)
-        LevelServices::logEvent(rt, "md_1_start_level_" + std::to_string(rt.prefs().getInt(keys::Selectlevel) - 3));
+        analytics().logEvent("md_1_start_level_" + std::to_string(rt.prefs().getInt(keys::Selectlevel) - 3));
     playLevelMusic(rt);
     if (auto* m = Manager::Instance.get()) {
         if (After5LevelTimeline)

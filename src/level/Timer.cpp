@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "level/LevelServices.h"
+#include "game/Ports.h"
 #include "level/Manager.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
@@ -85,7 +85,10 @@ tp::Routine Timer::CountDown() {
         m = Manager::Instance.get();
         if (!m) break;
         m->countdowntime -= 1;
-        if (m->countdowntime <= 0 && !nothanks) LevelServices::showRewardedInterstitial(runtime(), "revive");
+        if (m->countdowntime <= 0 && !nothanks) 
+            ads().showRewardedInterstitial("revive", [] {
+                if (auto* t = Timer::instance.get()) t->RevivePlayer();
+            });
     }
 }
 
@@ -94,7 +97,7 @@ void Timer::NoThanks() {
     auto* m = Manager::Instance.get();
     if (m)
         if (auto* countdown = m->findComponent<Timer>()) countdown->setEnabled(false);
-    LevelServices::requestInterstitial(runtime());
+    ads().showInterstitial();
     if (m) {
         show(m->RevivePanel, false);
         m->countdowntime = 5;

@@ -8,7 +8,6 @@
 
 #include "ads/AdsManager.h"
 #include "ads/AdsSdkSystem.h"
-#include "ads/RewardDispatch.h"
 #include "ads/ShowInterstitialRewardedAd.h"
 #include "ads/ShowRewardedAd.h"
 #include "app/Game.h"
@@ -30,9 +29,9 @@ inline void call(AdsManager& m, const char* method, Value arg = {}) {
 }
 
 // A runtime on the manual clock (1/60 s) over the game's own assets, with the
-// ads SDK pumped as in the game. Dispatched payouts are recorded in `paid`
-// ("Screen.Method") instead of reaching the real screens, so the ads flows
-// are tested without them; RewardDispatchTest covers the real lookup.
+// ads SDK pumped as in the game. Rewards asked for through askRewarded and
+// askRewardedInterstitial are recorded in `paid` under their tags when they
+// are paid, so the ads flows are tested without the paying screens.
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -45,14 +44,8 @@ protected:
         ASSERT_FALSE(rt->loader().loadBuildList());
         system = std::make_shared<AdsSdkSystem>(*rt, 1);
         rt->addSystem(system);
-        RewardDispatch::setPayer([this](Runtime&, const RewardPayout& row) {
-            paid.push_back(std::string(row.screen) + "." + row.method);
-            if (onPaid) onPaid();
-            return true;
-        });
     }
     void TearDown() override {
-        RewardDispatch::setPayer({});
         system.reset();
         rt.reset();
         Log::setEcho(true);
@@ -110,6 +103,23 @@ protected:
     float fill() { return mgr().LoadingFillBar ? mgr().LoadingFillBar->fillAmount : -1; }
     std::optional<AdFormat> onScreen() { return sdk().currentFormat(); }
     int requests(AdFormat f) { return sdk().count(Kind::Request, f); }
+
+    // A payout that records its tag.
+    trailpark::AdsPort::Payout recorder(const std::string& tag) {
+        return [this, tag] {
+            paid.push_back(tag);
+            if (onPaid) onPaid();
+        };
+    }
+    // Requests as the game's screens make them, through the registered triggers.
+    void askRewarded(const std::string& tag, float delay = 0) {
+        ASSERT_TRUE(ShowRewardedAd::instance);
+        ShowRewardedAd::instance->ask(tag, recorder(tag), delay);
+    }
+    void askRewardedInterstitial(const std::string& tag) {
+        ASSERT_TRUE(ShowInterstitialRewardedAd::instance);
+        ShowInterstitialRewardedAd::instance->ask(tag, recorder(tag));
+    }
 
     // A trigger object of each kind, shown.
     static constexpr const char* kTriggers =

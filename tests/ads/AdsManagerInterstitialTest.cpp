@@ -221,8 +221,8 @@ TEST_P(NoAppOpenAfterAnAd, NoAppOpenAdFollowsAnotherFullScreenAd) {
         std::string k = kind;
         AdFormat f = *ads::parseFormat(k);
         if (k == "interstitial") m->ShowInterstitialAd();
-        else if (k == "rewarded") ShowRewardedAd::instance->ShowAd("freecoin");
-        else if (k == "rewarded_interstitial") ShowInterstitialRewardedAd::instance->ShowAd("revive");
+        else if (k == "rewarded") askRewarded("freecoin");
+        else if (k == "rewarded_interstitial") askRewardedInterstitial("revive");
         else {
             rt->notifyAppPause(true);
             rt->notifyAppPause(false);

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(RewardedTest, AnAvailableAdShowsASecondAfterItsLoadPaysOnTheRewardAndClosesTheOverlay) {
     AdsManager& m = startWithTriggers();
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), "Loading Ads...");
     EXPECT_TRUE(m.IsDisPlayRewarded);
@@ -35,7 +35,7 @@ TEST_F(RewardedTest, AnAvailableAdShowsASecondAfterItsLoadPaysOnTheRewardAndClos
     EXPECT_EQ(rt->time().frameCount, frozenAt) << "the game's frames stop under a full-screen ad";
     EXPECT_TRUE(paid.empty());
     run(0.2);
-    EXPECT_EQ(paid, std::vector<std::string>{"MainMenuManager.GetFreeCoin"});
+    EXPECT_EQ(paid, std::vector<std::string>{"freecoin"});
     EXPECT_FALSE(overlayShown()) << "the second 1 s wait was over while the ad was up";
     EXPECT_FALSE(m.RewardedAd);
     EXPECT_FALSE(m.IsDisPlayRewarded);
@@ -44,7 +44,7 @@ TEST_F(RewardedTest, AnAvailableAdShowsASecondAfterItsLoadPaysOnTheRewardAndClos
 TEST_F(RewardedTest, TheAdObjectIsNeverDestroyedWhileOnScreen) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).watch.reset();  // until the player closes it
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Rewarded; }, 3));
     std::shared_ptr<ads::RewardedAd> shown = m.RewardedAd;
     run(30);  // far past the show step's 1 s wait
@@ -63,7 +63,7 @@ TEST_F(RewardedTest, TheAdObjectIsNeverDestroyedWhileOnScreen) {
 TEST_F(RewardedTest, ClosingEarlyPaysNothing) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).earnReward = false;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Rewarded; }, 3));
     sdk().dismiss();
     frames(2);
@@ -74,7 +74,7 @@ TEST_F(RewardedTest, ClosingEarlyPaysNothing) {
 TEST_F(RewardedTest, OfflineTheRequestSaysSoForTwoSecondsAndLoadsNothing) {
     AdsManager& m = startWithTriggers();
     rt->system().network = NetworkLink::Offline;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), "Internet Not Available...");
     EXPECT_EQ(requests(AdFormat::Rewarded), 0);
@@ -88,9 +88,9 @@ TEST_F(RewardedTest, OfflineTheRequestSaysSoForTwoSecondsAndLoadsNothing) {
 TEST_F(RewardedTest, ASecondPressWhileLoadingSaysNotAvailableYetTheFirstAdStillShows) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).latency = 3;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     run(0.5);
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     EXPECT_EQ(overlayText(), "Ads Not Available...");
     EXPECT_EQ(requests(AdFormat::Rewarded), 1);
     run(2.05);
@@ -103,7 +103,7 @@ TEST_F(RewardedTest, ASecondPressWhileLoadingSaysNotAvailableYetTheFirstAdStillS
 TEST_F(RewardedTest, ALoadFailureWithoutTheFallbackSaysSoAndClearsTheFlow) {
     AdsManager& m = startWithTriggers([&](AdsManager& mm) { noFallback(mm); });
     network(AdFormat::Rewarded).fill = 0;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayRewarded; }, 3));
     EXPECT_EQ(overlayText(), "Ads Not Available...");
     EXPECT_FALSE(m.IsCallRewarded);
@@ -119,7 +119,7 @@ TEST_F(RewardedTest, TheFallbackPaysAtTheInterstitialsImpressionNotItsClose) {
     network(AdFormat::Rewarded).fill = 0;
     bool interstitialStillUp = false;
     onPaid = [&] { interstitialStillUp = m.IsDisPlayInterstital; };
-    rewarded().ShowAd("free8000");
+    askRewarded("free8000");
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded; }, 3));
     EXPECT_FALSE(m.IsDisPlayRewarded);
     EXPECT_TRUE(m.IsDisPlayInterstital);
@@ -131,7 +131,7 @@ TEST_F(RewardedTest, TheFallbackPaysAtTheInterstitialsImpressionNotItsClose) {
     EXPECT_NEAR(now() - loadedAt, 1.5, 0.05);
     sdk().dismiss();
     frame();
-    EXPECT_EQ(paid, std::vector<std::string>{"Store.Get8000Coin"});
+    EXPECT_EQ(paid, std::vector<std::string>{"free8000"});
     EXPECT_TRUE(interstitialStillUp) << "paid before the close event";
     EXPECT_FALSE(m.IsCallRewarded);
     EXPECT_FALSE(overlayShown());
@@ -144,7 +144,7 @@ TEST_F(RewardedTest, AFallbackThatCannotBeHadLeavesNothingForALaterInterstitial)
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).fill = 0;
     network(AdFormat::Interstitial).fill = 0;
-    rewarded().ShowAd("free2000");
+    askRewarded("free2000");
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded && !m.IsDisPlayInterstital; }, 5));
     EXPECT_EQ(overlayText(), "Ads Not Available This Time...");
     run(2.1);
@@ -163,12 +163,16 @@ TEST_F(RewardedTest, AFallbackPaysOnlyTheTriggerItWasArmedFor) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).fill = 0;
     network(AdFormat::Interstitial).latency = 2;
-    rewarded().ShowAd("free5000");
+    askRewarded("free5000");
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded; }, 3));
     // The screen goes; the next one's trigger holds a tag of an earlier request.
     loadText(R"({ "objects": [ { "name": "Other", "components": [ { "type": "ShowRewardedAd" } ] } ] })");
     ASSERT_EQ(rewarded().object().name, "Other");
-    rewarded().RewardType = "free8000";
+    // Armed without an ad of its own, as if asked before the manager came up.
+    auto manager = AdsManager::Instance;
+    AdsManager::Instance.reset();
+    askRewarded("free8000");
+    AdsManager::Instance = manager;
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
     sdk().dismiss();
     frame();
@@ -180,13 +184,13 @@ TEST_F(RewardedTest, WhenBothPayoutsWaitTheRewardedInterstitialWinsAndOneImpress
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).fill = 0;
     network(AdFormat::RewardedInterstitial).fill = 0;
-    rewarded().ShowAd("freecoin");
-    rewardedInterstitial().ShowAd("respawn");
+    askRewarded("freecoin");
+    askRewardedInterstitial("respawn");
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded && m.IsCallRewardedInterstitial; }, 3));
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
     sdk().dismiss();
     frame();
-    EXPECT_EQ(paid, std::vector<std::string>{"Manager.RespawnCall"});
+    EXPECT_EQ(paid, std::vector<std::string>{"respawn"});
     EXPECT_FALSE(m.IsCallRewarded);
     EXPECT_FALSE(m.IsCallRewardedInterstitial);
 }
@@ -196,7 +200,7 @@ TEST_F(RewardedTest, WhenBothPayoutsWaitTheRewardedInterstitialWinsAndOneImpress
 TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessage) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).latency = 3;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     run(1);
     rt->system().network = NetworkLink::Offline;  // fails the load under way
     frame();
@@ -209,7 +213,7 @@ TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessa
     rt->system().network = NetworkLink::Local;
     m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID.clear();
     network(AdFormat::RewardedInterstitial).fill = 0;
-    rewardedInterstitial().ShowAd("skiplevel");
+    askRewardedInterstitial("skiplevel");
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewardedInterstitial; }, 5));
     run(2.05);
     EXPECT_FALSE(overlayShown());
@@ -219,7 +223,7 @@ TEST_F(RewardedTest, AFailedLoadAfterASkipLoadsNoFallbackInterstitial) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::Rewarded).latency = 20;
     network(AdFormat::Rewarded).fill = 0;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return skipShown(); }, 20));
     m.CloseWindowbutton->click();
     ASSERT_TRUE(runUntil([&] { return m.IsCallRewarded; }, 10));
@@ -230,7 +234,7 @@ TEST_F(RewardedTest, AFailedLoadAfterASkipLoadsNoFallbackInterstitial) {
     // The skip ended with that request: the next one that gets no fill still closes its overlay.
     network(AdFormat::Rewarded).latency = 1;
     network(AdFormat::Interstitial).fill = 0;
-    rewarded().ShowAd("freecoin");
+    askRewarded("freecoin");
     EXPECT_FALSE(m.IsLoadingClose);
     ASSERT_TRUE(runUntil([&] { return !overlayShown(); }, 6));
     EXPECT_EQ(requests(AdFormat::Interstitial), 1) << "its fallback was tried";
@@ -240,10 +244,10 @@ TEST_F(RewardedTest, AFailedLoadAfterASkipLoadsNoFallbackInterstitial) {
 
 TEST_F(RewardedTest, TheRewardedInterstitialPaysItsInLevelTag) {
     AdsManager& m = startWithTriggers();
-    rewardedInterstitial().ShowAd("revive");
+    askRewardedInterstitial("revive");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::RewardedInterstitial; }, 3));
     run(5.1);
-    EXPECT_EQ(paid, std::vector<std::string>{"Timer.RevivePlayer"});
+    EXPECT_EQ(paid, std::vector<std::string>{"revive"});
     EXPECT_FALSE(m.IsDisPlayRewardedInterstitial);
     EXPECT_FALSE(m.rewardedInterstitialAd);
     EXPECT_FALSE(overlayShown());
@@ -264,7 +268,7 @@ TEST_P(RewardedInterstitialAudio, NotAvailableReleasesTheAudioPause) {
     network(AdFormat::RewardedInterstitial).fill = 0;
     rt->audio().setPaused(true);
     if (!c.online) rt->system().network = NetworkLink::Offline;
-    rewardedInterstitial().ShowAd("revive");
+    askRewardedInterstitial("revive");
     ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayRewardedInterstitial; }, 3));
     frame();
     EXPECT_EQ(overlayText(), c.online ? "Ads Not Available..." : "Internet Not Available...");
@@ -282,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Ads, RewardedInterstitialAudio,
 TEST_F(RewardedTest, ALoadedRewardedInterstitialShowsTheOverlayAgainEvenAfterASkip) {
     AdsManager& m = startWithTriggers();
     network(AdFormat::RewardedInterstitial).latency = 20;
-    rewardedInterstitial().ShowAd("respawn");
+    askRewardedInterstitial("respawn");
     ASSERT_TRUE(runUntil([&] { return skipShown(); }, 20));
     m.CloseWindowbutton->click();
     EXPECT_FALSE(overlayShown());

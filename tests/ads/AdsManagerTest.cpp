@@ -192,10 +192,10 @@ TEST_F(AdsTest, WithNoOverlayTemplateEveryFlowStillRuns) {
     m.googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds = false;
     frame();
     EXPECT_FALSE(m.AdsLoading);
-    ShowRewardedAd::instance->ShowAd("freecoin");
+    askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Rewarded; }, 5));
     run(6);
-    EXPECT_EQ(paid, std::vector<std::string>{"MainMenuManager.GetFreeCoin"});
+    EXPECT_EQ(paid, std::vector<std::string>{"freecoin"});
     EXPECT_FALSE(m.IsDisPlayRewarded);
 }
 

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "ads/RewardDispatch.h"
 #include "app/RunScenarioText.h"
+#include "game/Ports.h"
 #include "scenario/AdsCommands.h"
 #include "app/Game.h"
 #include "scenario/ScenarioRunner.h"
@@ -15,14 +15,29 @@ namespace {
 
 using namespace tp;
 
-// Stands in for a paying screen in the fixture scenes: payouts dispatched
-// while one is in the scene land here instead of on the real screen.
+// Stands in for a paying screen in the fixture scenes: it asks for rewards
+// through the game's ads port as a screen does, and counts what it is paid.
 class PayoutRecorder : public Component {
 public:
     int count = 0;
     std::string last;
+    void Ask(std::string tag) { trailpark::ads().showRewarded(tag, payout(tag)); }
+    void AskInterstitial(std::string tag) { trailpark::ads().showRewardedInterstitial(tag, payout(tag)); }
     static void describe(TypeBuilder<PayoutRecorder>& t) {
-        t.state("count", &PayoutRecorder::count).state("last", &PayoutRecorder::last);
+        t.state("count", &PayoutRecorder::count)
+            .state("last", &PayoutRecorder::last)
+            .method("Ask", &PayoutRecorder::Ask)
+            .method("AskInterstitial", &PayoutRecorder::AskInterstitial);
+    }
+
+private:
+    trailpark::AdsPort::Payout payout(const std::string& tag) {
+        return [self = ref<PayoutRecorder>(), tag] {
+            if (auto* r = self.get()) {
+                ++r->count;
+                r->last = tag;
+            }
+        };
     }
 };
 
@@ -35,10 +50,7 @@ protected:
         Log::setEcho(false);
         Log::clear();
     }
-    void TearDown() override {
-        RewardDispatch::setPayer({});
-        Log::setEcho(true);
-    }
+    void TearDown() override { Log::setEcho(true); }
 };
 
 TEST_P(AdsScenario, Holds) {
@@ -53,13 +65,6 @@ TEST_P(AdsScenario, Holds) {
     options.assetsDir = dir + "assets";
     options.persistentStore = false;
     app::Game game(options);
-    RewardDispatch::setPayer([&game](Runtime& rt, const RewardPayout& row) {
-        auto* recorder = game.runtime().findFirst<PayoutRecorder>(true);
-        if (!recorder) return RewardDispatch::pay(rt, row);
-        ++recorder->count;
-        recorder->last = std::string(row.screen) + "." + row.method;
-        return true;
-    });
     std::string out;
     EXPECT_EQ(app::runScenarioText(game, file, text.str(), out), 0) << out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/Ports.h"
 #include "level/LevelTypes.h"
 #include "level/Manager.h"
 #include "level/Player.h"
@@ -22,52 +23,40 @@
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"
 
-// Stand-ins for the modules the level reaches by name, recording what they
-// were asked. Registered under the real type names in this test binary only.
+// Stand-ins for the ads and analytics modules, recording what the level asked
+// of them through the game's ports. Each is reached while it is in the scene.
 struct FakeAdsManager : tp::Component {
-    struct InterstitialIds {
-        std::string AdmobInterstitalID;
-        static constexpr const char* kTypeName = "FakeInterstitialIds";
-        static void describe(tp::TypeBuilder<InterstitialIds>& t) {
-            t.field("AdmobInterstitalID", &InterstitialIds::AdmobInterstitalID);
-        }
-    };
-    struct Config {
-        InterstitialIds AdmobinterstitalIds;
-        static constexpr const char* kTypeName = "FakeGoogleAdmob";
-        static void describe(tp::TypeBuilder<Config>& t) {
-            t.field("AdmobinterstitalIds", &Config::AdmobinterstitalIds);
-        }
-    };
-    Config googleAdmob;
-    bool IsShowLoading = false;
+    std::string interstitialUnit;
     int interstitials = 0;
     bool lastWithOverlay = false;
     static inline tp::Ref<FakeAdsManager> Instance;
     void onCreate() override { Instance = ref<FakeAdsManager>(); }
-    void ShowInterstitialAd() {
-        ++interstitials;
-        lastWithOverlay = IsShowLoading;
-        IsShowLoading = false;
-    }
-    static void describe(tp::TypeBuilder<FakeAdsManager>& t) {
-        t.field("googleAdmob", &FakeAdsManager::googleAdmob)
-            .state("IsShowLoading", &FakeAdsManager::IsShowLoading)
-            .staticState("Instance", &FakeAdsManager::Instance)
-            .method("ShowInterstitialAd", &FakeAdsManager::ShowInterstitialAd);
-    }
+    static void describe(tp::TypeBuilder<FakeAdsManager>&) {}
 };
 
-struct FakeRewardTrigger : tp::Component {
+// A reward trigger: the tags asked for and their payouts, in order.
+template <int Kind>
+struct FakeTrigger : tp::Component {
     std::vector<std::string> asked;
-    static inline tp::Ref<FakeRewardTrigger> instance;
-    void onShown() override { instance = ref<FakeRewardTrigger>(); }
+    std::vector<trailpark::AdsPort::Payout> payouts;
+    std::vector<float> delays;
+    static inline tp::Ref<FakeTrigger> instance;
+    void onShown() override { instance = ref<FakeTrigger>(); }
     void onHidden() override { instance = nullptr; }
-    void ShowAd(std::string tag) { asked.push_back(tag); }
-    static void describe(tp::TypeBuilder<FakeRewardTrigger>& t) {
-        t.staticState("instance", &FakeRewardTrigger::instance).method("ShowAd", &FakeRewardTrigger::ShowAd);
+    void ask(const std::string& tag, trailpark::AdsPort::Payout payout, float delay) {
+        asked.push_back(tag);
+        payouts.push_back(std::move(payout));
+        delays.push_back(delay);
     }
+    // Pays the latest request, as the trigger does when the reward arrives.
+    void reward() {
+        ASSERT_FALSE(payouts.empty());
+        if (payouts.back()) payouts.back()();
+    }
+    static void describe(tp::TypeBuilder<FakeTrigger>&) {}
 };
+using FakeRewardedAd = FakeTrigger<0>;
+using FakeRewardTrigger = FakeTrigger<1>;  // the rewarded interstitial
 
 struct FakeAnalytics : tp::Component {
     std::vector<std::string> events;
@@ -75,9 +64,27 @@ struct FakeAnalytics : tp::Component {
     void onCreate() override { instance = ref<FakeAnalytics>(); }
     void onHidden() override { instance = nullptr; }
     void onShown() override { instance = ref<FakeAnalytics>(); }
-    void Firebaselog(std::string e) { events.push_back(e); }
-    static void describe(tp::TypeBuilder<FakeAnalytics>& t) {
-        t.staticState("instance", &FakeAnalytics::instance).method("Firebaselog", &FakeAnalytics::Firebaselog);
+    static void describe(tp::TypeBuilder<FakeAnalytics>&) {}
+};
+
+struct FakePorts : trailpark::AdsPort, trailpark::AnalyticsPort {
+    void showInterstitial() override {
+        if (auto* m = FakeAdsManager::Instance.get()) {
+            ++m->interstitials;
+            m->lastWithOverlay = true;
+        }
+    }
+    void useInterstitialUnit(const std::string& unit) override {
+        if (auto* m = FakeAdsManager::Instance.get()) m->interstitialUnit = unit;
+    }
+    void showRewarded(const std::string& tag, Payout payout, float delay) override {
+        if (auto* t = FakeRewardedAd::instance.get()) t->ask(tag, std::move(payout), delay);
+    }
+    void showRewardedInterstitial(const std::string& tag, Payout payout) override {
+        if (auto* t = FakeRewardTrigger::instance.get()) t->ask(tag, std::move(payout), 0);
+    }
+    void logEvent(const std::string& name) override {
+        if (auto* a = FakeAnalytics::instance.get()) a->events.push_back(name);
     }
 };
 
@@ -92,9 +99,12 @@ protected:
         trailpark::registerProgressTypes();
         trailpark::registerLevelTypes();
         auto& r = tp::TypeRegistry::instance();
-        r.add<FakeAdsManager>("AdsManager");
-        r.add<FakeRewardTrigger>("ShowInterstitialRewardedAd");
-        r.add<FakeAnalytics>("FirebaseHandler");
+        r.add<FakeAdsManager>("LevelTestAds");
+        r.add<FakeRewardedAd>("LevelTestRewarded");
+        r.add<FakeRewardTrigger>("LevelTestRewardedInterstitial");
+        r.add<FakeAnalytics>("LevelTestAnalytics");
+        trailpark::installAds(&ports);
+        trailpark::installAnalytics(&ports);
         tp::Log::clear();
         tp::Log::setEcho(false);
         tp::Runtime::Config cfg;
@@ -107,6 +117,8 @@ protected:
     }
     void TearDown() override {
         rt.reset();
+        trailpark::installAds(nullptr);
+        trailpark::installAnalytics(nullptr);
         tp::Log::setEcho(true);
     }
 
@@ -150,6 +162,7 @@ protected:
         return o.attach<Fake>();
     }
 
+    FakePorts ports;
     std::unique_ptr<tp::Runtime> rt;
 };
 

@@ -7,26 +7,12 @@ using trailpark::DoubleRewardTimer;
 
 namespace {
 
-// Records the rewarded ads the level asks for; registered as the game's
-// rewarded-ad trigger in this test binary.
-struct FakeRewardedAd : tp::Component {
-    std::vector<std::string> asked;
-    static inline tp::Ref<FakeRewardedAd> instance;
-    void onShown() override { instance = ref<FakeRewardedAd>(); }
-    void onHidden() override { instance = nullptr; }
-    void ShowAd(std::string tag) { asked.push_back(tag); }
-    static void describe(tp::TypeBuilder<FakeRewardedAd>& t) {
-        t.staticState("instance", &FakeRewardedAd::instance).method("ShowAd", &FakeRewardedAd::ShowAd);
-    }
-};
-
 // The gift, doubled-reward and trial offers on the arena; the payouts are
-// called as the reward dispatch calls them.
+// called as the reward trigger calls them.
 class OffersTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        tp::TypeRegistry::instance().add<FakeRewardedAd>("ShowRewardedAd");
         ads = &addFake<FakeRewardedAd>("RewardedAds");
     }
 
@@ -241,3 +227,23 @@ TEST_F(OffersTest, ATrialOfAVehicleTheLevelLacksKeepsTheVehicleInPlay) {
 }
 
 }  // namespace
+
+// Each offer's request carries its own payout: the reward lands on the
+// manager of the level, whatever the tag says.
+TEST_F(OffersTest, EachOfferIsPaidThroughItsOwnPayout) {
+    prefs().setInt("Selectlevel", 4);
+    startArena();
+    complete762();
+    manager().DoubleLevelReward();
+    ads->reward();
+    EXPECT_EQ(prefs().getInt("Coins"), 1524);
+    manager().Level1Claim();
+    ads->reward();
+    EXPECT_EQ(prefs().getInt("Car"), 3);
+    EXPECT_EQ(prefs().getInt("4"), 1);
+    manager().TryVehicle();
+    EXPECT_FLOAT_EQ(ads->delays.back(), 0.5f) << "the trial swaps the vehicle a moment after the ad";
+    ads->reward();
+    EXPECT_EQ(manager().CarNumber, manager().vehiclenumberontrypanel);
+    EXPECT_EQ(ads->asked, (std::vector<std::string>{"doublelevelreward", "level1claim", "tryvehicle"}));
+}

@@ -76,7 +76,7 @@ TEST_F(LevelTest, LevelStartResetsTimeAudioAndLabels) {
 TEST_F(LevelTest, LevelStartSetsTheLevelInterstitialUnit) {
     auto& ads = addFake<FakeAdsManager>("Ads");
     startArena();
-    EXPECT_EQ(ads.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID, "level-interstitial-unit");
+    EXPECT_EQ(ads.interstitialUnit, "level-interstitial-unit");
 }
 
 struct VehicleCase {
