@@ -9,6 +9,7 @@
 #include "level/ParkingPoint.h"
 #include "platform/Camera.h"
 #include "platform/CanvasFit.h"
+#include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 
@@ -27,6 +28,33 @@ bool panelUp(const Manager& m) {
                               &m.GameAdPanel})
         if (auto* p = panel->get(); p && p->shownInTree()) return true;
     return false;
+}
+
+struct Box {
+    tp::Vec2 min, max;
+    bool overlaps(const Box& o) const {
+        return min.x < o.max.x && o.min.x < max.x && min.y < o.max.y && o.min.y < max.y;
+    }
+};
+
+// The shown buttons under a canvas object, in canvas units with the origin at
+// the centre (as the arrow's pos): rect rules as the layout's, object scales aside.
+void collectButtons(const tp::Object& o, Box parent, std::vector<Box>& out) {
+    if (!o.shownSelf()) return;
+    tp::Vec2 lp(o.transform().localPosition.x, o.transform().localPosition.y);
+    const tp::Widget* first = nullptr;
+    for (const auto& c : o.components())
+        if (auto* w = dynamic_cast<const tp::Widget*>(c.get()); w && w->enabled()) {
+            first = w;
+            break;
+        }
+    Box self{parent.min + lp, parent.max + lp};
+    if (first) {
+        tp::Vec2 centre = parent.min + first->anchor * (parent.max - parent.min) + first->pos + lp;
+        self = {centre - first->size * 0.5f, centre + first->size * 0.5f};
+    }
+    if (auto* b = o.findComponent<tp::Button>(); b && b->enabled()) out.push_back(self);
+    for (const auto& ch : o.children()) collectButtons(*ch, self, out);
 }
 
 }  // namespace
@@ -112,6 +140,29 @@ void GoalPointer::onLateFrame() {
     tp::Vec2 half(float(w) / s * 0.5f - margin, float(h) / s * 0.5f - margin);
     float k = std::min(half.x / std::max(std::fabs(dir.x), 1e-4f), half.y / std::max(std::fabs(dir.y), 1e-4f));
     tp::Vec2 pos = dir * k;
+    // Never over the HUD's buttons (respawn, the wheel or arrows, the pedals):
+    // in along its line towards the middle until it and its distance stand clear.
+    std::vector<Box> buttons;
+    if (auto* canvas = manager->canvas.get()) {
+        tp::Vec2 size(float(w) / s, float(h) / s);
+        for (const auto& ch : canvas->object().children()) collectButtons(*ch, {-size * 0.5f, size * 0.5f}, buttons);
+    }
+    tp::Vec2 inward = -glm::normalize(dir);
+    auto clear = [&](tp::Vec2 at) {
+        Box arrowBox{at - 42.0f, at + 42.0f};
+        tp::Vec2 l = at + inward * 100.0f;
+        Box labelBox{l - tp::Vec2(100, 25), l + tp::Vec2(100, 25)};
+        for (const Box& b : buttons)
+            if (b.overlaps(arrowBox) || b.overlaps(labelBox)) return false;
+        return true;
+    };
+    float f = 1.0f;
+    while (f > 0.3f && !clear(dir * k * f)) f -= 0.05f;
+    if (!clear(dir * k * f)) {
+        hide();
+        return;
+    }
+    pos = dir * k * f;
     bool acrossSides = std::fabs(pos.x) / half.x >= std::fabs(pos.y) / half.y;
     side = acrossSides ? (dir.x < 0 ? "left" : "right") : (dir.y < 0 ? "down" : "up");
     if (auto* a = arrow.get()) {

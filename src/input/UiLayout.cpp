@@ -295,6 +295,34 @@ std::vector<std::string> UiLayout::faults() const {
         if (text && !outside(n.rect) && textPixels(n) < kMinTextPixels - 0.01f)
             out.push_back(n.object->path() + " has text " + std::to_string(int(textPixels(n))) + " px high");
     }
+    // A popup drawn over controls must hide them: through a see-through one
+    // they read as part of it.
+    auto controls = controlsInFront();
+    for (int i = frontLayer() + 1; i < int(nodes_.size()); ++i) {
+        const Node& pop = nodes_[i];
+        if (pop.part != Part::Image || !pop.primary || coversWindow(pop)) continue;
+        auto* img = static_cast<const Image*>(pop.widget);
+        glm::vec2 units = pop.rect.size() / std::max(pop.scale, 1e-6f);
+        if (img->color.a >= 0.99f || units.x < 300 || units.y < 200) continue;
+        for (int j : controls) {
+            if (j >= i || nodes_[j].part == Part::Image) continue;
+            const ScreenRect& r = nodes_[j].rect;
+            if (r.min.x >= pop.rect.min.x && r.max.x <= pop.rect.max.x && r.min.y >= pop.rect.min.y && r.max.y <= pop.rect.max.y) {
+                out.push_back(pop.object->path() + " lets " + nodes_[j].object->path() + " show through");
+                break;
+            }
+        }
+    }
+    // What a later canvas draws must leave the buttons of the canvases under it free.
+    for (int i : controls)
+        for (int j : controls) {
+            const Node& top = nodes_[i];
+            const Node& under = nodes_[j];
+            if (under.canvas >= top.canvas || (under.part != Part::ButtonBody && under.part != Part::Slider)) continue;
+            float ox = std::min(top.rect.max.x, under.rect.max.x) - std::max(top.rect.min.x, under.rect.min.x);
+            float oy = std::min(top.rect.max.y, under.rect.max.y) - std::max(top.rect.min.y, under.rect.min.y);
+            if (ox > slack && oy > slack) out.push_back(top.object->path() + " covers " + under.object->path());
+        }
     for (const AdSpot& ad : ads_) {
         if (!ad.shown) continue;
         const char* what = ad.format == ads::AdFormat::MediumRectangle ? "the medium rectangle" : "the banner";
