@@ -9,12 +9,14 @@
 #include "analytics/GameEvents.h"
 #include "app/AssetsDirectory.h"
 #include "app/LocaleDirectory.h"
+#include "input/KeyBindings.h"
 #include "input/PlayerInput.h"
 #include "level/Manager.h"
 #include "app/TracedPreferences.h"
 #include "app/UserDirectories.h"
 #include "dailyrewards/DailyRewardTypes.h"
 #include "effects/EffectsTypes.h"
+#include "extras/ControlBindings.h"
 #include "extras/ExtrasKeys.h"
 #include "extras/ExtrasTypes.h"
 #include "frontend/FrontendTypes.h"
@@ -79,6 +81,10 @@ void registerAllTypes() {
         trailpark::registerFrontendTypes();
         trailpark::registerEffectsTypes();
         trailpark::registerExtrasTypes();
+        // Stored bindings are checked against the names a window reports.
+        trailpark::ControlBindings::checkNamesWith([](std::string_view name, bool pad) {
+            return pad ? KeyBindings::knownPadButton(name) : KeyBindings::knownKey(name);
+        });
     });
 }
 

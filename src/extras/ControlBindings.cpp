@@ -1,6 +1,7 @@
 #include "extras/ControlBindings.h"
 
 #include <atomic>
+#include <set>
 
 #include "extras/ExtrasKeys.h"
 #include "platform/Log.h"
@@ -10,6 +11,14 @@ namespace trailpark {
 
 namespace {
 std::atomic<int> gRevision{0};
+ControlBindings::NameCheck gNameCheck = nullptr;
+
+// Bindings are read again at every change: each bad value is told once.
+void warnOnce(const std::string& key, const std::string& value, const std::string& text) {
+    static std::set<std::string> told;
+    if (told.insert(key + '\n' + value.substr(0, ControlBindings::kMaxStoredName) + '\n' + std::to_string(value.size())).second)
+        tp::Log::warning(text);
+}
 
 // Names compare without case: the window says "Up", a player may write "up".
 bool same(const std::string& a, const std::string& b) {
@@ -50,6 +59,8 @@ bool ControlBindings::reservedKey(const std::string& name) {
 
 int ControlBindings::revision() { return gRevision.load(); }
 
+void ControlBindings::checkNamesWith(NameCheck check) { gNameCheck = check; }
+
 ControlBindings ControlBindings::defaults() {
     ControlBindings b;
     for (const Action& a : actions()) b.names_.push_back(a.defaults);
@@ -66,10 +77,21 @@ ControlBindings ControlBindings::load(tp::PreferencesStore& prefs) {
             std::string name = prefs.getString(key);
             auto& slot = b.names_[i][size_t(s)];
             if (name == slot) continue;
+            const bool pad = s == Pad;
+            std::string refused;
+            if (name.size() > kMaxStoredName)
+                refused = "a value of " + std::to_string(name.size()) + " bytes, which is no key name";
+            else if (!name.empty() && gNameCheck && !gNameCheck(name, pad))
+                refused = "'" + name + "', which names no " + (pad ? "pad button" : "key");
+            else if (!pad && reservedKey(name))
+                refused = "'" + name + "', which belongs to the window";
+            if (!refused.empty()) {
+                warnOnce(key, name, key + " holds " + refused + ": the default is used");
+                continue;
+            }
             slot.clear();
-            auto other = name.empty() ? std::nullopt : b.holder(name, s == Pad);
-            if (other || (s != Pad && reservedKey(name))) {
-                tp::Log::warning(key + " holds '" + name + "', which another control has: the slot is left empty");
+            if (!name.empty() && b.holder(name, pad)) {
+                warnOnce(key, name, key + " holds '" + name + "', which another control has: the slot is left empty");
                 continue;
             }
             slot = name;

@@ -2,6 +2,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/PreferencesStore.h"
@@ -26,8 +27,10 @@ public:
     static const std::vector<Action>& actions();
     static const char* slotName(Slot s);
 
-    // The defaults with the player's stored changes; a stored name that
-    // another action already holds is dropped with a warning.
+    // The defaults with the player's stored changes. A stored name that
+    // another action already holds leaves the slot empty; one that names no
+    // key, is one of the window's own or is too long to be a name leaves the
+    // default. Each is told once with a warning naming the store's key.
     static ControlBindings load(tp::PreferencesStore& prefs);
     static ControlBindings defaults();
 
@@ -52,6 +55,13 @@ public:
     static int revision();
 
     static bool reservedKey(const std::string& name);
+
+    // How the window's names are known, for checking stored bindings; the
+    // input layer sets it (until then every stored name is taken).
+    using NameCheck = bool (*)(std::string_view name, bool pad);
+    static void checkNamesWith(NameCheck check);
+    // No key or button name is longer; a stored value beyond it is not read as one.
+    static constexpr size_t kMaxStoredName = 32;
 
 private:
     int indexOf(const std::string& action) const;

@@ -134,6 +134,29 @@ std::vector<uint8_t> GhostTrack::encode() const {
     return std::move(w.out);
 }
 
+// A look no vehicle of the game has (a chassis of a kilometre, a negative
+// wheel, a colour beyond white) is an edited file, not a run.
+static std::optional<std::string> lookOutOfRange(const GhostTrack& t) {
+    constexpr float kMaxMetres = 20;
+    auto size = [&](float v) { return v >= 0.01f && v <= kMaxMetres; };
+    auto place = [&](float v) { return v >= -kMaxMetres && v <= kMaxMetres; };
+    auto says = [](const char* what, float v) {
+        char text[96];
+        std::snprintf(text, sizeof text, "ghost file holds a %s of %g, out of range", what, double(v));
+        return std::string(text);
+    };
+    for (float v : {t.chassisHalf.x, t.chassisHalf.y, t.chassisHalf.z})
+        if (!size(v)) return says("chassis size", v);
+    if (!place(t.lift)) return says("ground clearance", t.lift);
+    if (!size(t.wheelRadius)) return says("wheel radius", t.wheelRadius);
+    if (!size(t.wheelWidth)) return says("wheel width", t.wheelWidth);
+    for (const tp::Vec2& at : t.wheelAt)
+        if (!place(at.x) || !place(at.y)) return says("wheel place", place(at.x) ? at.y : at.x);
+    for (float c : {t.color.r, t.color.g, t.color.b, t.color.a})
+        if (!(c >= 0 && c <= 1)) return says("colour channel", c);
+    return std::nullopt;
+}
+
 GhostRead GhostTrack::decode(const std::vector<uint8_t>& bytes) {
     if (bytes.size() < kHeaderBytes + kChecksumBytes || std::memcmp(bytes.data(), kMagic, 4) != 0)
         return refuse("not a ghost file");
@@ -161,6 +184,8 @@ GhostRead GhostTrack::decode(const std::vector<uint8_t>& bytes) {
     t.wheelWidth = r.f32();
     for (tp::Vec2& at : t.wheelAt) at = {r.f32(), r.f32()};
     t.color = {r.f32(), r.f32(), r.f32(), r.f32()};
+    if (r.bad()) return refuse("ghost file holds numbers out of range");
+    if (auto why = lookOutOfRange(t)) return refuse(*why);
     t.poses.resize(count);
     for (Pose& p : t.poses) {
         p.position = {r.f32(), r.f32(), r.f32()};

@@ -67,6 +67,39 @@ TEST_F(ControlBindingsTest, ConflictsAndTheWindowsKeysAreRefused) {
     EXPECT_EQ(b.actionForPad("y"), "respawn");
 }
 
+// Stored values that are no usable binding are refused, each with one
+// warning naming the store's key and why; the slot keeps its default.
+TEST_F(ControlBindingsTest, StoredBindingsThatAreNoKeyAreRefusedWithTheReason) {
+    ControlBindings::checkNamesWith([](std::string_view name, bool) { return name != "NoSuchKey" && name != "nosuchbutton"; });
+    const struct {
+        const char* key;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {"Controls_throttle_key", "NoSuchKey", "Controls_throttle_key holds 'NoSuchKey', which names no key: the default is used"},
+        {"Controls_brake_pad", "nosuchbutton", "Controls_brake_pad holds 'nosuchbutton', which names no pad button"},
+        {"Controls_pause_key", "F12", "Controls_pause_key holds 'F12', which belongs to the window"},
+        {"Controls_camera_key", std::string(50 * 1024 * 1024, 'x'), "Controls_camera_key holds a value of 52428800 bytes, which is no key name"},
+    };
+    for (const auto& c : cases) prefs.setString(c.key, c.value);
+    auto b = ControlBindings::load(prefs);
+    ControlBindings::load(prefs);
+    EXPECT_EQ(b.get("throttle", ControlBindings::Key), "Up");
+    EXPECT_EQ(b.get("brake", ControlBindings::Pad), "a");
+    EXPECT_EQ(b.get("pause", ControlBindings::Key), "P");
+    EXPECT_EQ(b.get("camera", ControlBindings::Key), "C");
+    for (const auto& c : cases) {
+        int told = 0;
+        for (const auto& line : tp::Log::lines()) {
+            told += line.text.find(c.key) != std::string::npos;
+            EXPECT_LT(line.text.size(), 200u) << "a stored value is never written out whole";
+        }
+        EXPECT_EQ(told, 1) << c.key;
+        EXPECT_TRUE(tp::Log::contains(c.says)) << c.says;
+    }
+    ControlBindings::checkNamesWith(nullptr);
+}
+
 TEST_F(ControlBindingsTest, AKeyMovesBetweenTheSameActionsSlots) {
     auto b = ControlBindings::load(prefs);
     ASSERT_TRUE(b.rebind(prefs, "throttle", ControlBindings::Key, "W").ok);
@@ -92,7 +125,7 @@ TEST_F(ControlBindingsTest, AnEditedStoreThatBindsOneKeyTwiceKeepsTheFirstAndSay
     auto b = ControlBindings::load(prefs);
     EXPECT_EQ(b.actionForKey("Up"), "throttle");
     EXPECT_EQ(b.get("brake", ControlBindings::Key), "");
-    EXPECT_EQ(b.get("camera", ControlBindings::Key), "");
-    EXPECT_TRUE(tp::Log::contains("Controls_brake_key holds 'Up'"));
-    EXPECT_TRUE(tp::Log::contains("Controls_camera_key holds 'F12'"));
+    EXPECT_EQ(b.get("camera", ControlBindings::Key), "C");
+    EXPECT_TRUE(tp::Log::contains("Controls_brake_key holds 'Up', which another control has"));
+    EXPECT_TRUE(tp::Log::contains("Controls_camera_key holds 'F12', which belongs to the window"));
 }

@@ -106,6 +106,28 @@ TEST(GhostTrack, RefusesNumbersNoRunHoldsEvenWithAGoodChecksum) {
     EXPECT_FALSE(GhostTrack::decode(t.encode()).track);
 }
 
+// A look no vehicle has, behind a good checksum: an edited file.
+TEST(GhostTrack, RefusesALookNoVehicleHas) {
+    const struct {
+        const char* name;
+        void (*edit)(GhostTrack&);
+        const char* says;
+    } cases[] = {
+        {"huge chassis", [](GhostTrack& t) { t.chassisHalf.z = 1e6f; }, "chassis size of 1e+06"},
+        {"negative size", [](GhostTrack& t) { t.wheelRadius = -0.4f; }, "wheel radius of -0.4"},
+        {"no width", [](GhostTrack& t) { t.wheelWidth = 0; }, "wheel width of 0"},
+        {"wheel far off", [](GhostTrack& t) { t.wheelAt[2].y = -500; }, "wheel place of -500"},
+        {"colour beyond white", [](GhostTrack& t) { t.color.g = 1e6f; }, "colour channel of 1e+06"},
+    };
+    for (const auto& c : cases) {
+        GhostTrack t = sampleTrack();
+        c.edit(t);
+        GhostRead read = GhostTrack::decode(t.encode());
+        EXPECT_FALSE(read.track) << c.name;
+        EXPECT_NE(read.error.find(c.says), std::string::npos) << c.name << ": " << read.error;
+    }
+}
+
 TEST(GhostTrack, SavedFileReplacesTheOldOneWhole) {
     tp::TempDir dir;
     auto path = GhostTrack::file(dir.path(), 3);
