@@ -1,5 +1,7 @@
 #include "OffscreenGameTest.h"
 
+#include <sys/stat.h>
+
 #include <set>
 #include <sstream>
 
@@ -414,6 +416,13 @@ TEST_F(ScreenshotCommandTest, ANameThatIsNoPngOrCannotBeWrittenIsReported) {
     EXPECT_NE(out.find("must end in .png"), std::string::npos) << out;
     EXPECT_EQ(runScenario("screenshot \"" + (dir.path() / "missing/dir/x.png").string() + "\"\n", out), 1);
     EXPECT_NE(out.find("cannot write"), std::string::npos) << out;
+    // A FIFO in the file's place is left alone at once, not waited on.
+    const std::filesystem::path fifo = dir.path() / "fifo.png";
+    if (::mkfifo(fifo.c_str(), 0644) == 0) {
+        EXPECT_EQ(runScenario("screenshot \"" + fifo.string() + "\"\n", out), 1);
+        EXPECT_NE(out.find(fifo.string() + ": is not a regular file"), std::string::npos) << out;
+        EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "ClientTestSupport.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include <SDL2/SDL.h>
@@ -186,6 +189,32 @@ TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i < img->rgba.size(); i += 4 * 7) colours.insert(uint32_t(img->rgba[i]) << 16 | uint32_t(img->rgba[i + 1]) << 8 | img->rgba[i + 2]);
     EXPECT_GT(colours.size(), 500u) << "the window shows a scene, not a blank";
+}
+
+// A pictures folder with no room: no empty or torn picture is left, and the
+// player sees why in the window.
+TEST_F(WindowTest, AScreenshotOnAFullDiskLeavesNoFileAndTellsThePlayer) {
+    ASSERT_EQ(game->start(), std::nullopt);
+    steps(2);
+    std::filesystem::create_directories(data.path() / "config");
+    std::ofstream(data.path() / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (data.path() / "Pictures").string() << "\"\n";
+    const char* oldConfig = getenv("XDG_CONFIG_HOME");
+    std::string restore = oldConfig ? oldConfig : "";
+    setenv("XDG_CONFIG_HOME", (data.path() / "config").c_str(), 1);
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    rlimit full{1000, before.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    key(SDL_KEYDOWN, SDL_SCANCODE_F12);
+    steps(1);
+    setrlimit(RLIMIT_FSIZE, &before);
+    if (oldConfig) setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+    EXPECT_FALSE(client->lastScreenshot());
+    for (auto& e : std::filesystem::directory_iterator(data.path() / "Pictures/Trailpark")) ADD_FAILURE() << "left " << e.path();
+    EXPECT_NE(client->renderer().notice().find("Screenshot not saved: cannot write"), std::string::npos)
+        << client->renderer().notice();
 }
 
 TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {

@@ -175,6 +175,7 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
     drawUiParticles(list);
     ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
     SaveNotice::draw(list, *ui_, rt, w, h);
+    if (!notice_.empty() && rt.clock().now() < noticeUntil_) SaveNotice::drawStrip(list, *ui_, notice_, w, h);
     if (input)
         input->ads().draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots(), &rt.words());
     else

@@ -59,6 +59,13 @@ public:
 
     const SceneRenderer& sceneRenderer() const { return scene_; }
 
+    // A message in the notice strip until `until` on the runtime's clock.
+    void tell(std::string message, double until) {
+        notice_ = std::move(message);
+        noticeUntil_ = until;
+    }
+    const std::string& notice() const { return notice_; }
+
     // Multisampling by the quality level: none below 2, 2x at 2 and 3, 4x above.
     static int samplesFor(int qualityLevel);
     // A software rasterizer pays for every sample; the window turns it off
@@ -106,6 +113,8 @@ private:
     UiLayout layout_;
     RenderTarget target_;
     DrawingLimit limit_;
+    std::string notice_;
+    double noticeUntil_ = 0;
     ParticleSystem worldParticles_{1.0f, glm::vec3(0, 1, 0)};
     ParticleSystem uiParticles_{100.0f, glm::vec3(0, -1, 0)};
     uint64_t particleFrame_ = 0;

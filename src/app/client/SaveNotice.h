@@ -19,6 +19,9 @@ class SaveNotice {
 public:
     static std::optional<std::string> text(Runtime& rt);
     static void draw(ImDrawList& list, const UiRenderer& ui, Runtime& rt, int screenWidth, int screenHeight);
+    // The same strip with another message (a screenshot that could not be saved).
+    static void drawStrip(ImDrawList& list, const UiRenderer& ui, const std::string& message, int screenWidth,
+                          int screenHeight);
 };
 
 }  // namespace tp::client

@@ -282,8 +282,11 @@ bool WindowedClient::step() {
     if (screenshotWanted_) {
         screenshotWanted_ = false;
         auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.dataDir()));
-        if (auto err = screenshot(file))
+        if (auto err = screenshot(file)) {
             Log::warning("screenshot: " + *err);
+            // The player pressed a key and looks at the window, not at a log.
+            renderer_->tell(rt.words().tr("Screenshot not saved") + ": " + *err, rt.clock().now() + 5.0);
+        }
         else {
             lastScreenshot_ = file;
             Log::info("screenshot saved to " + file.string());
