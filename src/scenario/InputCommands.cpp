@@ -5,6 +5,7 @@
 #include "input/KeyBindings.h"
 #include "input/MenuNavigator.h"
 #include "input/PlayerInput.h"
+#include "input/TextFit.h"
 #include "scenario/ScenarioRunner.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
@@ -126,6 +127,15 @@ void registerInputCommands() {
         bool asked = r.runtime().system().quitRequested;
         if (asked == std::get<bool>(*v)) return Outcome::ok();
         return Outcome::failed(asked ? "the game was asked to quit" : "the game was not asked to quit");
+    });
+    // Every shown label's text within its rect, wrapped as the window draws it.
+    ScenarioRunner::addCommand("expect-text-fit", 0, 0, [](ScenarioRunner& r, const ScenarioLine&) {
+        auto faults = TextFit::faults(MenuNavigator::layoutNow(r.runtime()));
+        if (faults.empty()) return Outcome::ok();
+        std::string all;
+        for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
+        return Outcome::failed("at " + std::to_string(r.runtime().system().screenWidth) + "x" +
+                               std::to_string(r.runtime().system().screenHeight) + ": " + all);
     });
     ScenarioRunner::addCommand("expect-focus", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         Runtime& rt = r.runtime();
