@@ -10,6 +10,8 @@
 #include "app/Autoplay.h"
 #include "app/Game.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -31,10 +33,10 @@ void BM_LoadHeaviestLevel(benchmark::State& state) {
     tp::app::Game game(options());
     game.loadVia0("1");
     for (auto _ : state) {
-        auto err = game.runtime().loadSceneNow("Level16");
+        auto err = game.runtime().world().loadSceneNow("Level16");
         if (err) state.SkipWithError(err->c_str());
     }
-    state.counters["objects"] = double(game.runtime().objectCount());
+    state.counters["objects"] = double(game.runtime().world().objectCount());
 }
 
 void BM_PlayLevel(benchmark::State& state) {
@@ -45,7 +47,7 @@ void BM_PlayLevel(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tp::app::Game game(options());
-        game.runtime().prefs().setInt("Selectlevel", level + 3);
+        game.runtime().services().prefs().setInt("Selectlevel", level + 3);
         game.loadVia0(std::to_string(level + 3));
         std::ostringstream out;
         tp::app::Autoplay autoplay(game, out);

@@ -7,6 +7,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ std::unique_ptr<tp::Runtime> makeScene(std::vector<Ticker*>& tickers) {
     tp::TypeRegistry::instance().add<Ticker>("BenchTicker");
     auto rt = std::make_unique<tp::Runtime>(tp::Runtime::Config{});
     for (int i = 0; i < kObjects; ++i) {
-        auto& o = rt->createObject("o" + std::to_string(i));
+        auto& o = rt->world().createObject("o" + std::to_string(i));
         int n = kComponents / kObjects + (i < kComponents % kObjects ? 1 : 0);
         for (int k = 0; k < n; ++k) tickers.push_back(&o.attach<Ticker>());
     }
@@ -54,7 +55,7 @@ void BM_RuntimeFrame(benchmark::State& state) {
     std::vector<Ticker*> tickers;
     auto rt = makeScene(tickers);
     for (auto _ : state) rt->frame();
-    state.counters["objects"] = double(rt->objectCount());
+    state.counters["objects"] = double(rt->world().objectCount());
 }
 
 void BM_PlainLoop(benchmark::State& state) {

@@ -28,7 +28,9 @@
 #include "platform/EngineSystem.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/TempDir.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -64,8 +66,8 @@ public:
     SoakWatch(std::mt19937& rng, std::ostream& out) : rng_(rng), out_(out) {}
 
     void pumpEvents(tp::Runtime& rt) override {
-        double now = rt.clock().now();
-        const std::string& scene = rt.activeScene().name;
+        double now = rt.services().clock().now();
+        const std::string& scene = rt.world().activeScene().name;
         if (scene != scene_) {
             scene_ = scene;
             redraw(rt);
@@ -87,17 +89,17 @@ public:
 
 private:
     void redraw(tp::Runtime& rt) {
-        auto* ads = rt.system<tp::AdsSdkSystem>();
+        auto* ads = rt.services().system<tp::AdsSdkSystem>();
         std::string settings = randomAds(rng_);
         if (ads) ads->sdk().network().settings.applyAll(settings);
         bool offline = rng_() % 10 == 0;
-        rt.system().network = offline ? tp::NetworkLink::Offline : tp::NetworkLink::Local;
+        rt.services().system().network = offline ? tp::NetworkLink::Offline : tp::NetworkLink::Local;
         out_ << "  ads: " << settings << (offline ? ", offline" : "") << std::endl;
     }
 
     static std::string fingerprint(tp::Runtime& rt) {
         std::ostringstream s;
-        s << rt.activeScene().name;
+        s << rt.world().activeScene().name;
         if (auto* m = trailpark::Manager::Instance.get()) {
             s << " check=" << m->check;
             if (auto* v = m->Player.get()) {
@@ -105,10 +107,10 @@ private:
                 s << " vehicle=" << int(p.x) << "," << int(p.z);
             }
         }
-        if (auto* ads = rt.system<tp::AdsSdkSystem>())
+        if (auto* ads = rt.services().system<tp::AdsSdkSystem>())
             if (auto f = ads->sdk().currentFormat()) s << " ad=" << tp::ads::formatName(*f);
         int buttons = 0;
-        for (auto* b : rt.findAll<tp::Button>())
+        for (auto* b : rt.world().findAll<tp::Button>())
             if (b->pressable()) ++buttons;
         s << " buttons=" << buttons << " timescale=" << rt.time().timeScale;
         return s.str();
@@ -176,13 +178,13 @@ int main(int argc, char** argv) {
         {
             tp::app::Game game(o);
             auto watch = std::make_shared<SoakWatch>(rng, out);
-            game.runtime().addSystem(watch);
+            game.runtime().services().addSystem(watch);
             out << "== cycle " << ++cycles << ", " << counter.played << " levels so far" << std::endl;
             tp::app::FrontendAutoplay player(game, out);
             player.run();
             out.flush();
             stalls += watch->stalls;
-            allOpen = game.runtime().prefs().getInt(trailpark::keys::UnlockLevel) >= 15;
+            allOpen = game.runtime().services().prefs().getInt(trailpark::keys::UnlockLevel) >= 15;
             for (auto& l : tp::Log::lines())
                 if (l.level == tp::LogLevel::Error && !kExpectedErrors.count(l.text)) ++errors[l.text];
             tp::Log::clear();

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ tp::Runtime& runtime() {
         tp::Runtime::Config cfg;
         cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
         auto r = std::make_unique<tp::Runtime>(std::move(cfg));
-        if (auto err = r->loader().loadBuildList()) {
+        if (auto err = r->world().loader().loadBuildList()) {
             std::fprintf(stderr, "%s\n", err->c_str());
             std::abort();
         }
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    auto& loader = runtime().loader();
+    auto& loader = runtime().world().loader();
     auto parsed = loader.parseText("Fuzz", std::string(reinterpret_cast<const char*>(data), size));
     auto built = loader.build(*parsed);
     if (auto* error = std::get_if<std::string>(&built)) {

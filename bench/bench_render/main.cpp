@@ -39,7 +39,9 @@
 #include "platform/ParticleEffect.h"
 #include "platform/PictureBudget.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/Shape.h"
+#include "platform/World.h"
 #include "platform/terrain/Terrain.h"
 
 namespace {
@@ -55,7 +57,7 @@ int framesToTime() {
 }
 
 void addShape(Runtime& rt, const std::string& name, ShapeKind kind, Vec3 at, Vec3 size, Color color, float spin = 0) {
-    auto& o = rt.createObject(name);
+    auto& o = rt.world().createObject(name);
     o.transform().localPosition = at;
     auto& s = o.attach<Shape>();
     s.kind = kind;
@@ -84,7 +86,7 @@ void buildHeavyScene(Runtime& rt) {
         Vec3 p = terrain->roadPoint(float(i) * 2.5f);
         addShape(rt, "Coin", ShapeKind::Coin, p + Vec3(0, 1, 0), {1, 1, 0.15f}, {1, 0.82f, 0.2f, 1}, 180);
     }
-    auto& rain = rt.createObject("Rain");
+    auto& rain = rt.world().createObject("Rain");
     rain.transform().localPosition = {-20, 5, -80};
     auto& fx = rain.attach<ParticleEffect>();
     fx.effect = "rain";
@@ -119,14 +121,14 @@ Heavy setUpHeavy(benchmark::State& state) {
     o.persistentStore = false;
     h.game = std::make_unique<app::Game>(o);
     Runtime& rt = h.game->runtime();
-    if (auto e = rt.loadSceneNow("Trail")) {
+    if (auto e = rt.world().loadSceneNow("Trail")) {
         state.SkipWithError(e->c_str());
         h.game.reset();
         return h;
     }
     buildHeavyScene(rt);
-    rt.system().screenWidth = 1280;
-    rt.system().screenHeight = 720;
+    rt.services().system().screenWidth = 1280;
+    rt.services().system().screenHeight = 720;
     return h;
 }
 
@@ -135,7 +137,7 @@ void BM_HeavyFrame(benchmark::State& state) {
     if (!heavy.game) return;
     Runtime& rt = heavy.game->runtime();
     client::OffscreenCapture* capture = heavy.capture;
-    auto& q = rt.system().quality;
+    auto& q = rt.services().system().quality;
     q.shadows = int(state.range(0));
     q.level = int(state.range(1));
     client::FrameRenderer& renderer = capture->renderer();
@@ -209,7 +211,7 @@ void BM_SideBySide(benchmark::State& state) {
     // Each with a renderer of its own, so none gives up its shadow maps or targets to the next.
     Variant variants[] = {{"none", 0, 1, nullptr, {}, {}}, {"soft", 2, 1, nullptr, {}, {}}, {"edge", 0, 3, nullptr, {}, {}},
                           {"default", 2, 3, nullptr, {}, {}}};
-    auto& q = rt.system().quality;
+    auto& q = rt.services().system().quality;
     for (Variant& v : variants) {
         v.renderer = std::make_unique<client::FrameRenderer>();
         if (auto e = v.renderer->init(client::FrameRenderer::defaultFontsDir())) {
@@ -288,7 +290,7 @@ void BM_PictureLadder(benchmark::State& state) {
         std::vector<double> window;
     };
     std::vector<Rung> rungs;
-    auto& q = rt.system().quality;
+    auto& q = rt.services().system().quality;
     q.shadows = 2;
     q.level = 3;
     for (size_t i = 0; i < budget.rungs(); ++i) {

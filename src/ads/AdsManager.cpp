@@ -6,6 +6,8 @@
 #include "analytics/GameEvents.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "sdk/ads/AdsService.h"
 
 namespace tp {
@@ -20,21 +22,21 @@ constexpr size_t kSkipChild = 4;
 }  // namespace
 
 void AdsManager::onCreate() {
-    runtime().system().targetFrameRate = 60;
+    runtime().services().system().targetFrameRate = 60;
     if (AdsManager* live = Instance.get(); live && live != this) {
         // A later scene brought its own copy; the first manager stays in charge.
         duplicate_ = true;
-        runtime().destroy(object());
+        runtime().world().destroy(object());
         return;
     }
     Instance = ref<AdsManager>();
-    runtime().keepAcrossLoads(object());
+    runtime().world().keepAcrossLoads(object());
     if (readSettings) fillFromSettings();
     spawnOverlay();
 }
 
 void AdsManager::fillFromSettings() {
-    const Settings& s = runtime().settings();
+    const Settings& s = runtime().services().settings();
     auto fill = [&](std::string& field, const char* key) {
         if (field.empty()) field = s.getString(key);
     };
@@ -60,11 +62,11 @@ void AdsManager::fillFromSettings() {
 void AdsManager::spawnOverlay() {
     Object* templ = LoadingCanvas.get();
     if (!templ) return;
-    Object* overlay = runtime().spawn(*templ);
+    Object* overlay = runtime().world().spawn(*templ);
     if (!overlay) return;
     AdsLoading = overlay->ref();
     overlay->setShown(false);
-    runtime().keepAcrossLoads(*overlay);
+    runtime().world().keepAcrossLoads(*overlay);
 
     auto warn = [&](const std::string& what) {
         Log::warning("AdsManager on " + object().path() + ": the loading overlay '" + overlay->name + "' " + what);
@@ -108,7 +110,7 @@ void AdsManager::onFirstFrame() {
         });
         Initializing();
     }
-    runtime().system().sleepTimeout = SystemServices::kNeverSleep;
+    runtime().services().system().sleepTimeout = SystemServices::kNeverSleep;
 }
 
 void AdsManager::onHidden() {
@@ -116,7 +118,7 @@ void AdsManager::onHidden() {
 }
 
 bool AdsManager::InternetStatus() const {
-    const SystemServices& sys = runtime().system();
+    const SystemServices& sys = runtime().services().system();
     if (sys.systemMemoryMB() < 1024) return false;
     return sys.online();
 }
@@ -139,7 +141,7 @@ bool AdsManager::anyFullScreenFlow() const {
 }
 
 void AdsManager::setLoadingText(const char* text) {
-    if (Text* t = LoadingText.get()) t->text = runtime().words().tr(text);
+    if (Text* t = LoadingText.get()) t->text = runtime().services().words().tr(text);
 }
 
 void AdsManager::ShowLoading(bool val) {
@@ -190,25 +192,25 @@ void AdsManager::openInspector() {
 }
 
 void AdsManager::RateUs() {
-    if (InternetStatus()) runtime().system().openURL(Links.RateUsLink);
+    if (InternetStatus()) runtime().services().system().openURL(Links.RateUsLink);
 }
 
 void AdsManager::MoreGames() {
-    if (InternetStatus()) runtime().system().openURL(Links.MoreGamesLink);
+    if (InternetStatus()) runtime().services().system().openURL(Links.MoreGamesLink);
 }
 
 void AdsManager::PrivacyPolicy() {
-    if (InternetStatus()) runtime().system().openURL(Links.PrivacyLink);
+    if (InternetStatus()) runtime().services().system().openURL(Links.PrivacyLink);
 }
 
-void AdsManager::ExitGame() { runtime().system().quit(); }
+void AdsManager::ExitGame() { runtime().services().system().quit(); }
 
 // The per-event diagnostics stay out of the log on purpose: players' logs
 // would fill with SDK chatter.
 void AdsManager::DebugLog(std::string) {}
 
 void AdsManager::reportPaid(ads::AdFormat format, const ads::AdRevenue& value) {
-    std::string placement = runtime().activeScene().name;
+    std::string placement = runtime().world().activeScene().name;
     if (format == ads::AdFormat::Rewarded) {
         if (auto* trigger = ShowRewardedAd::instance.get()) placement = trigger->RewardType;
     } else if (format == ads::AdFormat::RewardedInterstitial) {

@@ -4,6 +4,7 @@
 #include "ads/ShowInterstitialRewardedAd.h"
 #include "ads/ShowRewardedAd.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace tp {
 
@@ -190,12 +191,12 @@ Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
     }
     if (InternetStatus()) {
         setLoadingText("Ads Not Available...");
-        runtime().audio().setPaused(false);
+        runtime().services().audio().setPaused(false);
     } else {
         setLoadingText("Internet Not Available...");
     }
     co_await WaitReal{2};
-    runtime().audio().setPaused(false);
+    runtime().services().audio().setPaused(false);
     ShowLoading(false);
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 
 namespace tp {
@@ -33,7 +34,7 @@ void onDependenciesChecked(analytics::AnalyticsSdk* sdk, const analytics::Depend
 }  // namespace
 
 bool FirebaseHandler::InternetStatus() const {
-    const SystemServices& sys = runtime().system();
+    const SystemServices& sys = runtime().services().system();
     if (sys.systemMemoryMB() < kMinimumMemoryMB) return false;
     return sys.online();
 }

@@ -8,6 +8,8 @@
 #include "level/Timer.h"
 #include "platform/Button.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "progress/ProgressKeys.h"
 
@@ -46,8 +48,8 @@ Button* buttonOn(Object* panel, const char* path) {
 class CutsceneWatch {
 public:
     explicit CutsceneWatch(Runtime& rt) {
-        for (auto* r : rt.findAll<TimeLineEvents>(true)) receivers_.push_back(r->ref<Component>());
-        for (auto* r : rt.findAll<AnimalTimelineEvents>(true)) receivers_.push_back(r->ref<Component>());
+        for (auto* r : rt.world().findAll<TimeLineEvents>(true)) receivers_.push_back(r->ref<Component>());
+        for (auto* r : rt.world().findAll<AnimalTimelineEvents>(true)) receivers_.push_back(r->ref<Component>());
     }
     bool playing() const {
         for (auto& r : receivers_)
@@ -79,13 +81,13 @@ void takeOffers(Game& game, std::ostream& out) {
     Manager* m = Manager::Instance.get();
     if (!m) return;
     const int paidBefore = m->totalreward;
-    double until = rt.clock().now() + kPanelsLimit;
+    double until = rt.services().clock().now() + kPanelsLimit;
     double giftAsked = -1;
     bool doubleAsked = false;
-    while (rt.clock().now() < until) {
+    while (rt.services().clock().now() < until) {
         m = Manager::Instance.get();
         if (!m || shown(m->CompleteButtons.get())) break;
-        double now = rt.clock().now();
+        double now = rt.services().clock().now();
         Object* gift = m->presentPanel.get();
         if (giftAsked < 0) {
             if (auto* claim = buttonOn(gift, "Card/Claim")) {
@@ -104,7 +106,7 @@ void takeOffers(Game& game, std::ostream& out) {
     }
     if (!m) return;
     if (giftAsked >= 0 && !m->presentcheck)
-        out << "  gift claimed: vehicle " << rt.prefs().getInt(trailpark::keys::Car) << " for the next level" << std::endl;
+        out << "  gift claimed: vehicle " << rt.services().prefs().getInt(trailpark::keys::Car) << " for the next level" << std::endl;
     if (m->totalreward != paidBefore) out << "  reward doubled to " << m->totalreward << std::endl;
 }
 
@@ -112,10 +114,10 @@ void takeOffers(Game& game, std::ostream& out) {
 // the levels: nothing of the run is kept otherwise.
 void acceptConsent(Game& game, std::ostream& out) {
     Runtime& rt = game.runtime();
-    if (rt.prefs().getString(trailpark::keys::GameStarter) == "true") return;
-    if (rt.loadSceneNow("0")) return;
+    if (rt.services().prefs().getString(trailpark::keys::GameStarter) == "true") return;
+    if (rt.world().loadSceneNow("0")) return;
     game.frame();
-    Object* accept = rt.findPath("Canvas/PrivacyPolicy/Window/Accept");
+    Object* accept = rt.world().findPath("Canvas/PrivacyPolicy/Window/Accept");
     auto* b = shown(accept) ? accept->findComponent<Button>() : nullptr;
     if (b && b->pressable() && b->click()) out << "  consent accepted" << std::endl;
 }
@@ -136,7 +138,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
     }
     float startTime = -1;
     double startScaled = rt.time().time;
-    const double startReal = rt.clock().now();
+    const double startReal = rt.services().clock().now();
     double limit = 0;
     double skipped = -1;
     CutsceneWatch cutscenes(rt);
@@ -166,7 +168,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
         }
         if (auto* decline = buttonOn(m->GameAdPanel.get(), "Card/NoThanks")) decline->click();
         if (!pilotRef)
-            if (auto* found = rt.findFirst<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
+            if (auto* found = rt.world().findFirst<Autopilot>(true)) pilotRef = found->ref<Autopilot>();
         if (auto* pilot = pilotRef.get()) {
             // The player drives once the controls are there: not under a panel,
             // not while a cutscene holds the vehicle (idle time there is no jam).
@@ -196,7 +198,7 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             r.why = "no result within the time limit";
             return r;
         }
-        if (rt.clock().now() - startReal > gameLimit + kRealAllowance) {
+        if (rt.services().clock().now() - startReal > gameLimit + kRealAllowance) {
             char why[128];
             std::snprintf(why, sizeof why, "stuck: no result within %.0f s of real time%s", gameLimit + kRealAllowance,
                           rt.framesHeld() ? " (a full-screen ad is still on screen)" : "");
@@ -228,7 +230,7 @@ bool Autoplay::playLevels(int from, int to) {
     acceptConsent(game_, out_);
     for (int level = from; level <= to; ++level) {
         int buildIndex = level + 3;
-        rt.prefs().setInt(trailpark::keys::Selectlevel, buildIndex);
+        rt.services().prefs().setInt(trailpark::keys::Selectlevel, buildIndex);
         if (auto err = game_.loadVia0(std::to_string(buildIndex))) {
             out_ << "level " << level << ": cannot load: " << *err << std::endl;
             continue;
@@ -256,7 +258,7 @@ bool Autoplay::playLevels(int from, int to) {
     }
     int total = to - from + 1;
     out_ << "autoplay: " << completed << " of " << total << " levels completed, " << coins << " coins earned, "
-         << rt.prefs().getInt(trailpark::keys::Coins) << " in the bank, " << long(rt.time().time - startTime)
+         << rt.services().prefs().getInt(trailpark::keys::Coins) << " in the bank, " << long(rt.time().time - startTime)
          << " s of game time" << std::endl;
     return completed == total;
 }

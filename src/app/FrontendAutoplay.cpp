@@ -6,6 +6,8 @@
 #include "frontend/VehicleSelection.h"
 #include "level/Manager.h"
 #include "platform/Button.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace tp::app {
@@ -17,7 +19,7 @@ namespace {
 constexpr double kScreenLimit = 60;  // seconds a screen may take to do its part
 
 Button* shownButton(Runtime& rt, const std::string& path) {
-    Object* o = rt.findPath(path);
+    Object* o = rt.world().findPath(path);
     if (!o || !o->shownInTree()) return nullptr;
     auto* b = o->findComponent<Button>();
     return b && b->pressable() ? b : nullptr;
@@ -32,8 +34,8 @@ bool FrontendAutoplay::frames(int n) {
 
 bool FrontendAutoplay::clickWhenShown(const std::string& path, double limit) {
     Runtime& rt = game_.runtime();
-    double until = rt.clock().now() + limit;
-    while (rt.clock().now() < until) {
+    double until = rt.services().clock().now() + limit;
+    while (rt.services().clock().now() < until) {
         if (Button* b = shownButton(rt, path)) return b->click();
         if (!game_.frame()) return false;
     }
@@ -42,9 +44,9 @@ bool FrontendAutoplay::clickWhenShown(const std::string& path, double limit) {
 
 bool FrontendAutoplay::waitSceneChange(const std::string& from, double limit) {
     Runtime& rt = game_.runtime();
-    double until = rt.clock().now() + limit;
-    while (rt.activeScene().name == from) {
-        if (rt.clock().now() > until) return false;
+    double until = rt.services().clock().now() + limit;
+    while (rt.world().activeScene().name == from) {
+        if (rt.services().clock().now() > until) return false;
         if (!game_.frame()) return false;
     }
     return frames(1);  // let the new scene first run
@@ -74,7 +76,7 @@ bool FrontendAutoplay::handleLevelSelection() {
     frames(30);
     if (Button* b = shownButton(rt, "Canvas/ModePanel/CareerMode")) b->click();
     // The newest open level, or the one after the last played.
-    int open = rt.prefs().getInt(trailpark::keys::UnlockLevel) + 1;
+    int open = rt.services().prefs().getInt(trailpark::keys::UnlockLevel) + 1;
     int level = std::clamp(std::max(open, lastLevel_ + 1), 1, 16);
     if (firstLevel_ == 0) firstLevel_ = level;
     char path[64];
@@ -98,7 +100,7 @@ bool FrontendAutoplay::handleGarage() {
               [&](int a, int b) { return garage->vehicles[size_t(a)].price < garage->vehicles[size_t(b)].price; });
     for (int i : order) {
         auto& v = garage->vehicles[size_t(i)];
-        if (v.unlocked || v.price > rt.prefs().getInt(trailpark::keys::Coins)) continue;
+        if (v.unlocked || v.price > rt.services().prefs().getInt(trailpark::keys::Coins)) continue;
         garage->CarBtn(i);
         frames(2);
         if (Button* buy = shownButton(rt, "Canvas/Buy")) {
@@ -144,16 +146,16 @@ bool FrontendAutoplay::handleLevel() {
         return true;
     }
     // After the panels that follow a completion, the player presses next.
-    const std::string scene = rt.activeScene().name;
-    double until = rt.clock().now() + kScreenLimit;
-    while (rt.activeScene().name == scene && rt.clock().now() < until) {
+    const std::string scene = rt.world().activeScene().name;
+    double until = rt.services().clock().now() + kScreenLimit;
+    while (rt.world().activeScene().name == scene && rt.services().clock().now() < until) {
         if (Button* next = shownButton(rt, "LevelManager/Canvas/Complete/Card/Buttons/Next")) {
             next->click();
             break;
         }
         // A gift or doubled-reward offer: the player declines or takes it with its first button.
         for (const char* panel : {"LevelManager/Canvas/Present", "LevelManager/Canvas/DoubleReward"}) {
-            Object* p = rt.findPath(panel);
+            Object* p = rt.world().findPath(panel);
             if (!p || !p->shownInTree()) continue;
             std::vector<Button*> buttons;
             p->collectInTree(buttons, false);
@@ -177,7 +179,7 @@ bool FrontendAutoplay::run() {
     std::string shown;
     int guard = 0;
     while (!finished_ && guard++ < 400) {
-        const std::string scene = rt.activeScene().name;
+        const std::string scene = rt.world().activeScene().name;
         if (scene != shown) {
             out_ << "screen: " << scene << std::endl;
             shown = scene;
@@ -200,7 +202,7 @@ bool FrontendAutoplay::run() {
     const int from = firstLevel_ == 0 ? 1 : firstLevel_;
     const int planned = 16 - from + 1;
     out_ << "autoplay: " << levelsCompleted_ << " of " << planned << " levels completed through the menus (levels "
-         << from << " to 16), " << rt.prefs().getInt(trailpark::keys::Coins) << " coins in the bank" << std::endl;
+         << from << " to 16), " << rt.services().prefs().getInt(trailpark::keys::Coins) << " coins in the bank" << std::endl;
     return finished_ && levelsCompleted_ == planned;
 }
 

@@ -24,6 +24,8 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/PlatformTypes.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -112,11 +114,11 @@ std::optional<std::string> Game::progressNotKept() {
     if (!options_.persistentStore) return std::nullopt;
     if (notKept_) return notKept_;
     Runtime& rt = *runtime_;
-    if (rt.prefs().hasUnsavedWrites()) rt.prefs().saveUnsaved();
-    if (!rt.heldFiles().empty()) rt.heldFiles().retry();
-    if (rt.prefs().hasUnsavedWrites())
-        return "progress could not be saved in " + (rt.dataDir() / "prefs.sqlite").string() + " (is the disk full?)";
-    if (!rt.heldFiles().empty()) return rt.heldFiles().files().front().string() + " could not be written (is the disk full?)";
+    if (rt.services().prefs().hasUnsavedWrites()) rt.services().prefs().saveUnsaved();
+    if (!rt.services().heldFiles().empty()) rt.services().heldFiles().retry();
+    if (rt.services().prefs().hasUnsavedWrites())
+        return "progress could not be saved in " + (rt.services().dataDir() / "prefs.sqlite").string() + " (is the disk full?)";
+    if (!rt.services().heldFiles().empty()) return rt.services().heldFiles().files().front().string() + " could not be written (is the disk full?)";
     return std::nullopt;
 }
 
@@ -135,48 +137,48 @@ Game::Game(GameOptions options) : options_(std::move(options)) {
     if (options_.headless) cfg.clock = std::make_unique<ManualClock>();
     else cfg.clock = std::make_unique<SteadyClock>();
     runtime_ = std::make_unique<Runtime>(std::move(cfg));
-    if (readOnly_) runtime_->heldFiles().refuseAll();
+    if (readOnly_) runtime_->services().heldFiles().refuseAll();
     trailpark::registerGameClips(*runtime_);
-    if (options_.memoryMB > 0) runtime_->system().overrideMemoryMB(options_.memoryMB);
-    if (options_.offline) runtime_->system().network = NetworkLink::Offline;
-    if (auto err = runtime_->loader().loadBuildList()) Log::error(*err);
+    if (options_.memoryMB > 0) runtime_->services().system().overrideMemoryMB(options_.memoryMB);
+    if (options_.offline) runtime_->services().system().network = NetworkLink::Offline;
+    if (auto err = runtime_->world().loader().loadBuildList()) Log::error(*err);
     chooseLanguage();
     auto analyticsSettings = analyticsSettingsFromEnvironment();
     analyticsSettings.settleEachFrame = options_.headless;
     analytics::AnalyticsContext context;
     context.appVersion = TRAILPARK_VERSION;
     context.platform = "linux";
-    context.clock = [rt = runtime_.get()] { return rt->dateTime().now(); };
+    context.clock = [rt = runtime_.get()] { return rt->services().dateTime().now(); };
     // Headless runs are made again and again: their ids follow the seed.
     if (options_.headless) context.idSeed = options_.seed;
-    context.store = &runtime_->prefs();
+    context.store = &runtime_->services().prefs();
     std::filesystem::path eventsDir;
     if (options_.persistentStore)
         eventsDir = options_.dataDir.empty() ? UserDirectories::events(UserDirectories::fromProcess())
-                                             : runtime_->dataDir() / "events";
+                                             : runtime_->services().dataDir() / "events";
     analytics_ = std::make_shared<analytics::AnalyticsSdk>(eventsDir, analyticsSettings, std::move(context));
     analytics::AnalyticsSdk::setCurrent(analytics_.get());
-    runtime_->addSystem(analytics_);
+    runtime_->services().addSystem(analytics_);
     GameEvents::followCoins(*runtime_);
     auto ads = std::make_shared<AdsSdkSystem>(*runtime_, options_.seed);
     if (auto err = ads->sdk().network().settings.applyAll(options_.adNetwork)) Log::error("ad network settings: " + *err);
-    runtime_->addSystem(ads);
-    runtime_->addSystem(std::make_shared<PhysicsSystem>());
-    runtime_->addSystem(std::make_shared<PlayerInput>());
+    runtime_->services().addSystem(ads);
+    runtime_->services().addSystem(std::make_shared<PhysicsSystem>());
+    runtime_->services().addSystem(std::make_shared<PlayerInput>());
 }
 
 // --lang, else the saved choice, else in a window the system's language.
 // Headless runs never read the environment, so they show the same texts everywhere.
 void Game::chooseLanguage() {
-    Words& words = runtime_->words();
+    Words& words = runtime_->services().words();
     words.setDirectory(options_.localeDir.empty() ? LocaleDirectory::forThisProcess() : options_.localeDir);
     std::string want = options_.language;
-    if (want.empty()) want = runtime_->prefs().getString(trailpark::extras::kLanguageKey, "");
+    if (want.empty()) want = runtime_->services().prefs().getString(trailpark::extras::kLanguageKey, "");
     if (want.empty() && !options_.headless) want = Words::pick(LocaleDirectory::systemLanguages(), words.available());
     std::string error;
     if (!want.empty() && !words.use(want, &error)) Log::warning("language: " + error + "; English is shown");
-    int size = runtime_->prefs().getInt(trailpark::extras::kTextSizeKey, 100);
-    runtime_->system().textScale = (size == 125 || size == 150) ? float(size) / 100.0f : 1.0f;
+    int size = runtime_->services().prefs().getInt(trailpark::extras::kTextSizeKey, 100);
+    runtime_->services().system().textScale = (size == 125 || size == 150) ? float(size) / 100.0f : 1.0f;
 }
 
 Game::~Game() {
@@ -187,12 +189,12 @@ Game::~Game() {
     analytics_.reset();
 }
 
-std::optional<std::string> Game::start() { return runtime_->loadSceneNow("0"); }
+std::optional<std::string> Game::start() { return runtime_->world().loadSceneNow("0"); }
 
 std::optional<std::string> Game::loadVia0(const std::string& scene) {
-    if (auto err = runtime_->loadSceneNow("0")) return err;
+    if (auto err = runtime_->world().loadSceneNow("0")) return err;
     runtime_->frame();
-    return runtime_->loadSceneNow(scene);
+    return runtime_->world().loadSceneNow(scene);
 }
 
 bool Game::frame() {

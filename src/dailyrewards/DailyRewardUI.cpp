@@ -3,6 +3,7 @@
 #include "dailyrewards/DailyRewardsInterface.h"
 #include "platform/Animator.h"
 #include "platform/Button.h"
+#include "platform/Services.h"
 
 namespace tp {
 
@@ -23,7 +24,7 @@ void DailyRewardUI::captureColour() {
 
 void DailyRewardUI::Initialize() {
     captureColour();
-    const tp::Words& words = runtime().words();
+    const tp::Words& words = runtime().services().words();
     if (auto* t = textDay.get()) t->text = words.trf("Day {day}", {{"day", words.number(day)}});
     if (auto* t = textReward.get()) {
         std::string amount = words.number(reward.reward);

@@ -6,6 +6,7 @@
 
 #include "dailyrewards/RoundTripText.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 
 namespace tp {
 
@@ -22,7 +23,7 @@ int32_t wholeHours(TimeSpan span) {
 
 void DailyRewards::InitializeTimer() {
     InitializeDate();
-    const int storedHours = runtime().prefs().getInt(DEBUG_TIME, 0);
+    const int storedHours = runtime().services().prefs().getInt(DEBUG_TIME, 0);
     debugTime = TimeSpan::fromHours(storedHours);
     // An offset that moves the clock out of the years a claim's text can hold
     // would store a claim no later start can read: it would pay again.
@@ -31,7 +32,7 @@ void DailyRewards::InitializeTimer() {
                      std::to_string(storedHours) +
                      " hours, which moves the clock past the years 1 to 9999: 0 is used");
         debugTime = TimeSpan();
-        runtime().prefs().setInt(DEBUG_TIME, 0);
+        runtime().services().prefs().setInt(DEBUG_TIME, 0);
     }
     CheckRewards();
     onInitialize.fire(false, "");
@@ -49,7 +50,7 @@ std::optional<DateTime> DailyRewards::storedClaimTime(const std::string& text) {
 }
 
 void DailyRewards::CheckRewards() {
-    PreferencesStore& prefs = runtime().prefs();
+    PreferencesStore& prefs = runtime().services().prefs();
     std::string text = prefs.getString(LAST_REWARD_TIME, "");
     lastReward = prefs.getInt(LAST_REWARD, 0);
     // A day the calendar does not have would be counted on past its last day
@@ -99,7 +100,7 @@ void DailyRewards::ClaimPrize() {
     if (availableReward >= 1) {
         int day = availableReward;
         onClaimPrize.fire(day);
-        PreferencesStore& prefs = runtime().prefs();
+        PreferencesStore& prefs = runtime().services().prefs();
         prefs.setInt(LAST_REWARD, day);
         prefs.setString(LAST_REWARD_TIME, formatRoundTripLocal(now + debugTime));
         prefs.setInt(DEBUG_TIME, wholeHours(debugTime));
@@ -121,7 +122,7 @@ TimeSpan DailyRewards::GetTimeDifference() const {
 }
 
 void DailyRewards::Reset() {
-    PreferencesStore& prefs = runtime().prefs();
+    PreferencesStore& prefs = runtime().services().prefs();
     prefs.deleteKey(LAST_REWARD);
     prefs.deleteKey(LAST_REWARD_TIME);
     prefs.deleteKey(DEBUG_TIME);

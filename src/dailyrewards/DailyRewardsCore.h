@@ -9,7 +9,9 @@
 #include "platform/Object.h"
 #include "platform/Ref.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 namespace tp {
 
@@ -31,21 +33,21 @@ public:
     // else a new object carrying a new, empty calendar. Never null.
     static T* instance(Runtime& rt) {
         if (T* t = _instance.get()) return t;
-        if (T* found = rt.findFirst<T>()) {
+        if (T* found = rt.world().findFirst<T>()) {
             _instance = found->template ref<T>();
             return found;
         }
-        Object& holder = rt.createObject(std::string(T::kCreatedObjectName));
+        Object& holder = rt.world().createObject(std::string(T::kCreatedObjectName));
         T& made = holder.template attach<T>();
         _instance = made.template ref<T>();
         return &made;
     }
 
     void InitializeDate() {
-        now = DateTime::fromClock(runtime().dateTime().now());
+        now = DateTime::fromClock(runtime().services().dateTime().now());
         isInitialized = true;
     }
-    void RefreshTime() { now = DateTime::fromClock(runtime().dateTime().now()); }
+    void RefreshTime() { now = DateTime::fromClock(runtime().services().dateTime().now()); }
     virtual void TickTime() {
         if (isInitialized) now += TimeSpan::fromSeconds(runtime().time().unscaledDeltaTime);
     }

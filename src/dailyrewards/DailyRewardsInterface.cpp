@@ -4,6 +4,8 @@
 #include "game/Ports.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace tp {
 
@@ -129,7 +131,7 @@ void DailyRewardsInterface::UpdateUI() {
     show(buttonClaim, claimable);
     show(buttonClose, !claimable);
     if (claimable) {
-        if (auto* t = textTimeDue.get()) t->text = runtime().words().tr("You can claim your reward!");
+        if (auto* t = textTimeDue.get()) t->text = runtime().services().words().tr("You can claim your reward!");
         readyToClaim = true;
         if (auto* timeline = menuTimeline()) timeline->Stop();
     } else {
@@ -145,7 +147,7 @@ void DailyRewardsInterface::CheckTimeDifference() {
     TimeSpan left = calendar->GetTimeDifference();
     if (left > TimeSpan()) {
         if (auto* t = textTimeDue.get())
-            t->text = runtime().words().trf("Come back in {time} for your next reward",
+            t->text = runtime().services().words().trf("Come back in {time} for your next reward",
                                             {{"time", DailyRewards::GetFormattedTime(left)}});
     } else {
         // The next day came while the window is open.
@@ -239,7 +241,7 @@ void DailyRewardsInterface::OnResetClick() {
     readyToClaim = false;
 }
 
-void DailyRewardsInterface::OnReloadSceneClick() { runtime().loadScene(runtime().activeScene().name); }
+void DailyRewardsInterface::OnReloadSceneClick() { runtime().world().loadScene(runtime().world().activeScene().name); }
 
 // The main menu is built on top of this folder, so like the ads trigger it is
 // reached by name; without a shown main menu the step is skipped.

@@ -5,6 +5,7 @@
 
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace tp {
 
@@ -25,7 +26,7 @@ void IntegrationDailyRewards::OnClaimPrizeDailyRewards(int day) {
     Reward reward = DailyRewards::instance(runtime())->GetReward(day);
     Log::info(reward.unit);
     Log::info(std::to_string(reward.reward));
-    PreferencesStore& prefs = runtime().prefs();
+    PreferencesStore& prefs = runtime().services().prefs();
     // Saturates: an edited store near the int limit must not wrap round.
     prefs.setInt(kRewardKey, int(std::clamp<long long>((long long)prefs.getInt(kRewardKey, 0) + reward.reward, INT_MIN, INT_MAX)));
     prefs.flush();

@@ -1,6 +1,7 @@
 #include "dailyrewards/RegistryLink.h"
 
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 namespace tp {
 
@@ -8,7 +9,7 @@ Component* RegistryLink::firstShown(Runtime& rt, std::string_view typeName) {
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
     if (!type || !type->isComponent || !type->isInstance) return nullptr;
     Component* found = nullptr;
-    rt.forEachComponent(false, [&](Component& c) {
+    rt.world().forEachComponent(false, [&](Component& c) {
         if (type->isInstance(c)) found = &c;
         return found != nullptr;
     });

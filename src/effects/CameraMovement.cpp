@@ -3,11 +3,12 @@
 #include "platform/CanvasFit.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
 tp::Vec3 CameraMovement::pointerInViewport() const {
-    const auto& sys = runtime().system();
+    const auto& sys = runtime().services().system();
     if (sys.screenWidth <= 0 || sys.screenHeight <= 0) return previousPosition;
     // The pointer comes in units of the default canvas, which spans the screen.
     float scale = tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
@@ -20,7 +21,7 @@ void CameraMovement::placeBehindTarget(tp::Transform& camera, const tp::Object& 
 }
 
 void CameraMovement::onFrame() {
-    bool down = runtime().system().pointer.down;
+    bool down = runtime().services().system().pointer.down;
     bool pressed = down && !pointerWasDown_;
     pointerWasDown_ = down;
     auto* camera = cam.get();

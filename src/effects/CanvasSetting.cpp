@@ -3,6 +3,7 @@
 #include "platform/CanvasFit.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
@@ -11,7 +12,7 @@ void CanvasSetting::onShown() {
     _Canvas = canvas ? canvas->ref<tp::Canvas>() : tp::Ref<tp::Canvas>();
     if (!canvas) return;
     if (auto* scaler = canvas->findComponent<tp::CanvasFit>()) {
-        const auto& sys = runtime().system();
+        const auto& sys = runtime().services().system();
         scaler->referenceSize = {float(sys.screenWidth), float(sys.screenHeight)};
     }
 }

@@ -6,13 +6,15 @@
 #include "platform/Object.h"
 #include "platform/ImmediateGui.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
 namespace {
 
 bool anotherCounterLives(const Fps_Counter& self) {
-    for (auto* c : self.runtime().findAll<Fps_Counter>(true))
+    for (auto* c : self.runtime().world().findAll<Fps_Counter>(true))
         if (c != &self) return true;
     return false;
 }
@@ -29,11 +31,11 @@ std::string numberText(float value) {
 void Fps_Counter::onCreate() {
     if (anotherCounterLives(*this)) {
         setEnabled(false);
-        runtime().destroy(object());
+        runtime().world().destroy(object());
         return;
     }
-    runtime().system().targetFrameRate = kTargetFrameRate;
-    runtime().keepAcrossLoads(object());
+    runtime().services().system().targetFrameRate = kTargetFrameRate;
+    runtime().world().keepAcrossLoads(object());
 }
 
 void Fps_Counter::onFrame() {
@@ -52,7 +54,7 @@ void Fps_Counter::onFrame() {
 
 void Fps_Counter::onOverlay() {
     // Pressing it does nothing.
-    runtime().gui().Button({10, 10, 300, 100}, label(fpstext2), {kFontSize, kColor});
+    runtime().services().gui().Button({10, 10, 300, 100}, label(fpstext2), {kFontSize, kColor});
 }
 
 void Fps_Counter::describe(tp::TypeBuilder<Fps_Counter>& t) {

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
@@ -50,8 +51,8 @@ void BestTimes::onFirstFrame() {
 // A record whose ghost is missing or another run's (a kill between the two
 // writes, a ghost never written) takes the ghost of a play of the same time.
 static bool hasOwnGhost(tp::Runtime& rt, int level, int milliseconds) {
-    if (rt.dataDir().empty()) return true;
-    auto read = GhostTrack::load(GhostTrack::file(rt.dataDir(), level));
+    if (rt.services().dataDir().empty()) return true;
+    auto read = GhostTrack::load(GhostTrack::file(rt.services().dataDir(), level));
     return read.track && read.track->level == level && read.track->milliseconds == milliseconds;
 }
 
@@ -60,7 +61,7 @@ void BestTimes::LevelCompleted() {
     auto* clock = findComponent<RunClock>();
     if (clock) clock->finish();
     auto& rt = runtime();
-    auto before = stored(rt.prefs(), level);
+    auto before = stored(rt.services().prefs(), level);
     int shown = 0;
     const bool counts = clock && clock->counts();
     const int ms = counts ? clock->milliseconds() : 0;
@@ -69,7 +70,7 @@ void BestTimes::LevelCompleted() {
         written = true;
         beaten = before && ms < *before;
         // The ghost lands first, so that a record always has its own ghost.
-        tp::PreferencesStore* prefs = &rt.prefs();
+        tp::PreferencesStore* prefs = &rt.services().prefs();
         auto storeTime = [prefs, key = extras::bestTimeKey(level), ms] { prefs->setInt(key, ms); };
         auto* recorder = findComponent<GhostRecorder>();
         if (!recorder || !recorder->save(level, storeTime)) storeTime();
@@ -78,7 +79,7 @@ void BestTimes::LevelCompleted() {
     } else {
         return;
     }
-    const tp::Words& words = runtime().words();
+    const tp::Words& words = runtime().services().words();
     if (auto* t = best.get()) t->text = words.trf("best {time}", {{"time", format(shown)}});
     if (auto* t = newBest.get()) t->text = beaten ? words.tr("new best!") : "";
     showLabels(true);

@@ -2,6 +2,8 @@
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 
 namespace trailpark {
@@ -48,12 +50,12 @@ void ControlsPanel::onHidden() { listening.clear(); }
 
 void ControlsPanel::build() {
     auto& rt = runtime();
-    tp::Object& rows = rt.createObject("Rows", &object());
+    tp::Object& rows = rt.world().createObject("Rows", &object());
     rows_ = rows.ref();
-    const tp::Words& words = rt.words();
+    const tp::Words& words = rt.services().words();
     const char* heads[ControlBindings::kSlots] = {tp::phrase("Key"), tp::phrase("Other key"), tp::phrase("Pad button")};
     for (int s = 0; s < ControlBindings::kSlots; ++s) {
-        auto& head = rt.createObject(std::string("Head") + ControlBindings::slotName(ControlBindings::Slot(s)), &rows)
+        auto& head = rt.world().createObject(std::string("Head") + ControlBindings::slotName(ControlBindings::Slot(s)), &rows)
                          .attach<tp::Text>();
         head.text = words.tr(heads[s]);
         head.anchor = {0.5f, 0.5f};
@@ -66,8 +68,8 @@ void ControlsPanel::build() {
     for (size_t i = 0; i < list.size(); ++i) {
         float y = kTop - kRowStep * float(i);
         // A row has no widget of its own, so its cells are placed on the panel.
-        tp::Object& row = rt.createObject(list[i].name, &rows);
-        auto& title = rt.createObject("Title", &row).attach<tp::Text>();
+        tp::Object& row = rt.world().createObject(list[i].name, &rows);
+        auto& title = rt.world().createObject("Title", &row).attach<tp::Text>();
         title.text = words.tr(list[i].title);
         title.alignment = "left";
         title.anchor = {0.5f, 0.5f};
@@ -76,7 +78,7 @@ void ControlsPanel::build() {
         title.fontSize = 40;
         for (int s = 0; s < ControlBindings::kSlots; ++s) {
             auto slot = ControlBindings::Slot(s);
-            tp::Object& cell = rt.createObject(ControlBindings::slotName(slot), &row);
+            tp::Object& cell = rt.world().createObject(ControlBindings::slotName(slot), &row);
             auto& b = cell.attach<tp::Button>();
             b.anchor = {0.5f, 0.5f};
             b.pos = {kSlotX[s], y};
@@ -90,7 +92,7 @@ void ControlsPanel::build() {
         }
     }
     // The keys that act whatever the bindings: with these the list names every key that does something.
-    auto& fixed = rt.createObject("AlwaysKeys", &object()).attach<tp::Text>();
+    auto& fixed = rt.world().createObject("AlwaysKeys", &object()).attach<tp::Text>();
     fixed.text = words.tr(kAlwaysKeys);
     fixed.alignment = "left upper";
     fixed.anchor = {0.5f, 0.5f};
@@ -98,7 +100,7 @@ void ControlsPanel::build() {
     fixed.size = {520, 340};
     fixed.fontSize = 30;
     fixed.color = {0.72f, 0.77f, 0.82f, 1};
-    tp::Object& reset = rt.createObject("Reset", &object());
+    tp::Object& reset = rt.world().createObject("Reset", &object());
     auto& r = reset.attach<tp::Button>();
     r.label = words.tr("Reset");
     r.color = {0.85f, 0.45f, 0.15f, 1};
@@ -114,7 +116,7 @@ void ControlsPanel::build() {
 void ControlsPanel::refresh() {
     auto* rows = rows_.get();
     if (!rows) return;
-    ControlBindings bindings = ControlBindings::load(runtime().prefs());
+    ControlBindings bindings = ControlBindings::load(runtime().services().prefs());
     for (const auto& a : ControlBindings::actions())
         for (int s = 0; s < ControlBindings::kSlots; ++s) {
             auto slot = ControlBindings::Slot(s);
@@ -123,8 +125,8 @@ void ControlsPanel::refresh() {
             if (!b) continue;
             const std::string& name = bindings.get(a.name, slot);
             if (listening == slotPath(a.name, slot))
-                b->label = slot == ControlBindings::Pad ? runtime().words().tr("press a button")
-                                                        : runtime().words().tr("press a key");
+                b->label = slot == ControlBindings::Pad ? runtime().services().words().tr("press a button")
+                                                        : runtime().services().words().tr("press a key");
             else
                 b->label = name.empty() ? "-" : name;
         }
@@ -140,7 +142,7 @@ void ControlsPanel::Listen(std::string actionDotSlot) {
     if (!parse(actionDotSlot, action, slot)) return;
     click();
     listening = actionDotSlot;
-    const tp::Words& words = runtime().words();
+    const tp::Words& words = runtime().services().words();
     say(slot == ControlBindings::Pad ? words.tr("Press a pad button (Escape to keep it)")
                                      : words.tr("Press a key (Escape to keep it)"));
     refresh();
@@ -151,10 +153,10 @@ void ControlsPanel::pressed(const std::string& name, bool pad) {
     ControlBindings::Slot slot;
     if (!parse(listening, action, slot)) return;
     if ((slot == ControlBindings::Pad) != pad) return;
-    ControlBindings bindings = ControlBindings::load(runtime().prefs());
-    auto result = bindings.rebind(runtime().prefs(), action, slot, name);
+    ControlBindings bindings = ControlBindings::load(runtime().services().prefs());
+    auto result = bindings.rebind(runtime().services().prefs(), action, slot, name);
     if (!result.ok) {
-        const tp::Words& words = runtime().words();
+        const tp::Words& words = runtime().services().words();
         say(result.reason.empty() ? result.message
                                   : words.trf(result.reason, {{"key", name}, {"control", words.tr(result.control)}}));
         return;
@@ -181,21 +183,21 @@ void ControlsPanel::PadPressed(std::string name) {
 
 void ControlsPanel::Reset() {
     click();
-    ControlBindings::reset(runtime().prefs());
+    ControlBindings::reset(runtime().services().prefs());
     listening.clear();
-    say(runtime().words().tr("Controls are back to their defaults"));
+    say(runtime().services().words().tr("Controls are back to their defaults"));
     refresh();
 }
 
 bool ControlsPanel::offerKey(tp::Runtime& rt, const std::string& name) {
-    auto* panel = rt.findFirst<ControlsPanel>();
+    auto* panel = rt.world().findFirst<ControlsPanel>();
     if (!panel || panel->listening.empty()) return false;
     panel->KeyPressed(name);
     return true;
 }
 
 bool ControlsPanel::offerPad(tp::Runtime& rt, const std::string& name) {
-    auto* panel = rt.findFirst<ControlsPanel>();
+    auto* panel = rt.world().findFirst<ControlsPanel>();
     if (!panel || panel->listening.empty()) return false;
     panel->PadPressed(name);
     return true;

@@ -3,6 +3,7 @@
 #include "level/Manager.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/physics/VehicleController.h"
 
 namespace trailpark {
@@ -58,7 +59,7 @@ void DrivingHint::onFrame() {
     }
     if (auto* l = label.get(); l && revision_ != ControlBindings::revision()) {
         revision_ = ControlBindings::revision();
-        l->text = text(ControlBindings::load(rt.prefs()), rt.words());
+        l->text = text(ControlBindings::load(rt.services().prefs()), rt.services().words());
     }
     showLabel(true);
     auto* v = m->Player->findComponent<tp::VehicleController>();

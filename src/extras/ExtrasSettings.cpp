@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 
 namespace trailpark {
@@ -39,14 +41,14 @@ void ExtrasSettings::onLateFrame() {
 
 void ExtrasSettings::refresh() {
     auto& rt = runtime();
-    auto& prefs = rt.prefs();
-    const tp::Words& words = rt.words();
+    auto& prefs = rt.services().prefs();
+    const tp::Words& words = rt.services().words();
     label(ghostsButton, GhostReplay::enabled(prefs) ? words.tr("GHOSTS: ON") : words.tr("GHOSTS: OFF"));
     switch (GraphicsChoice::quality(prefs)) {
         case GraphicsChoice::Low: label(graphicsButton, words.tr("GRAPHICS: LOW")); break;
         case GraphicsChoice::High: label(graphicsButton, words.tr("GRAPHICS: HIGH")); break;
         default: {
-            std::string rule = GraphicsChoice::memoryRule(rt.system().systemMemoryMB());
+            std::string rule = GraphicsChoice::memoryRule(rt.services().system().systemMemoryMB());
             std::string shown = rule == "low" ? words.tr("LOW") : rule == "high" ? words.tr("HIGH") : words.tr("STANDARD");
             label(graphicsButton, words.trf("GRAPHICS: AUTO ({rule})", {{"rule", shown}}));
         }
@@ -57,11 +59,11 @@ void ExtrasSettings::refresh() {
         default: label(counterButton, words.tr("FPS: AS LEVEL"));
     }
     label(languageButton, words.trf("LANGUAGE: {name}", {{"name", tp::Words::endonym(words.language())}}));
-    label(textSizeButton, words.trf("TEXT SIZE: {size}", {{"size", words.percent(int(std::lround(rt.system().textScale * 100)))}}));
+    label(textSizeButton, words.trf("TEXT SIZE: {size}", {{"size", words.percent(int(std::lround(rt.services().system().textScale * 100)))}}));
 }
 
 void ExtrasSettings::ToggleGhosts() {
-    auto& prefs = runtime().prefs();
+    auto& prefs = runtime().services().prefs();
     click();
     prefs.setInt(extras::kGhostsKey, GhostReplay::enabled(prefs) ? 0 : 1);
     refresh();
@@ -69,7 +71,7 @@ void ExtrasSettings::ToggleGhosts() {
 
 // Auto, then low, then high, then auto again.
 void ExtrasSettings::NextGraphics() {
-    auto& prefs = runtime().prefs();
+    auto& prefs = runtime().services().prefs();
     click();
     int next = GraphicsChoice::quality(prefs) + 1;
     if (next > GraphicsChoice::High)
@@ -80,7 +82,7 @@ void ExtrasSettings::NextGraphics() {
 }
 
 void ExtrasSettings::NextFrameCounter() {
-    auto& prefs = runtime().prefs();
+    auto& prefs = runtime().services().prefs();
     click();
     int next = GraphicsChoice::counter(prefs) + 1;
     if (next > GraphicsChoice::CounterOn)
@@ -95,27 +97,27 @@ void ExtrasSettings::NextLanguage() {
     click();
     // The pseudo-locale is for layout tests, not for players.
     std::vector<std::string> choices;
-    for (const auto& l : rt.words().available())
+    for (const auto& l : rt.services().words().available())
         if (l.find('@') == std::string::npos) choices.push_back(l);
-    auto at = std::find(choices.begin(), choices.end(), rt.words().language());
+    auto at = std::find(choices.begin(), choices.end(), rt.services().words().language());
     std::string next = at == choices.end() || at + 1 == choices.end() ? choices.front() : *(at + 1);
     std::string error;
-    if (!rt.switchLanguage(next, &error)) {
+    if (!rt.world().switchLanguage(next, &error)) {
         tp::Log::warning("language: " + error);
         return;
     }
-    rt.prefs().setString(extras::kLanguageKey, next);
+    rt.services().prefs().setString(extras::kLanguageKey, next);
     refresh();
 }
 
 void ExtrasSettings::NextTextSize() {
     auto& rt = runtime();
     click();
-    int now = int(std::lround(rt.system().textScale * 100));
+    int now = int(std::lround(rt.services().system().textScale * 100));
     int next = now < 125 ? 125 : now < 150 ? 150 : 100;
-    rt.system().textScale = float(next) / 100.0f;
-    if (next == 100) rt.prefs().deleteKey(extras::kTextSizeKey);
-    else rt.prefs().setInt(extras::kTextSizeKey, next);
+    rt.services().system().textScale = float(next) / 100.0f;
+    if (next == 100) rt.services().prefs().deleteKey(extras::kTextSizeKey);
+    else rt.services().prefs().setInt(extras::kTextSizeKey, next);
     refresh();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/physics/VehicleController.h"
 
 namespace trailpark {
@@ -51,11 +52,11 @@ void GhostRecorder::sample(const tp::Object& vehicle) {
 
 bool GhostRecorder::save(int level, std::function<void()> landed) {
     auto* clock = findComponent<RunClock>();
-    if (track_.poses.empty() || runtime().dataDir().empty()) return false;
+    if (track_.poses.empty() || runtime().services().dataDir().empty()) return false;
     track_.level = level;
     track_.milliseconds = clock ? clock->milliseconds() : 0;
     std::vector<uint8_t> bytes = track_.encode();
-    runtime().heldFiles().write(GhostTrack::file(runtime().dataDir(), level), std::string(bytes.begin(), bytes.end()),
+    runtime().services().heldFiles().write(GhostTrack::file(runtime().services().dataDir(), level), std::string(bytes.begin(), bytes.end()),
                                 std::move(landed));
     return true;
 }

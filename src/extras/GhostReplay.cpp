@@ -8,7 +8,9 @@
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/Shape.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
@@ -21,9 +23,9 @@ bool GhostReplay::enabled(tp::PreferencesStore& prefs) { return prefs.getInt(ext
 void GhostReplay::onFirstFrame() {
     auto* manager = Manager::Instance.get();
     auto& rt = runtime();
-    if (!manager || rt.dataDir().empty() || !enabled(rt.prefs())) return;
+    if (!manager || rt.services().dataDir().empty() || !enabled(rt.services().prefs())) return;
     int level = manager->levelnumber;
-    auto path = GhostTrack::file(rt.dataDir(), level);
+    auto path = GhostTrack::file(rt.services().dataDir(), level);
     auto read = GhostTrack::load(path);
     if (!read.track) {
         if (!read.error.empty())
@@ -45,7 +47,7 @@ void GhostReplay::build() {
     auto& rt = runtime();
     const GhostTrack& t = *track_;
     tp::Color look{0.75f + 0.25f * t.color.r, 0.75f + 0.25f * t.color.g, 0.75f + 0.25f * t.color.b, kAlpha};
-    tp::Object& root = rt.createObject("Ghost");
+    tp::Object& root = rt.world().createObject("Ghost");
     root.setShown(false);
     auto& body = root.attach<tp::Shape>();
     body.kind = tp::ShapeKind::Box;
@@ -53,7 +55,7 @@ void GhostReplay::build() {
     body.offset = {0, t.lift, 0};
     body.color = look;
     body.castShadows = false;
-    tp::Object& cabin = rt.createObject("Cabin", &root);
+    tp::Object& cabin = rt.world().createObject("Cabin", &root);
     auto& top = cabin.attach<tp::Shape>();
     top.kind = tp::ShapeKind::Box;
     top.size = {t.chassisHalf.x * 1.7f, t.chassisHalf.y * 1.2f, t.chassisHalf.z * 0.9f};
@@ -61,8 +63,8 @@ void GhostReplay::build() {
     top.color = look;
     top.castShadows = false;
     for (size_t i = 0; i < 4; ++i) {
-        tp::Object& wheel = rt.createObject("Wheel" + std::to_string(i), &root);
-        tp::Object& tyre = rt.createObject("Tyre", &wheel);
+        tp::Object& wheel = rt.world().createObject("Wheel" + std::to_string(i), &root);
+        tp::Object& tyre = rt.world().createObject("Tyre", &wheel);
         tyre.transform().localRotation = aboutAxis(90, {0, 0, 1});
         auto& shape = tyre.attach<tp::Shape>();
         shape.kind = tp::ShapeKind::Cylinder;

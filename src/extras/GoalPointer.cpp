@@ -12,6 +12,8 @@
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
@@ -74,16 +76,16 @@ GoalPointer::Projection GoalPointer::project(const tp::Vec3& point, const tp::Ve
 
 void GoalPointer::rescan() {
     auto& rt = runtime();
-    if (scanned_ == rt.structureVersion()) return;
-    scanned_ = rt.structureVersion();
+    if (scanned_ == rt.world().structureVersion()) return;
+    scanned_ = rt.world().structureVersion();
     checkpoints_.clear();
-    for (const auto& root : rt.activeScene().roots) collectTagged(*root, "Checkpoint", checkpoints_);
+    for (const auto& root : rt.world().activeScene().roots) collectTagged(*root, "Checkpoint", checkpoints_);
     // The first parking point and every camera, in one walk of the scene.
     ParkingPoint* point = nullptr;
     cameras_.clear();
-    rt.forEachComponent(true, [&](tp::Component& c) {
-        if (!point) point = tp::Runtime::componentAs<ParkingPoint>(c);
-        if (auto* cam = tp::Runtime::componentAs<tp::Camera>(c)) cameras_.push_back(cam->ref<tp::Camera>());
+    rt.world().forEachComponent(true, [&](tp::Component& c) {
+        if (!point) point = tp::World::componentAs<ParkingPoint>(c);
+        if (auto* cam = tp::World::componentAs<tp::Camera>(c)) cameras_.push_back(cam->ref<tp::Camera>());
         return false;
     });
     parking_ = point ? point->object().ref() : tp::Ref<tp::Object>();
@@ -126,7 +128,7 @@ void GoalPointer::onLateFrame() {
     }
     tp::Vec3 at = target->transform().position();
     distance = int(std::lround(glm::length(at - vehicle->transform().position())));
-    const auto& sys = rt.system();
+    const auto& sys = rt.services().system();
     int w = std::max(1, sys.screenWidth), h = std::max(1, sys.screenHeight);
     const tp::Transform& eye = cam->object().transform();
     Projection p = project(at, eye.position(), eye.rotation(), cam->fieldOfView, float(w) / float(h));
@@ -172,7 +174,7 @@ void GoalPointer::onLateFrame() {
         if (!a->object().shownSelf()) a->object().setShown(true);
     }
     if (auto* l = label.get()) {
-        l->text = runtime().words().trf("{distance} m", {{"distance", runtime().words().number(distance)}});
+        l->text = runtime().services().words().trf("{distance} m", {{"distance", runtime().services().words().number(distance)}});
         // Beside the arrow, towards the middle of the screen.
         l->pos = -glm::normalize(dir) * 100.0f;
     }

@@ -5,6 +5,8 @@
 #include "level/Manager.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
@@ -40,7 +42,7 @@ void GraphicsChoice::applyQuality(tp::Runtime& rt, Quality choice) {
         show(m->BakedLight, !high);
         show(m->RealtimeLight, high);
     }
-    auto& q = rt.system().quality;
+    auto& q = rt.services().system().quality;
     q.level = high ? 3 : 0;
     q.textureLimit = high ? 0 : 2;
     q.particleRayBudget = high ? 64 : 32;
@@ -49,9 +51,9 @@ void GraphicsChoice::applyQuality(tp::Runtime& rt, Quality choice) {
 
 void GraphicsChoice::applyCounter(tp::Runtime& rt, Counter c) {
     if (c == AsLevel) return;
-    auto counters = rt.findAll<Fps_Counter>(true);
+    auto counters = rt.world().findAll<Fps_Counter>(true);
     if (c == CounterOff) {
-        for (auto* fps : counters) rt.destroy(fps->object());
+        for (auto* fps : counters) rt.world().destroy(fps->object());
         return;
     }
     // A level may carry its counter hidden: ON shows it.
@@ -59,15 +61,15 @@ void GraphicsChoice::applyCounter(tp::Runtime& rt, Counter c) {
         fps->object().setShown(true);
         fps->setEnabled(true);
     }
-    if (counters.empty()) rt.createObject("FpsCounter").attach<Fps_Counter>();
+    if (counters.empty()) rt.world().createObject("FpsCounter").attach<Fps_Counter>();
 }
 
 void GraphicsChoice::onFirstFrame() {
     auto& rt = runtime();
-    Quality q = quality(rt.prefs());
+    Quality q = quality(rt.services().prefs());
     applyQuality(rt, q);
     applied = q;
-    applyCounter(rt, counter(rt.prefs()));
+    applyCounter(rt, counter(rt.services().prefs()));
 }
 
 void GraphicsChoice::describe(tp::TypeBuilder<GraphicsChoice>& t) { t.state("applied", &GraphicsChoice::applied); }

@@ -5,7 +5,9 @@
 #include "frontend/LevelSelection.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
@@ -13,14 +15,14 @@ void LevelGridTimes::onFirstFrame() { Refresh(); }
 
 void LevelGridTimes::Refresh() {
     auto& rt = runtime();
-    auto* grid = rt.findFirst<LevelSelection>(true);
+    auto* grid = rt.world().findFirst<LevelSelection>(true);
     if (!grid) return;
     for (size_t p = 0; p < grid->levels.size() && p < size_t(extras::kLevelCount); ++p) {
         auto* button = grid->levels[p].get();
         if (!button) continue;
         tp::Object* holder = button->find(kLabelName);
         if (!holder) {
-            holder = &rt.createObject(kLabelName, button);
+            holder = &rt.world().createObject(kLabelName, button);
             auto& t = holder->attach<tp::Text>();
             t.anchor = {0.5f, 0.0f};
             t.pos = {0, 34};
@@ -28,7 +30,7 @@ void LevelGridTimes::Refresh() {
             t.fontSize = fontSize;
             t.color = {1, 0.86f, 0.35f, 1};
         }
-        auto best = BestTimes::stored(rt.prefs(), int(p) + 1);
+        auto best = BestTimes::stored(rt.services().prefs(), int(p) + 1);
         if (auto* t = holder->findComponent<tp::Text>()) t->text = best ? BestTimes::format(*best) : "";
     }
 }

@@ -6,14 +6,15 @@
 #include "level/Timer.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 #include "platform/physics/Body.h"
 
 namespace trailpark {
 
 void RunClock::onFirstFrame() {
-    for (auto* events : runtime().findAll<TimeLineEvents>(true))
+    for (auto* events : runtime().world().findAll<TimeLineEvents>(true))
         if (!events->CompleteTimeline && !events->MidTimeline) intros_.push_back(events->ref<TimeLineEvents>());
-    for (auto* point : runtime().findAll<ParkingPoint>(true)) parkingPoints_.push_back(point->ref<ParkingPoint>());
+    for (auto* point : runtime().world().findAll<ParkingPoint>(true)) parkingPoints_.push_back(point->ref<ParkingPoint>());
     if (auto* manager = Manager::Instance.get()) {
         auto self = ref<RunClock>();
         manager->OnLevelFailed.AddListener([self] {

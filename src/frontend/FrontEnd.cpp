@@ -8,6 +8,7 @@
 #include "platform/Math.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -27,11 +28,11 @@ void FrontEnd::playMusic(const std::string& name) {
 }
 
 void FrontEnd::useFrontEndInterstitial(tp::Runtime& rt) {
-    ads().useInterstitialUnit(rt.settings().getString(tp::adskeys::kFrontEndInterstitialId));
+    ads().useInterstitialUnit(rt.services().settings().getString(tp::adskeys::kFrontEndInterstitialId));
 }
 
 void FrontEnd::showInterstitialWithLoading() { ads().showInterstitial(); }
 
-std::string FrontEnd::coinsText(tp::Runtime& rt) { return rt.words().number(Wallet::of(rt).balance()); }
+std::string FrontEnd::coinsText(tp::Runtime& rt) { return rt.services().words().number(Wallet::of(rt).balance()); }
 
 }  // namespace trailpark

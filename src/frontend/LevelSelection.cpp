@@ -7,6 +7,8 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -20,7 +22,7 @@ tp::Object* LevelSelection::at(const std::vector<tp::Ref<tp::Object>>& list, int
 }
 
 int LevelSelection::unlockLevel() {
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     int newest = progress.newestOpen();
     progress.commit();
     return newest;
@@ -46,7 +48,7 @@ void LevelSelection::onFirstFrame() {
             audio->unlockAd = false;
         }
         if (audio->gameComplete) {
-            Progress progress(runtime().prefs());
+            Progress progress(runtime().services().prefs());
             progress.openAllLevels();
             progress.commit();
         }
@@ -80,7 +82,7 @@ void LevelSelection::PlayLevel(int index) {
     if (index != templevel)
         if (auto* audio = AudioManager::Instance.get()) audio->unlockAd = false;
     FrontEnd::playSfx("Button");
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     progress.chooseLevel(index);
     progress.commit();
     startSequence(Loading("VehicleSelection"));
@@ -98,7 +100,7 @@ void LevelSelection::Back() {
 
 void LevelSelection::AdLink() {
     ButtonClickSFX();
-    runtime().system().openURL(runtime().settings().getString(tp::adskeys::kCrossPromotionLink));
+    runtime().services().system().openURL(runtime().services().settings().getString(tp::adskeys::kCrossPromotionLink));
 }
 
 void LevelSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }
@@ -109,7 +111,7 @@ tp::Routine LevelSelection::Loading(std::string str) {
     if (auto* o = loading.get()) o->setShown(true);
     if (!str.empty()) {
         co_await tp::WaitScaled{loadingTime};
-        runtime().loadScene(str);
+        runtime().world().loadScene(str);
         co_return;
     }
     FrontEnd::showInterstitialWithLoading();

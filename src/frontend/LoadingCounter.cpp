@@ -4,13 +4,14 @@
 #include <string>
 
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
 void LoadingCounter::onShown() { loadingvalue = 0; }
 
 void LoadingCounter::onFixedStep() {
-    if (auto* label = loadingcounter.get()) label->text = runtime().words().percent(int(std::trunc(loadingvalue)));
+    if (auto* label = loadingcounter.get()) label->text = runtime().services().words().percent(int(std::trunc(loadingvalue)));
     loadingvalue += incrementvalue * tp::TimeState::fixedDeltaTime;
 }
 

@@ -9,6 +9,8 @@
 #include "game/Progress.h"
 #include "game/Wallet.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
 
@@ -25,15 +27,15 @@ const tp::Color kWhite{1, 1, 1, 1};
 void MainMenuManager::onCreate() {
     startSequence(Checkmemory());
     if (!Instance) Instance = ref<MainMenuManager>();
-    auto& settings = runtime().settings();
+    auto& settings = runtime().services().settings();
     if (rateUslink.empty()) rateUslink = settings.getString(tp::adskeys::kRateUsLink);
     if (privacylink.empty()) privacylink = settings.getString(tp::adskeys::kPrivacyLink);
     if (moregameslink.empty()) moregameslink = settings.getString(tp::adskeys::kMoreGamesLink);
 }
 
 tp::Routine MainMenuManager::Checkmemory() {
-    int memory = runtime().system().systemMemoryMB();
-    tp::QualitySettings& q = runtime().system().quality;
+    int memory = runtime().services().system().systemMemoryMB();
+    tp::QualitySettings& q = runtime().services().system().quality;
     if (memory < kRichMemoryMB) {
         tp::show(MemoryProps, false);
         q.shadows = 0;
@@ -50,7 +52,7 @@ tp::Routine MainMenuManager::Checkmemory() {
 }
 
 void MainMenuManager::onFirstFrame() {
-    runtime().audio().setPaused(false);
+    runtime().services().audio().setPaused(false);
     tp::show(DailyReward, true);
     tp::show(Env, true);
     FrontEnd::useFrontEndInterstitial(runtime());
@@ -65,7 +67,7 @@ void MainMenuManager::onFirstFrame() {
         if (auto* s = musicSlider.get()) s->value = audio->musicvalue;
         audio->PlayMusic("Theme");
     }
-    showCoins(runtime().prefs().getInt(keys::Coins));
+    showCoins(runtime().services().prefs().getInt(keys::Coins));
 }
 
 void MainMenuManager::onHidden() {
@@ -74,7 +76,7 @@ void MainMenuManager::onHidden() {
 }
 
 void MainMenuManager::showCoins(int coins) {
-    if (auto* t = coinTxt.get()) t->text = runtime().words().number(coins);
+    if (auto* t = coinTxt.get()) t->text = runtime().services().words().number(coins);
 }
 
 void MainMenuManager::ControlCheck(bool status) {
@@ -93,7 +95,7 @@ void MainMenuManager::LoadScene() { startSequence(Loading()); }
 tp::Routine MainMenuManager::Loading() {
     tp::show(loading, true);
     co_await tp::WaitScaled{loadingtime};
-    runtime().loadScene(sceneToLoad);
+    runtime().world().loadScene(sceneToLoad);
 }
 
 void MainMenuManager::OpenSetting() {
@@ -138,7 +140,7 @@ void MainMenuManager::SettingBack() {
 
 void MainMenuManager::openLink(const std::string& link) {
     ButtonClickSFX();
-    runtime().system().openURL(link);
+    runtime().services().system().openURL(link);
 }
 
 void MainMenuManager::RateUs() { openLink(rateUslink); }
@@ -149,7 +151,7 @@ void MainMenuManager::MoreGames() { openLink(moregameslink); }
 
 void MainMenuManager::Exit() {
     ButtonClickSFX();
-    runtime().system().quit();
+    runtime().services().system().quit();
 }
 
 void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin", Instance, &MainMenuManager::GetFreeCoin); }
@@ -157,7 +159,7 @@ void MainMenuManager::FreeCoin() { FrontEnd::askRewardedAd("freecoin", Instance,
 void MainMenuManager::GetFreeCoin() {
     ButtonClickSFX();
     showCoins(Wallet::of(runtime())
-                  .pay(runtime().settings().getInt(frontendkeys::kFreeCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
+                  .pay(runtime().services().settings().getInt(frontendkeys::kFreeCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
 }
 
 void MainMenuManager::unlockVehicle(tp::PreferencesBatch& batch, int index) {
@@ -173,7 +175,7 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
     if (day < kFirstPrizeDay || day > kLastPrizeDay) return;
     auto* window = dailyrewadssui.get();
     bool doubled = window && window->isdouble;
-    const auto& settings = runtime().settings();
+    const auto& settings = runtime().services().settings();
     std::string prize = std::string(frontendkeys::kDailyPrizes) + ".day" + std::to_string(day);
     int coins = settings.getInt(prize + (doubled ? ".doubleCoins" : ".coins"), 0, 0, kMaxCoinAmount);
     tp::GameEvents::dailyClaim(day, coins);
@@ -189,7 +191,7 @@ void MainMenuManager::OnClaimPrizeDailyRewards(int day) {
         if (size_t(day - 1) < window->rewardimage.size())
             if (auto* source = window->rewardimage[size_t(day - 1)].get()) picture->sprite = source->sprite;
     if (auto* text = window->textReward.get())
-        text->text = runtime().words().tr(settings.getString(prize + (doubled ? ".doubleMessage" : ".message")));
+        text->text = runtime().services().words().tr(settings.getString(prize + (doubled ? ".doubleMessage" : ".message")));
 }
 
 void MainMenuManager::ButtonClickSFX() { FrontEnd::playSfx("Button"); }

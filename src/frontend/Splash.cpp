@@ -3,7 +3,9 @@
 #include "ads/AdsManager.h"
 #include "analytics/FirebaseHandler.h"
 #include "frontend/FrontEnd.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace trailpark {
@@ -16,7 +18,7 @@ constexpr double kSplashSeconds = 4;
 void Splash::onCreate() {
     std::string event;
     // Only the exact text counts: anything else asks for consent again.
-    if (runtime().prefs().getString(keys::GameStarter) != "true") {
+    if (runtime().services().prefs().getString(keys::GameStarter) != "true") {
         if (auto* panel = PrivacypolicyBg.get()) panel->setShown(true);
         event = "open_first";
     } else {
@@ -29,7 +31,7 @@ void Splash::onCreate() {
 }
 
 void Splash::LoadScene() {
-    runtime().prefs().setString(keys::GameStarter, "true");
+    runtime().services().prefs().setString(keys::GameStarter, "true");
     // What was held since the start ("open_first") reaches the disk now.
     tp::FirebaseHandler::ConsentGiven();
     startSequence(LoadingScene(SceneName));
@@ -49,7 +51,7 @@ tp::Routine Splash::LoadingScene(std::string scen) {
     if (auto* panel = PrivacypolicyBg.get()) panel->setShown(false);
     co_await tp::WaitReal{kSplashSeconds};
     FrontEnd::showInterstitialWithLoading();
-    asyn = runtime().loadSceneAsync(scen);
+    asyn = runtime().world().loadSceneAsync(scen);
     asyn->activateWhenReady = false;
     while (!asyn->isDone) {
         // 0.9 is where a held-back load waits for its activation.

@@ -8,6 +8,7 @@
 #include "game/Wallet.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "progress/ProgressKeys.h"
 
 namespace trailpark {
@@ -20,13 +21,13 @@ const Store::Offer Store::kOffer12000{frontendkeys::kStoreOffer12000, keys::Watc
 
 void Store::onFirstFrame() {
     instance = ref<Store>();
-    showCoins(runtime().prefs().getInt(keys::Coins));
+    showCoins(runtime().services().prefs().getInt(keys::Coins));
     for (const char* key : {keys::WatchCount, keys::WatchCount2, keys::WatchCount3})
-        if (!runtime().prefs().hasKey(key)) runtime().prefs().setInt(key, 0);
+        if (!runtime().services().prefs().hasKey(key)) runtime().services().prefs().setInt(key, 0);
 }
 
 void Store::showCoins(int coins) {
-    std::string text = runtime().words().number(coins);
+    std::string text = runtime().services().words().number(coins);
     if (auto* t = storecoinTxt.get()) t->text = text;
     if (auto* menu = MainMenuManager::Instance.get())
         if (auto* t = menu->coinTxt.get()) t->text = text;
@@ -39,7 +40,7 @@ void Store::Free12000Coins() { FrontEnd::askRewardedAd("free12000", instance, &S
 
 void Store::Get2000Coin() {
     ButtonClickSFX();
-    int coins = runtime().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins", 0, 0, kMaxCoinAmount);
+    int coins = runtime().services().settings().getInt(std::string(frontendkeys::kStoreOffer2000) + ".coins", 0, 0, kMaxCoinAmount);
     showCoins(Wallet::of(runtime()).pay(coins, CoinFlow::Store));
 }
 
@@ -58,7 +59,7 @@ void Store::payOffer(const Offer& offer) {
 }
 
 int Store::adsNeeded(const Offer& offer) const {
-    return runtime().settings().getInt(std::string(offer.settingsKey) + ".ads", 1, 1, 1000);
+    return runtime().services().settings().getInt(std::string(offer.settingsKey) + ".ads", 1, 1, 1000);
 }
 
 void Store::showCount(const Offer& offer, int count) {
@@ -67,7 +68,7 @@ void Store::showCount(const Offer& offer, int count) {
 
 void Store::countAd(const Offer& offer) {
     ButtonClickSFX();
-    int stored = runtime().prefs().getInt(offer.counterKey);
+    int stored = runtime().services().prefs().getInt(offer.counterKey);
     if (stored < 0) {
         tp::Log::warning(std::string(offer.counterKey) + " holds " + std::to_string(stored) + ", below 0: counted from 0");
         stored = 0;
@@ -83,7 +84,7 @@ void Store::countAd(const Offer& offer) {
 }
 
 void Store::payOffer(Wallet::Entry& entry, const Offer& offer) {
-    entry.pay(runtime().settings().getInt(std::string(offer.settingsKey) + ".coins", 0, 0, kMaxCoinAmount), CoinFlow::Store);
+    entry.pay(runtime().services().settings().getInt(std::string(offer.settingsKey) + ".coins", 0, 0, kMaxCoinAmount), CoinFlow::Store);
     entry.keys().setInt(offer.counterKey, 0);
     showCount(offer, 0);
     showCoins(entry.balance());

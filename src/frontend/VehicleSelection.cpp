@@ -11,6 +11,8 @@
 #include "platform/Button.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/Body.h"
 #include "progress/AudioManager.h"
 #include "progress/ProgressKeys.h"
@@ -45,7 +47,7 @@ Vehicles* VehicleSelection::shown() {
 }
 
 void VehicleSelection::showCoins(int coins) {
-    if (auto* t = coinTxt.get()) t->text = runtime().words().number(coins);
+    if (auto* t = coinTxt.get()) t->text = runtime().services().words().number(coins);
 }
 
 void VehicleSelection::onCreate() {
@@ -62,18 +64,18 @@ void VehicleSelection::showOwnedButtons() {
 }
 
 void VehicleSelection::onFirstFrame() {
-    runtime().audio().setPaused(false);
+    runtime().services().audio().setPaused(false);
     FrontEnd::useFrontEndInterstitial(runtime());
     auto* audio = AudioManager::Instance.get();
     if (audio) {
         audio->vehicleselectioncheck = true;
         audio->giftclaim = false;
     }
-    showCoins(runtime().prefs().getInt(keys::Coins));
+    showCoins(runtime().services().prefs().getInt(keys::Coins));
     for (auto& v : vehicles) {
         if (v.price == 0) {
             v.unlocked = true;
-        } else if (runtime().prefs().getInt(v.name) != 0) {
+        } else if (runtime().services().prefs().getInt(v.name) != 0) {
             v.unlocked = true;
             // The scene opens on a free vehicle, whose buttons are these anyway.
             showOwnedButtons();
@@ -121,8 +123,8 @@ void VehicleSelection::CarBtn(int index) {
     Vehicles& v = vehicles[size_t(index)];
     tp::show(v.car, true);
     tp::show(v.stats, true);
-    if (auto* t = priceTxt.get()) t->text = runtime().words().number(v.price);
-    Progress browsing(runtime().prefs());
+    if (auto* t = priceTxt.get()) t->text = runtime().services().words().number(v.price);
+    Progress browsing(runtime().services().prefs());
     browsing.chooseVehicle(index);
     browsing.commit();
     if (v.unlocked) {
@@ -280,7 +282,7 @@ void VehicleSelection::Coins1000() { FrontEnd::askRewardedAd("get1000coin", Inst
 void VehicleSelection::Get1000Coins() {
     FrontEnd::stopSfx();
     showCoins(Wallet::of(runtime())
-                  .pay(runtime().settings().getInt(frontendkeys::kGarageCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
+                  .pay(runtime().services().settings().getInt(frontendkeys::kGarageCoinReward, 0, 0, kMaxCoinAmount), CoinFlow::FreeCoins));
     tp::show(notEnoughCoinPanel, false);
     CarBtn(indexer);
     ButtonClickSFX();  // after CarBtn, as in Cencel
@@ -295,8 +297,8 @@ void VehicleSelection::UnlockCarAd() {
     FrontEnd::stopSfx();
     Vehicles* v = shown();
     if (!v) return;
-    if (runtime().prefs().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "ad");
-    runtime().prefs().setInt(v->name, 1);
+    if (runtime().services().prefs().getInt(v->name) != 1) tp::GameEvents::vehicleUnlock(indexer, "ad");
+    runtime().services().prefs().setInt(v->name, 1);
     v->unlocked = true;
     CarBtn(indexer);
     FrontEnd::playSfx("Buy");  // after CarBtn, as in Buy
@@ -315,7 +317,7 @@ void VehicleSelection::Select() {
     right = left = false;
     setArrowsInteractable(false);
     for (auto& o : veh) tp::show(o, false);
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     progress.chooseVehicle(indexer);
     int selectlevel = progress.selectedLevel();
     if (!isLevelIndex(selectlevel)) {
@@ -359,9 +361,9 @@ tp::Routine VehicleSelection::loadingThen(int buildIndex, std::string name) {
     FrontEnd::showInterstitialWithLoading();
     co_await tp::WaitScaled{loadingTime};
     if (name.empty())
-        runtime().loadScene(buildIndex);
+        runtime().world().loadScene(buildIndex);
     else
-        runtime().loadScene(name);
+        runtime().world().loadScene(name);
 }
 
 void VehicleSelection::ButtonClickSFX() { FrontEnd::playSfx("Button"); }

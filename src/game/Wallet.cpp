@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "progress/ProgressKeys.h"
 
 namespace trailpark {
@@ -25,13 +26,13 @@ std::string_view coinFlowName(CoinFlow flow) {
 }
 
 Wallet& Wallet::of(tp::Runtime& rt) {
-    if (auto* w = rt.system<Wallet>()) return *w;
+    if (auto* w = rt.services().system<Wallet>()) return *w;
     auto w = std::make_shared<Wallet>(rt);
-    rt.addSystem(w);
+    rt.services().addSystem(w);
     return *w;
 }
 
-int Wallet::balance() const { return rt_.prefs().getInt(keys::Coins); }
+int Wallet::balance() const { return rt_.services().prefs().getInt(keys::Coins); }
 
 int Wallet::pay(long long amount, CoinFlow flow) {
     Entry e = begin();
@@ -48,7 +49,7 @@ void Wallet::forget(int id) {
     std::erase_if(observers_, [id](const auto& o) { return o.first == id; });
 }
 
-Wallet::Entry::Entry(Wallet& wallet) : wallet_(wallet), keys_(wallet.rt_.prefs()) {}
+Wallet::Entry::Entry(Wallet& wallet) : wallet_(wallet), keys_(wallet.rt_.services().prefs()) {}
 
 int Wallet::Entry::start() { return keys_.getInt(keys::Coins); }
 

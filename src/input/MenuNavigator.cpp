@@ -6,12 +6,14 @@
 #include <string>
 
 #include "input/PauseKey.h"
+#include "platform/Services.h"
 #include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Image.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Slider.h"
+#include "platform/World.h"
 
 namespace tp::app {
 
@@ -85,7 +87,7 @@ int groupOf(const UiLayout& layout, const UiLayout::Node& n) {
 
 UiLayout MenuNavigator::layoutNow(Runtime& rt) {
     UiLayout layout;
-    layout.build(rt, rt.system().screenWidth, rt.system().screenHeight);
+    layout.build(rt, rt.services().system().screenWidth, rt.services().system().screenHeight);
     return layout;
 }
 
@@ -221,7 +223,7 @@ void MenuNavigator::follow(Runtime& rt) { follow(rt, layoutNow(rt)); }
 void MenuNavigator::follow(Runtime& rt, const UiLayout& layout) {
     int at = coveringLayer(layout);
     Widget* front = at >= 0 ? layout.nodes()[at].widget : nullptr;
-    const auto& roots = rt.activeScene().roots;
+    const auto& roots = rt.world().activeScene().roots;
     Object* root = roots.empty() ? nullptr : roots.front().get();
     if (followed_ && front == front_.get() && front_.alive() == (front != nullptr) && root == sceneRoot_.get()) return;
     followed_ = true;

@@ -5,11 +5,12 @@
 #include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 
 namespace tp::app {
 
 Button* PauseKey::findPauseButton(Runtime& rt) {
-    auto buttons = rt.findAll<Button>();
+    auto buttons = rt.world().findAll<Button>();
     for (auto* b : buttons)
         if (b->pressable())
             for (const auto& call : b->onClick.persistent)

@@ -8,6 +8,7 @@
 #include "extras/ControlsPanel.h"
 #include "extras/DrivingActions.h"
 #include "level/Manager.h"
+#include "platform/Services.h"
 #include "platform/TextCase.h"
 #include "platform/Runtime.h"
 #include "sdk/ads/AdsSdk.h"
@@ -34,7 +35,7 @@ MenuNavigator::Direction directionOf(InputAction a) {
 }
 }  // namespace
 
-PlayerInput* PlayerInput::of(Runtime& rt) { return rt.system<PlayerInput>(); }
+PlayerInput* PlayerInput::of(Runtime& rt) { return rt.services().system<PlayerInput>(); }
 
 bool PlayerInput::covered() {
     auto* sdk = ads::AdsSdk::current();
@@ -77,7 +78,7 @@ void PlayerInput::padUp(Runtime&, std::string_view button) { release(KeyBindings
 void PlayerInput::syncBindings(Runtime& rt) {
     if (bindingsRevision_ == trailpark::ControlBindings::revision()) return;
     bindingsRevision_ = trailpark::ControlBindings::revision();
-    KeyBindings::instance().set(withPlayerBindings(trailpark::ControlBindings::load(rt.prefs())));
+    KeyBindings::instance().set(withPlayerBindings(trailpark::ControlBindings::load(rt.services().prefs())));
 }
 
 bool PlayerInput::press(Runtime& rt, const std::string& name, bool pad) {
@@ -86,7 +87,7 @@ bool PlayerInput::press(Runtime& rt, const std::string& name, bool pad) {
     // A controls panel waiting for a press takes the next one.
     if (pad ? trailpark::ControlsPanel::offerPad(rt, name) : trailpark::ControlsPanel::offerKey(rt, name)) return true;
     syncBindings(rt);
-    double now = rt.clock().now();
+    double now = rt.services().clock().now();
     UiLayout layout = MenuNavigator::layoutNow(rt);
     menu_.follow(rt, layout);
     held_.push_back({name, pad, now, now + kRepeatDelay, menu_.layer(), !MenuNavigator::layerInFront(layout)});
@@ -213,7 +214,7 @@ void PlayerInput::pumpEvents(Runtime& rt) {
         return;
     }
     menu_.follow(rt);
-    double now = rt.clock().now();
+    double now = rt.services().clock().now();
     if (!held_.empty()) repeatHeld(rt, now);
     stickNavigation(rt, now);
     DriveControls c = controls();
@@ -223,7 +224,7 @@ void PlayerInput::pumpEvents(Runtime& rt) {
     double dt = lastPump_ < 0 ? 0 : now - lastPump_;
     lastPump_ = now;
     // The on-screen pedals arrive with the pad's stick: a pointer held down is the pedals.
-    if (rt.system().pointer.down) drivenByKeys_ = 0, touchHidden_ = false;
+    if (rt.services().system().pointer.down) drivenByKeys_ = 0, touchHidden_ = false;
     else if (drove && (drivenByKeys_ += dt) >= kTouchControlsAfter) touchHidden_ = true;
 }
 

@@ -6,6 +6,7 @@
 #include "input/PlayerInput.h"
 #include "input/TextGrowth.h"
 #include "level/Manager.h"
+#include "platform/Services.h"
 #include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Canvas.h"
@@ -16,6 +17,7 @@
 #include "platform/Runtime.h"
 #include "platform/Slider.h"
 #include "platform/Text.h"
+#include "platform/World.h"
 
 namespace tp::app {
 
@@ -59,7 +61,7 @@ void UiLayout::build(Runtime& runtime, int w, int h) {
     place(runtime, w, h);
     // A larger text size: placed once at the normal size to see the room
     // each text has, then again with the texts grown into it.
-    float k = runtime.system().textScale;
+    float k = runtime.services().system().textScale;
     if (k > 1.001f) {
         growth_ = TextGrowth::factors(*this, k);
         if (!growth_.empty()) place(runtime, w, h);
@@ -75,8 +77,8 @@ void UiLayout::place(Runtime& runtime, int w, int h) {
     width_ = w;
     canvas_ = 0;
     std::vector<std::pair<const Canvas*, Object*>> canvases;
-    for (const auto& r : runtime.activeScene().roots) findCanvases(*r, canvases);
-    for (const auto& r : runtime.persistentScene().roots) findCanvases(*r, canvases);
+    for (const auto& r : runtime.world().activeScene().roots) findCanvases(*r, canvases);
+    for (const auto& r : runtime.world().persistentScene().roots) findCanvases(*r, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const auto& a, const auto& b) { return a.first->drawOrder < b.first->drawOrder; });
     for (const auto& [canvas, object] : canvases) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Runtime.h"
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/VehicleController.h"
@@ -19,7 +20,7 @@ float deadZone(float v, float zone = 0.15f) {
 
 VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) {
     // A kinematic vehicle is on show (the menu's showcase), not driven.
-    for (auto* v : rt.findAll<VehicleController>()) {
+    for (auto* v : rt.world().findAll<VehicleController>()) {
         auto* body = v->findComponent<Body>();
         if (!body || !body->kinematic) return v;
     }
@@ -27,7 +28,7 @@ VehicleController* VehicleInput::vehicleInPlay(Runtime& rt) {
 }
 
 bool VehicleInput::autopilotDrives(Runtime& rt, const VehicleController& v) {
-    for (auto* ap : rt.findAll<Autopilot>())
+    for (auto* ap : rt.world().findAll<Autopilot>())
         if (ap->driving && (!ap->vehicle || ap->vehicle.get() == &v.object())) return true;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "level/Manager.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
@@ -10,7 +11,7 @@ void FailedReason::onShown() {
     auto* text = label.get();
     if (!m || !text) return;
     const std::string& why = m->failReason;
-    const tp::Words& words = runtime().words();
+    const tp::Words& words = runtime().services().words();
     if (why == "fall") text->text = words.tr(fellText);
     else if (why == "water") text->text = words.tr(waterText);
     else if (why == "time") text->text = words.tr(timeText);

@@ -15,6 +15,8 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/VehicleController.h"
@@ -57,7 +59,7 @@ const char* Manager::levelMusic(int selectlevel) {
 
 void Manager::onCreate() {
     if (auto* live = Instance.get(); live && live != this) {
-        runtime().destroy(object());
+        runtime().world().destroy(object());
         return;
     }
     Instance = ref<Manager>();
@@ -66,14 +68,14 @@ void Manager::onCreate() {
 }
 
 void Manager::Checkmemory() {
-    int memory = runtime().system().systemMemoryMB();
+    int memory = runtime().services().system().systemMemoryMB();
     if (memory == kMemoryThresholdMB) return;
     bool large = memory > kMemoryThresholdMB;
     for (auto* weather : {&rain, &snow, &raintimeline, &snowtimeline}) show(*weather, large);
     show(MemoryProps, large);
     show(BakedLight, !large);
     show(RealtimeLight, large);
-    auto& q = runtime().system().quality;
+    auto& q = runtime().services().system().quality;
     q.level = large ? 3 : 0;
     q.textureLimit = large ? 0 : 2;
     q.particleRayBudget = large ? 64 : 32;
@@ -83,10 +85,10 @@ void Manager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
     auto& rt = runtime();
-    auto& prefs = rt.prefs();
-    ads().useInterstitialUnit(rt.settings().getString("ads.levelInterstitialId"));
+    auto& prefs = rt.services().prefs();
+    ads().useInterstitialUnit(rt.services().settings().getString("ads.levelInterstitialId"));
     rt.setTimeScale(1);
-    rt.audio().setPaused(false);
+    rt.services().audio().setPaused(false);
     AnimalVoiceOff();
     if (auto* p = spawnPoint.get()) sp = p->transform().rotation();
     setText(collectedcoinTxt, "0");
@@ -107,7 +109,7 @@ void Manager::onFirstFrame() {
 }
 
 int Manager::vehicleToSpawn(AudioManager* audio) {
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     int car = progress.vehicleForLevelStart(audio && audio->vehicleselectioncheck, audio && audio->giftclaim,
                                             audio ? audio->currentLevel : 0);
     progress.commit();
@@ -121,13 +123,13 @@ tp::Object* Manager::spawnAtStart(tp::Object& templ) {
         at = start->transform().position();
         facing = start->transform().rotation();
     }
-    return runtime().spawn(templ, at, facing);
+    return runtime().world().spawn(templ, at, facing);
 }
 
 // The engine sounds of the vehicle just spawned; without one, any in the scene.
 void Manager::takeVehicleAudio(tp::Object* spawned) {
     tp::Object* audioObject = spawned ? spawned->find(tp::VehicleController::kAudioObjectName) : nullptr;
-    if (!audioObject) audioObject = runtime().findByName(tp::VehicleController::kAudioObjectName);
+    if (!audioObject) audioObject = runtime().world().findByName(tp::VehicleController::kAudioObjectName);
     rccaudio = audioObject ? audioObject->ref() : tp::Ref<tp::Object>();
 }
 
@@ -175,7 +177,7 @@ void Manager::reportLevelEnd(const std::string& result) {
 
 void Manager::followVehicle(tp::Object& vehicle) {
     if (auto* cam = rcccam.get()) cam->target = vehicle.ref();
-    for (auto* pilot : runtime().findAll<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
+    for (auto* pilot : runtime().world().findAll<tp::Autopilot>(true)) pilot->vehicle = vehicle.ref();
 }
 
 void Manager::CheckControls() {
@@ -200,7 +202,7 @@ void Manager::setAnimalVoices(bool on) {
 
 // Vehicle 5 carries a sound of its own on its root object.
 void Manager::setVehicleOwnSound(bool on) {
-    if (runtime().prefs().getInt(keys::Car) != 5 && CarNumber != 5) return;
+    if (runtime().services().prefs().getInt(keys::Car) != 5 && CarNumber != 5) return;
     if (auto* p = Player.get())
         if (auto* own = p->findComponent<tp::AudioSource>()) own->setEnabled(on);
 }
@@ -232,7 +234,7 @@ void Manager::LevelComplete() {
     auto entry = Wallet::of(rt).begin();
     // A level opened by a rewarded ad is played once and opens nothing.
     if (!(audio && audio->unlockAd)) raisedSelectlevel_ = Progress(entry.keys()).advance();
-    const tp::Words& words = rt.words();
+    const tp::Words& words = rt.services().words();
     setText(levelrewardTxt, words.number(levelreward) + "+" + words.number(totalcollectedcoin));
     entry.pay((long long)levelreward + totalcollectedcoin, CoinFlow::Level);
     float left = 0;
@@ -243,7 +245,7 @@ void Manager::LevelComplete() {
     setText(timerewardTxt, words.number(bonus));
     totalreward = tp::saturatingAdd(levelreward, (long long)totalcollectedcoin + bonus);
     timereward = bonus;
-    setText(totalrewardTxt, runtime().words().number(totalreward));
+    setText(totalrewardTxt, runtime().services().words().number(totalreward));
     reportLevelEnd("completed");
     if (OnLevelComplete.hasCallbacks()) OnLevelComplete.fire();
     stopMusic(audio);
@@ -307,14 +309,14 @@ void Manager::Pause() {
         if (auto* s = musicSlider.get()) audio->musicvalue = s->value;
     }
     AnimalVoiceOff();
-    rt.audio().setPaused(true);
+    rt.services().audio().setPaused(true);
     rt.setTimeScale(0);
 }
 
 void Manager::Resume() {
     auto& rt = runtime();
     rt.setTimeScale(1);
-    rt.audio().setPaused(false);
+    rt.services().audio().setPaused(false);
     AnimalVoiceOn();
     setVehicleOwnSound(true);
     CheckControls();
@@ -353,11 +355,11 @@ void Manager::Restart() {
     // After a completion that raised the key it names the next level. The last
     // level and a level opened by an ad raise nothing, so nothing is undone.
     if (check && raisedSelectlevel_) {
-        Progress progress(rt.prefs());
+        Progress progress(rt.services().prefs());
         progress.undoAdvance();
         progress.commit();
     }
-    startSequence(Loading(rt.activeScene().name));
+    startSequence(Loading(rt.world().activeScene().name));
 }
 
 void Manager::Home() {
@@ -377,14 +379,14 @@ void Manager::Garage() {
 }
 
 int Manager::levelToLoad(int selectlevel) {
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     int level = progress.levelToLoad(selectlevel);
     progress.commit();
     return level;
 }
 
 void Manager::Next() {
-    auto& prefs = runtime().prefs();
+    auto& prefs = runtime().services().prefs();
     auto* audio = AudioManager::Instance.get();
     if (audio && audio->unlockAd) {
         startSequence(Loading("LevelSelection"));
@@ -415,7 +417,7 @@ void Manager::SkipLevel() {
     auto& rt = runtime();
     reportLevelEnd("skipped");
     rt.setTimeScale(1);
-    Progress progress(rt.prefs());
+    Progress progress(rt.services().prefs());
     progress.advance();
     progress.commit();
     int selectlevel = progress.selectedLevel();
@@ -439,7 +441,7 @@ tp::Routine Manager::Loading(std::string str) {
     // Left for another scene: the analytics singleton is still there to hear it.
     if (!str.empty()) reportLevelEnd("quit");
     if (!str.empty())
-        runtime().loadScene(str);
+        runtime().world().loadScene(str);
     else
         show(loading, false);
 }
@@ -448,7 +450,7 @@ tp::Routine Manager::Loading2(int lv) {
     show(loading, true);
     co_await tp::WaitScaled{loadingTime};
     reportLevelEnd("quit");
-    runtime().loadScene(lv);
+    runtime().world().loadScene(lv);
 }
 
 tp::Routine Manager::CarSoundOn() {
@@ -501,7 +503,7 @@ void Manager::giftPaid(int car) {
     presentcheck = false;
     afterreward = true;
     // The gift and the choice of it: one commit.
-    Progress progress(runtime().prefs());
+    Progress progress(runtime().services().prefs());
     if (!progress.owns(car)) tp::GameEvents::vehicleUnlock(car, "gift");
     progress.own(car);
     progress.chooseVehicle(car);
@@ -531,7 +533,7 @@ void Manager::DoubleReward() {
     auto entry = Wallet::of(runtime()).begin();
     entry.pay(-(long long)totalreward, CoinFlow::DoubledReward);
     totalreward = tp::saturatingInt(2LL * totalreward);
-    setText(totalrewardTxt, runtime().words().number(totalreward));
+    setText(totalrewardTxt, runtime().services().words().number(totalreward));
     entry.pay(totalreward, CoinFlow::DoubledReward);
     entry.commit();
     show(doublerewardPanel, false);

@@ -6,6 +6,8 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 
 namespace trailpark {
@@ -48,7 +50,7 @@ void Player::onTriggerEntered(tp::Collider& other) {
         if (manager) {
             manager->totalcollectedcoin += 1;
             if (auto* label = manager->collectedcoinTxt.get())
-                label->text = runtime().words().number(manager->totalcollectedcoin);
+                label->text = runtime().services().words().number(manager->totalcollectedcoin);
         }
         pickUp(item, coinblast.get());
     } else if (tag == "Checkpoint") {
@@ -70,9 +72,9 @@ void Player::onTriggerEntered(tp::Collider& other) {
 void Player::pickUp(tp::Object& item, tp::Object* burstTemplate) {
     auto& rt = runtime();
     if (burstTemplate)
-        if (auto* burst = rt.spawn(*burstTemplate, item.transform().position(), item.transform().rotation()))
-            rt.destroy(*burst, 0.5f);
-    rt.destroy(item);
+        if (auto* burst = rt.world().spawn(*burstTemplate, item.transform().position(), item.transform().rotation()))
+            rt.world().destroy(*burst, 0.5f);
+    rt.world().destroy(item);
 }
 
 void Player::reachCheckpoint(tp::Object& checkpoint) {
@@ -84,7 +86,7 @@ void Player::reachCheckpoint(tp::Object& checkpoint) {
         manager->sp = checkpoint.transform().localRotation;
     }
     startSequence(CheckPointNotice());
-    runtime().destroy(checkpoint);
+    runtime().world().destroy(checkpoint);
 }
 
 tp::Routine Player::CheckPointNotice() {

@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
 #include "platform/physics/Body.h"
 #include "progress/AudioManager.h"
@@ -40,7 +41,7 @@ void TimeLineEvents::placeAt(tp::Object& object, tp::Vec3 at, tp::Quat facing) {
 void TimeLineEvents::playLevelMusic(tp::Runtime& rt) {
     auto* audio = AudioManager::Instance.get();
     if (!audio) return;
-    audio->PlayMusic(Manager::levelMusic(rt.prefs().getInt(keys::Selectlevel)));
+    audio->PlayMusic(Manager::levelMusic(rt.services().prefs().getInt(keys::Selectlevel)));
 }
 
 void TimeLineEvents::skip(tp::CutscenePlayer* d) {
@@ -82,7 +83,7 @@ void TimeLineEvents::onHidden() {
     auto& rt = runtime();
     rt.setTimeScale(1);
     if (!CompleteTimeline && !MidTimeline)
-        analytics().logEvent("md_1_start_level_" + std::to_string(rt.prefs().getInt(keys::Selectlevel) - 3));
+        analytics().logEvent("md_1_start_level_" + std::to_string(rt.services().prefs().getInt(keys::Selectlevel) - 3));
     playLevelMusic(rt);
     if (auto* m = Manager::Instance.get()) {
         if (After5LevelTimeline)
@@ -144,7 +145,7 @@ void TimeLineEvents::Civilian() {
     auto* m = Manager::Instance.get();
     auto* vehicle = m ? m->Player.get() : nullptr;
     if (!vehicle) return;
-    int selectlevel = runtime().prefs().getInt(keys::Selectlevel);
+    int selectlevel = runtime().services().prefs().getInt(keys::Selectlevel);
     if (selectlevel == 9)
         if (auto* civ = vehicle->find("CIV")) civ->setShown(true);
     if (selectlevel == 13)

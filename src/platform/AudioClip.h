@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/TypeRegistry.h"
 
 namespace tp {
 
@@ -16,10 +15,5 @@ struct AudioClip {
 };
 
 using ClipPtr = std::shared_ptr<const AudioClip>;
-
-template <>
-struct FieldTypeOf<ClipPtr> {
-    static const FieldType* get();
-};
 
 }  // namespace tp

@@ -22,8 +22,9 @@ public:
     };
 
     virtual ~AudioDevice() = default;
-    virtual void play(const AudioSource& source, const ClipPtr& clip, bool oneShot, float volume);
-    virtual void stop(const AudioSource& source);
+    // The recording device hears nothing; a real one overrides these.
+    virtual void play(const AudioSource& /*source*/, const ClipPtr& /*clip*/, bool /*oneShot*/, float /*volume*/) {}
+    virtual void stop(const AudioSource& /*source*/) {}
     virtual void setPaused(bool paused) { paused_ = paused; }
     bool paused() const { return paused_; }
 
@@ -35,6 +36,9 @@ public:
     }
     const std::map<std::string, ClipPtr>& clips() const { return clips_; }
 
+    // Every device keeps the record of what sources started; the source
+    // notes each sound here as it hands it to play.
+    void note(std::string source, const ClipPtr& clip, bool oneShot);
     const std::vector<Played>& played() const { return played_; }
     void clearPlayed() { played_.clear(); }
     void setFrame(uint64_t f) { frame_ = f; }

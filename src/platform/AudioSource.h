@@ -1,8 +1,13 @@
 #pragma once
+#include <memory>
+
 #include "platform/AudioClip.h"
 #include "platform/Component.h"
 
 namespace tp {
+
+class AudioDevice;
+class Runtime;
 
 class AudioSource : public Component {
 public:
@@ -31,5 +36,9 @@ public:
 private:
     bool paused_ = false;
 };
+
+// A real device for a window (the game made its clips on the first one:
+// they move over). Sources already playing carry on on the new device.
+void switchAudioDevice(Runtime& runtime, std::unique_ptr<AudioDevice> device);
 
 }  // namespace tp

@@ -1,9 +1,9 @@
 #include "platform/Component.h"
 
-#include "platform/Object.h"
 #include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/TypeRegistry.h"
+#include "platform/ObjectHost.h"
+#include "platform/Scheduler.h"
+#include "platform/TypeInfo.h"
 
 namespace tp {
 
@@ -12,22 +12,20 @@ Component::~Component() = default;
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (object_) object_->runtime_->markDirty();
-    if (!object_ || !object_->inWorld_ || !object_->shownInTree_ || destroyed_) return;
+    if (host_) host_->structureChanged();
+    // The object's shown flag is only ever set while it is in the world.
+    if (!host_ || !objectActive_ || destroyed_) return;
     if (on) {
-        object_->runtime_->awakeAndEnable(*this);
-    } else if (enabledCalled_) {
-        enabledCalled_ = false;
+        host_->createAndShow(*this);
+    } else if (shownDelivered_) {
+        shownDelivered_ = false;
         onHidden();
     }
 }
 
-bool Component::isShownAndEnabled() const {
-    return enabled_ && awoken_ && !destroyed_ && object_ && object_->shownInTree_;
-}
+bool Component::isShownAndEnabled() const { return enabled_ && created_ && !destroyed_ && objectActive_; }
 
-Transform& Component::transform() const { return object_->transform(); }
-Runtime& Component::runtime() const { return object_->runtime(); }
+Runtime& Component::runtime() const { return host_->runtime(); }
 
 const TypeInfo* Component::typeInfo() const {
     // Types are registered before use and never removed; an unregistered one is asked again.
@@ -43,12 +41,19 @@ std::string_view Component::typeName() const {
     return t ? std::string_view(t->name) : std::string_view("?");
 }
 
-RoutineId Component::startSequence(Routine routine) { return runtime().startRoutine(*this, std::move(routine)); }
-void Component::stopSequence(RoutineId id) { runtime().stopRoutine(id); }
-void Component::stopSequences() { runtime().stopRoutines(*this); }
-int Component::runningSequences() const { return runtime().routineCount(*this); }
+RoutineId Component::startSequence(Routine routine) {
+    if (destroyed_ || !objectActive_) return 0;
+    return host_->scheduler().startSequence(this, std::move(routine));
+}
+void Component::stopSequence(RoutineId id) { host_->scheduler().stopSequence(id); }
+void Component::stopSequences() { host_->scheduler().stopSequences(this); }
+int Component::runningSequences() const { return host_->scheduler().runningSequences(this); }
 
-void Component::callLater(std::function<void()> fn, float delay) { runtime().invoke(*this, std::move(fn), delay); }
+void Component::callLater(std::function<void()> fn, float delay) {
+    host_->scheduler().callLater(this, weak_from_this(), [this, fn = std::move(fn)] {
+        if (!destroyed_) fn();
+    }, delay);
+}
 
 void Component::callLater(std::string_view method, float delay) {
     auto* t = typeInfo();
@@ -57,10 +62,9 @@ void Component::callLater(std::string_view method, float delay) {
         Log::error(std::string("callLater: no method ") + std::string(method) + " on " + std::string(typeName()));
         return;
     }
-    auto invoke = m->invoke;
-    runtime().invoke(*this, [this, invoke] { invoke(*this, {}); }, delay);
+    callLater([this, invoke = m->invoke] { invoke(*this, {}); }, delay);
 }
 
-void Component::cancelCallsLater() { runtime().cancelCallsLater(*this); }
+void Component::cancelCallsLater() { host_->scheduler().cancelCallsLater(this); }
 
 }  // namespace tp

@@ -12,19 +12,23 @@
 namespace tp {
 
 class Object;
+class ObjectHost;
 class Transform;
 class Runtime;
 class Collider;
 struct Collision;
 struct TypeInfo;
+// Each component type describes its fields and methods to one of these.
+template <class T>
+class TypeBuilder;
 
 // Base of every behaviour. The engine calls the lifecycle methods in the order
-// Runtime.h documents; none of them is ever called on a destroyed component.
+// Runtime::frame documents; none of them is ever called on a destroyed component.
 class Component : public std::enable_shared_from_this<Component> {
 public:
     virtual ~Component();
 
-    // Lifecycle, in the order Runtime.h gives.
+    // Lifecycle, in the order of Runtime::frame.
     virtual void onCreate() {}                    // created
     virtual void onShown() {}                 // shown
     virtual void onFirstFrame() {}                    // first run, before the first onFrame
@@ -46,11 +50,11 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
     bool destroyed() const { return destroyed_; }
-    // Enabled, awake and on an object shown in the hierarchy.
+    // Enabled, created and on an object shown in the hierarchy.
     bool isShownAndEnabled() const;
 
     Object& object() const { return *object_; }
-    Transform& transform() const;
+    Transform& transform() const { return *transform_; }
     Runtime& runtime() const;
     const TypeInfo* typeInfo() const;
     // The registered type's number (from 1), 0 for a type never registered.
@@ -84,15 +88,17 @@ public:
 
 private:
     friend class Object;
-    friend class Runtime;
+    friend class World;
     friend class SceneLoader;
     Object* object_ = nullptr;
+    ObjectHost* host_ = nullptr;      // the object's, set with it
+    Transform* transform_ = nullptr;  // the object's, set with it
     bool enabled_ = true;
-    bool awoken_ = false;
-    bool started_ = false;
+    bool created_ = false;          // onCreate delivered
+    bool firstFrameDone_ = false;   // onFirstFrame delivered
     bool destroyed_ = false;
-    bool enabledCalled_ = false;  // onShown delivered without a matching onHidden
-    bool objectActive_ = false;   // mirror of the object's shownInTree
+    bool shownDelivered_ = false;   // onShown delivered without a matching onHidden
+    bool objectActive_ = false;     // mirror of the object's shownInTree
     // The registry's entry, looked up once: the frame loop asks for it whenever the scene changes.
     mutable const TypeInfo* typeInfo_ = nullptr;
     mutable uint32_t typeSlot_ = 0;

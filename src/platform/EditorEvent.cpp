@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/AudioClip.h"
-#include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
 
 namespace tp {
@@ -114,32 +112,10 @@ struct EventType : FieldType {
     }
 };
 
-struct ClipType : FieldType {
-    ClipType() : FieldType(FieldKind::Clip, "audio clip") {}
-    bool load(void* f, const json& j, LoadContext& ctx) const override {
-        auto* clip = static_cast<ClipPtr*>(f);
-        if (j.is_null()) return clip->reset(), true;
-        if (!j.is_string()) return ctx.fail("expected a clip name");
-        auto c = ctx.runtime.audio().findClip(j.get<std::string>());
-        if (!c) return ctx.fail("no audio clip named '" + j.get<std::string>() + "'");
-        *clip = c;
-        return true;
-    }
-    std::optional<Value> get(const void* f) const override {
-        auto& c = *static_cast<const ClipPtr*>(f);
-        return Value(c ? c->name : std::string());
-    }
-};
-
 }  // namespace
 
 const FieldType* FieldTypeOf<EditorEvent>::get() {
     static EventType t;
-    return &t;
-}
-
-const FieldType* FieldTypeOf<ClipPtr>::get() {
-    static ClipType t;
     return &t;
 }
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cassert>
 
-#include "platform/Runtime.h"
-#include "platform/TypeRegistry.h"
+#include "platform/Scene.h"
+#include "platform/TypeInfo.h"
 
 namespace tp {
 
-Object::Object(Runtime* runtime, std::string n) : name(std::move(n)), runtime_(runtime), transform_(*this) {}
+Object::Object(ObjectHost* host, std::string n) : name(std::move(n)), host_(host), transform_(*this) {}
 
 Object::~Object() = default;
 
@@ -18,9 +18,9 @@ void Object::setShown(bool on) {
     if (!inWorld_) return;
     bool parentActive = parent_ ? parent_->shownInTree_ : true;
     if (on && parentActive)
-        runtime_->activateSubtree(*this);
+        host_->showSubtree(*this);
     else if (!on && parentActive)
-        runtime_->deactivateSubtree(*this);
+        host_->hideSubtree(*this);
 }
 
 void Object::refreshActive(bool parentActive) {
@@ -44,7 +44,7 @@ void Object::detach() {
     std::shared_ptr<Object> self = shared_from_this();
     auto* holder = parent_ ? &parent_->children_ : scene_ ? &scene_->roots : nullptr;
     if (holder) holder->erase(std::remove(holder->begin(), holder->end(), self), holder->end());
-    parent_ = nullptr;
+    linkParent(nullptr);
     scene_ = nullptr;
 }
 
@@ -52,29 +52,35 @@ void Object::setParent(Object* newParent) {
     if (newParent == parent_) return;
     std::shared_ptr<Object> self = shared_from_this();
     detach();
-    parent_ = newParent;
+    linkParent(newParent);
     if (newParent) {
         newParent->children_.push_back(self);
     } else if (inWorld_) {
-        scene_ = const_cast<Scene*>(&runtime_->activeScene());
+        scene_ = &host_->activeScene();
         scene_->roots.push_back(self);
     }
     if (inWorld_) {
         bool was = shownInTree_;
         bool now = (newParent ? newParent->shownInTree_ : true) && shownSelf_;
-        if (was && !now) runtime_->deactivateSubtree(*this);
-        else if (!was && now) runtime_->activateSubtree(*this);
+        if (was && !now) host_->hideSubtree(*this);
+        else if (!was && now) host_->showSubtree(*this);
     }
-    runtime_->markDirty();
+    host_->structureChanged();
 }
 
 void Object::attachComponent(std::shared_ptr<Component> c) {
     assert(c && !c->object_ && "a component belongs to one object");
-    c->object_ = this;
-    c->objectActive_ = shownInTree_;
+    adopt(*c);
     components_.push_back(c);
-    if (inWorld_ && shownInTree_) runtime_->awakeAndEnable(*c);
-    runtime_->markDirty();
+    if (inWorld_ && shownInTree_) host_->createAndShow(*c);
+    host_->structureChanged();
+}
+
+void Object::adopt(Component& c) {
+    c.object_ = this;
+    c.host_ = host_;
+    c.transform_ = &transform_;
+    c.objectActive_ = shownInTree_;
 }
 
 Component* Object::findComponentOfType(const TypeInfo& type) const {
@@ -86,7 +92,7 @@ Component* Object::findComponentOfType(const TypeInfo& type) const {
 bool Object::persistent() const {
     const Object* r = this;
     while (r->parent_) r = r->parent_;
-    return r->scene_ == &runtime_->persistentScene();
+    return r->scene_ == &host_->persistentScene();
 }
 
 Object* Object::root() {

@@ -4,18 +4,18 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/ObjectHost.h"
 #include "platform/Ref.h"
 #include "platform/Transform.h"
 
 namespace tp {
 
-class Runtime;
 struct Scene;
 struct ObjectSource;
 
 class Object : public std::enable_shared_from_this<Object> {
 public:
-    Object(Runtime* runtime, std::string name);
+    Object(ObjectHost* host, std::string name);
     ~Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -60,7 +60,8 @@ public:
     Component* findComponentOfType(const TypeInfo& type) const;
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
-    Runtime& runtime() const { return *runtime_; }
+    Runtime& runtime() const { return host_->runtime(); }
+    ObjectHost& host() const { return *host_; }
     Ref<Object> ref() { return Ref<Object>(shared_from_this()); }
     bool destroyPending() const { return destroyPending_; }
     bool persistent() const;  // survives scene loads
@@ -73,10 +74,16 @@ public:
     bool isTemplate = false;
 
 private:
-    friend class Runtime;
-    friend class Component;
+    friend class World;
     friend class SceneLoader;
     void refreshActive(bool parentActive);
+    // The transform follows its parent's without asking the object.
+    void linkParent(Object* parent) {
+        parent_ = parent;
+        transform_.parent_ = parent ? &parent->transform_ : nullptr;
+    }
+    // The component learns its object, before it is in the object's list.
+    void adopt(Component& c);
     // Leaves its parent's children or its scene's roots, whichever holds it.
     void detach();
     // The flag is mirrored on each component so the frame loop reads one place.
@@ -85,7 +92,7 @@ private:
         for (auto& c : components_) c->objectActive_ = on;
     }
 
-    Runtime* runtime_;
+    ObjectHost* host_;
     Transform transform_;
     bool shownSelf_ = true;
     bool shownInTree_ = false;

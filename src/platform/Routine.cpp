@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/Time.h"
 
 namespace tp {
 
@@ -16,21 +16,21 @@ void Routine::promise_type::unhandled_exception() {
 void WaitScaled::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Scaled;
-    p.wakeAt = p.runtime->time().time + seconds;
-    p.frameAfter = p.runtime->time().frameCount;
+    p.wakeAt = p.time->time + seconds;
+    p.frameAfter = p.time->frameCount;
 }
 
 void WaitReal::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::Realtime;
-    p.wakeAt = p.runtime->time().realTime + seconds;
-    p.frameAfter = p.runtime->time().frameCount;
+    p.wakeAt = p.time->realTime + seconds;
+    p.frameAfter = p.time->frameCount;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept {
     auto& p = h.promise();
     p.wait = Routine::WaitKind::NextFrame;
-    p.frameAfter = p.runtime->time().frameCount;
+    p.frameAfter = p.time->frameCount;
 }
 
 }  // namespace tp

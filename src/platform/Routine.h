@@ -4,7 +4,7 @@
 
 namespace tp {
 
-class Runtime;
+struct TimeState;
 using RoutineId = uint64_t;
 
 // A timed sequence: a C++20 coroutine the engine resumes. Write it as a
@@ -14,7 +14,7 @@ public:
     enum class WaitKind { None, NextFrame, Scaled, Realtime };
 
     struct promise_type {
-        Runtime* runtime = nullptr;
+        const TimeState* time = nullptr;  // set by the scheduler that runs it
         WaitKind wait = WaitKind::None;
         double wakeAt = 0;       // scaled or real time, by wait
         uint64_t frameAfter = 0;  // resume in a frame later than this one

@@ -5,56 +5,12 @@
 
 #include "platform/InputFile.h"
 #include "platform/Object.h"
-#include "platform/Runtime.h"
+#include "platform/Scene.h"
 #include "platform/TypeRegistry.h"
 
 namespace tp {
 
 using json = nlohmann::json;
-
-// ---- LoadContext --------------------------------------------------------------
-
-bool LoadContext::fail(const std::string& message) {
-    if (error.empty()) error = file + ": " + pointer() + ": " + message;
-    return false;
-}
-
-std::string LoadContext::pointer() const {
-    std::string p;
-    for (auto& s : path_) p += "/" + s;
-    return p.empty() ? "/" : p;
-}
-
-void LoadContext::addFixup(const std::string& path, std::function<bool(Object*)> assign, std::string expected) {
-    fixups_.push_back({relative, path, std::move(assign), pointer(), std::move(expected)});
-}
-
-static Object* findInRoots(const std::vector<std::shared_ptr<Object>>& roots, std::string_view path) {
-    auto slash = path.find('/');
-    std::string_view head = path.substr(0, slash);
-    for (auto& r : roots) {
-        if (r->name != head) continue;
-        if (slash == std::string_view::npos) return r.get();
-        if (auto* f = r->find(path.substr(slash + 1))) return f;
-    }
-    return nullptr;
-}
-
-bool LoadContext::resolveFixups(const std::vector<std::shared_ptr<Object>>& roots) {
-    for (auto& f : fixups_) {
-        Object* target = f.relative ? (base ? base->find(f.path) : nullptr) : findInRoots(roots, f.path);
-        if (!target) {
-            if (error.empty()) error = file + ": " + f.where + ": no object at path '" + f.path + "'";
-            return false;
-        }
-        if (!f.assign(target)) {
-            if (error.empty()) error = file + ": " + f.where + ": '" + f.path + "' is not " + f.expected;
-            return false;
-        }
-    }
-    fixups_.clear();
-    return true;
-}
 
 bool SceneLoader::isAssetName(std::string_view name) {
     if (name.empty() || name.front() == '/' || name.find('\0') != std::string_view::npos) return false;
@@ -282,7 +238,7 @@ bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr
             return ctx.fail("unknown key '" + k + "'");
         }
     }
-    auto obj = std::make_shared<Object>(&runtime_, "Object");
+    auto obj = std::make_shared<Object>(&host_, "Object");
     if (!readPose(def, ctx, *obj)) return false;
     auto src = std::make_shared<ObjectSource>();
     src->doc = doc;
@@ -301,7 +257,7 @@ bool SceneLoader::buildObject(const json& def, LoadContext& ctx, std::shared_ptr
             LoadContext::Scope si(ctx, std::to_string(i));
             std::shared_ptr<Object> child;
             if (!buildObject(kids[i], ctx, doc, child)) return false;
-            child->parent_ = obj.get();
+            child->linkParent(obj.get());
             obj->children_.push_back(child);
         }
     }
@@ -320,7 +276,7 @@ bool SceneLoader::loadComponents(const json& list, LoadContext& ctx, Object& obj
         const TypeInfo* info = TypeRegistry::instance().find(typeName);
         if (!info || !info->isComponent || !info->create) return ctx.fail("unknown component type '" + typeName + "'");
         auto comp = info->create();
-        comp->object_ = &obj;
+        obj.adopt(*comp);
         void* self = info->self(*comp);
         for (auto& [key, value] : c.items()) {
             if (key == "type" || key == "comment") continue;
@@ -491,7 +447,7 @@ std::variant<std::shared_ptr<Object>, std::string> SceneLoader::copy(const Objec
     }
     // A loaded scene object: its paths are scene paths, resolved in the active scene.
     if (!buildObject(*src.node, ctx, src.doc, obj)) return ctx.error;
-    if (!ctx.resolveFixups(runtime_.activeScene().roots)) return ctx.error;
+    if (!ctx.resolveFixups(host_.activeScene().roots)) return ctx.error;
     return obj;
 }
 

@@ -10,11 +10,13 @@
 #include <variant>
 #include <vector>
 
+#include "platform/LoadContext.h"
+
 namespace tp {
 
+class ObjectHost;
 class Runtime;
 class Object;
-class SceneLoader;
 
 // Where an object came from, so copies can be built again from scene data.
 struct ObjectSource {
@@ -24,51 +26,10 @@ struct ObjectSource {
     std::string prefab;  // set when the object is a prefab's root
 };
 
-// State of one file being built: the JSON location for messages, and the
-// references to resolve once every object of the file exists.
-class LoadContext {
-public:
-    LoadContext(Runtime& runtime, SceneLoader& loader, std::string file)
-        : runtime(runtime), loader(loader), file(std::move(file)) {}
-
-    Runtime& runtime;
-    SceneLoader& loader;
-    std::string file;
-    std::string error;
-
-    bool fail(const std::string& message);
-    std::string pointer() const;
-
-    struct Scope {
-        LoadContext& ctx;
-        Scope(LoadContext& c, std::string segment) : ctx(c) { ctx.path_.push_back(std::move(segment)); }
-        ~Scope() { ctx.path_.pop_back(); }
-    };
-
-    struct Fixup {
-        bool relative;  // inside a prefab: resolved from its root
-        std::string path;
-        std::function<bool(Object*)> assign;
-        std::string where;
-        std::string expected;
-    };
-    void addFixup(const std::string& path, std::function<bool(Object*)> assign, std::string expected);
-    bool resolveFixups(const std::vector<std::shared_ptr<Object>>& roots);
-
-    // Set for a prefab's file: its paths start at the prefab's root.
-    bool relative = false;
-    Object* base = nullptr;
-    std::vector<std::shared_ptr<Object>>* sceneRoots = nullptr;
-
-private:
-    std::vector<std::string> path_;
-    std::vector<Fixup> fixups_;
-};
-
 // Scenes and prefabs are JSON under the assets folder. A file with an error
 // fails with one message naming the file and the JSON location, and nothing
 // of it is kept.
-class SceneLoader {
+class SceneLoader final : public PrefabSource {
 public:
     // Bounds on one load: objects nested deeper would run the builder (and
     // every walk over the tree) out of stack; prefabs that include each other
@@ -80,7 +41,7 @@ public:
     // empty, not absolute, no ".." step, no NUL.
     static bool isAssetName(std::string_view name);
 
-    explicit SceneLoader(Runtime& runtime) : runtime_(runtime) {}
+    SceneLoader(Runtime& runtime, ObjectHost& host) : runtime_(runtime), host_(host) {}
 
     void setAssetsDir(std::filesystem::path dir) { assetsDir_ = std::move(dir); }
     const std::filesystem::path& assetsDir() const { return assetsDir_; }
@@ -109,7 +70,7 @@ public:
     std::variant<Staged, std::string> build(const Parsed& parsed);
 
     // The template object of a prefab (never shown; copies are spawned from it).
-    Object* prefabTemplate(const std::string& name, std::string* error = nullptr);
+    Object* prefabTemplate(const std::string& name, std::string* error = nullptr) override;
     std::variant<std::shared_ptr<Object>, std::string> copy(const Object& original);
 
     // Used by the field loaders.
@@ -122,7 +83,8 @@ private:
     bool loadComponents(const nlohmann::json& def, LoadContext& ctx, Object& obj);
     bool applyOverrides(const nlohmann::json& list, LoadContext& ctx, Object& root);
 
-    Runtime& runtime_;
+    Runtime& runtime_;  // handed on to the field loaders
+    ObjectHost& host_;  // the world the built objects will live in
     std::filesystem::path assetsDir_;
     std::vector<std::string> buildScenes_;
     std::map<std::string, std::shared_ptr<const nlohmann::json>> prefabDocs_;

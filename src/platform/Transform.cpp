@@ -1,40 +1,38 @@
 #include "platform/Transform.h"
 
-#include "platform/Object.h"
-
 namespace tp {
 
 Vec3 Transform::position() const {
-    auto* p = owner_.parent();
+    const Transform* p = parent_;
     if (!p) return localPosition;
-    return p->transform().transformPoint(localPosition);
+    return p->transformPoint(localPosition);
 }
 
 Quat Transform::rotation() const {
-    auto* p = owner_.parent();
+    const Transform* p = parent_;
     if (!p) return localRotation;
-    return p->transform().rotation() * localRotation;
+    return p->rotation() * localRotation;
 }
 
 void Transform::setPosition(const Vec3& world) {
-    auto* p = owner_.parent();
-    localPosition = p ? p->transform().inverseTransformPoint(world) : world;
+    const Transform* p = parent_;
+    localPosition = p ? p->inverseTransformPoint(world) : world;
 }
 
 void Transform::setRotation(const Quat& world) {
-    auto* p = owner_.parent();
-    localRotation = p ? glm::inverse(p->transform().rotation()) * world : world;
+    const Transform* p = parent_;
+    localRotation = p ? glm::inverse(p->rotation()) * world : world;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
-    auto* p = owner_.parent();
+    const Transform* p = parent_;
     Vec3 inParent = localPosition + localRotation * (localScale * local);
-    return p ? p->transform().transformPoint(inParent) : inParent;
+    return p ? p->transformPoint(inParent) : inParent;
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    auto* p = owner_.parent();
-    Vec3 inParent = p ? p->transform().inverseTransformPoint(world) : world;
+    const Transform* p = parent_;
+    Vec3 inParent = p ? p->inverseTransformPoint(world) : world;
     Vec3 d = glm::inverse(localRotation) * (inParent - localPosition);
     return d / localScale;
 }

@@ -32,7 +32,9 @@ public:
     Object& object() const { return owner_; }
 
 private:
+    friend class Object;
     Object& owner_;
+    const Transform* parent_ = nullptr;  // the parent object's, kept by it
 };
 
 }  // namespace tp

@@ -3,6 +3,7 @@
 #include "platform/Object.h"
 #include "platform/Image.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 
 namespace tp {
 
@@ -19,12 +20,12 @@ void Tween::PlayBackwards() {
 }
 
 void Tween::RestartAll(Runtime& rt, const std::string& id) {
-    for (auto* t : rt.findAll<Tween>(true))
+    for (auto* t : rt.world().findAll<Tween>(true))
         if (t->id == id) t->Restart();
 }
 
 void Tween::PlayBackwardsAll(Runtime& rt, const std::string& id) {
-    for (auto* t : rt.findAll<Tween>(true))
+    for (auto* t : rt.world().findAll<Tween>(true))
         if (t->id == id) t->PlayBackwards();
 }
 

@@ -5,61 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
-#include "platform/SceneLoader.h"
+#include "platform/LoadContext.h"
 
 namespace tp {
 
 using json = nlohmann::json;
-
-const FieldInfo* TypeInfo::field(std::string_view n) const {
-    for (auto& f : fields)
-        if (f.name == n) return &f;
-    return nullptr;
-}
-
-const MethodInfo* TypeInfo::method(std::string_view n) const {
-    for (auto& m : methods)
-        if (m.name == n) return &m;
-    return nullptr;
-}
-
-TypeRegistry& TypeRegistry::instance() {
-    static TypeRegistry r;
-    return r;
-}
-
-TypeInfo& TypeRegistry::insert(std::type_index type, std::string name) {
-    auto info = std::make_unique<TypeInfo>();
-    info->name = name;
-    info->slot = ++slots_;
-    TypeInfo* raw = info.get();
-    if (byName_.count(name)) {
-        // Two types under one name: scene data keeps the first; the second is
-        // still known by its C++ type so its objects have fields.
-        Log::error("type name '" + name + "' is registered twice; scene data keeps the first");
-        unnamed_.push_back(std::move(info));
-    } else {
-        byName_[name] = std::move(info);
-    }
-    byType_[type] = raw;
-    return *raw;
-}
-
-const TypeInfo* TypeRegistry::find(std::string_view name) const {
-    auto it = byName_.find(name);
-    return it == byName_.end() ? nullptr : it->second.get();
-}
-
-const TypeInfo* TypeRegistry::find(std::type_index type) const {
-    auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : it->second;
-}
-
-std::vector<const TypeInfo*> TypeRegistry::all() const {
-    std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : byName_) out.push_back(t.get());
-    return out;
-}
 
 std::string toString(const Value& v) {
     struct V {
@@ -271,7 +221,7 @@ bool loadObjectRef(const json& j, LoadContext& ctx, std::function<void(Object*)>
     if (s.empty()) return assign(nullptr), true;
     if (s.rfind("prefab:", 0) == 0) {
         std::string err;
-        Object* t = ctx.loader.prefabTemplate(s.substr(7), &err);
+        Object* t = ctx.prefabs.prefabTemplate(s.substr(7), &err);
         if (!t) return ctx.fail(err);
         assign(t);
         return true;
@@ -287,7 +237,7 @@ bool loadComponentRef(const json& j, LoadContext& ctx, const std::string& typeNa
     if (s.empty()) return assign(nullptr);
     if (s.rfind("prefab:", 0) == 0) {
         std::string err;
-        Object* t = ctx.loader.prefabTemplate(s.substr(7), &err);
+        Object* t = ctx.prefabs.prefabTemplate(s.substr(7), &err);
         if (!t) return ctx.fail(err);
         if (!assign(t)) return ctx.fail("prefab '" + s.substr(7) + "' has no component of the field's type");
         return true;

@@ -3,6 +3,8 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace trailpark {
 
@@ -11,17 +13,17 @@ tp::Ref<AudioManager> AudioManager::Instance;
 void AudioManager::onCreate() {
     // The first one wins, so its tables, sources and flags stay in force.
     if (auto* live = Instance.get(); live && live != this) {
-        runtime().destroy(object());
+        runtime().world().destroy(object());
         return;
     }
     Instance = ref<AudioManager>();
-    runtime().keepAcrossLoads(object());
+    runtime().world().keepAcrossLoads(object());
 }
 
 void AudioManager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
-    runtime().system().sleepTimeout = tp::SystemServices::kNeverSleep;
+    runtime().services().system().sleepTimeout = tp::SystemServices::kNeverSleep;
     PlayMusic("Theme");
 }
 

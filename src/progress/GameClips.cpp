@@ -8,6 +8,7 @@
 
 #include "platform/AudioClip.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace trailpark {
 
@@ -225,7 +226,7 @@ void registerGameClips(tp::Runtime& runtime) {
     static const std::vector<tp::ClipPtr> clips = {theme(),  gamePlay(), gamePlay2(), cutscene(), button(),
                                                    buy(),    coin(),     victory(),   defeat(),   engine(),
                                                    beacon(), cow(),      bird()};
-    for (auto& clip : clips) runtime.audio().registerClip(clip);
+    for (auto& clip : clips) runtime.services().audio().registerClip(clip);
 }
 
 }  // namespace trailpark

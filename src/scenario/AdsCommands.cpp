@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ads/AdsSdkSystem.h"
+#include "platform/Services.h"
 #include "scenario/ScenarioRunner.h"
 #include "sdk/ads/AdFormat.h"
 
@@ -14,7 +15,7 @@ using Outcome = ScenarioRunner::Outcome;
 using Line = ScenarioLine;
 
 ads::AdsSdk* sdkOf(ScenarioRunner& r) {
-    auto* system = r.runtime().system<AdsSdkSystem>();
+    auto* system = r.runtime().services().system<AdsSdkSystem>();
     return system ? &system->sdk() : nullptr;
 }
 

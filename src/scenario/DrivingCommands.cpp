@@ -1,5 +1,6 @@
 #include "scenario/DrivingCommands.h"
 
+#include "platform/World.h"
 #include "scenario/FieldPath.h"
 #include "scenario/ScenarioRunner.h"
 #include "platform/physics/Autopilot.h"
@@ -35,7 +36,7 @@ void registerDrivingCommands() {
     ScenarioRunner::addCommand("autopilot", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         const std::string& a = l.args[0].text;
         if (a != "on" && a != "off") return Outcome::malformed("autopilot on|off");
-        auto* pilot = r.runtime().findFirst<Autopilot>(true);
+        auto* pilot = r.runtime().world().findFirst<Autopilot>(true);
         if (!pilot) return Outcome::failed("this scene has no route for the autopilot");
         if (a == "off") {
             pilot->driving = false;

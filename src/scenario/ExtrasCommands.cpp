@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/Services.h"
 #include "scenario/DrivingCommands.h"
 #include "scenario/FieldPath.h"
 #include "scenario/ScenarioRunner.h"
@@ -80,7 +81,7 @@ Outcome expectRange(ScenarioRunner& r, const ScenarioLine& l) {
 Outcome dataFile(ScenarioRunner& r, const ScenarioLine& l) {
     const std::string& name = l.args[0].text;
     if (!l.args[1].quoted || !safeDataName(name)) return Outcome::malformed("data-file FILE \"TEXT\" (FILE relative to the data directory)");
-    const auto& dir = r.runtime().dataDir();
+    const auto& dir = r.runtime().services().dataDir();
     if (dir.empty()) return Outcome::failed("this run keeps no data directory");
     std::filesystem::path file = dir / name;
     std::error_code ec;

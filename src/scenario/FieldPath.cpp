@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/AudioSource.h"
+#include "platform/World.h"
 #include "platform/physics/Body.h"
 
 namespace tp::app {
@@ -21,7 +22,7 @@ namespace {
 
 Component* firstLive(Runtime& rt, const TypeInfo& type) {
     Component* found = nullptr;
-    rt.forEachComponent(true, [&](Component& c) {
+    rt.world().forEachComponent(true, [&](Component& c) {
         if (type.isInstance(c)) found = &c;
         return found != nullptr;
     });
@@ -170,7 +171,7 @@ FieldLookup resolveField(Runtime& rt, const std::string& target) {
 ObjectLookup objectNamed(Runtime& rt, const std::string& target) {
     ObjectLookup r;
     if (!namesType(target)) {
-        r.object = rt.findPath(target);
+        r.object = rt.world().findPath(target);
         if (!r.object) {
             r.malformed = true;
             r.problem = "no object at path '" + target + "'";

@@ -6,6 +6,8 @@
 #include "input/MenuNavigator.h"
 #include "input/PlayerInput.h"
 #include "input/TextFit.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "scenario/ScenarioRunner.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
@@ -40,9 +42,9 @@ Outcome hold(ScenarioRunner& r, const ScenarioLine& l, bool pad) {
     if (!input) return Outcome::failed("not available: no player input");
     if (pad) input->padDown(rt, name);
     else input->keyDown(rt, name);
-    double until = rt.clock().now() + seconds;
+    double until = rt.services().clock().now() + seconds;
     do rt.frame();
-    while (rt.clock().now() < until - 1e-9);
+    while (rt.services().clock().now() < until - 1e-9);
     if (pad) input->padUp(rt, name);
     else input->keyUp(rt, name);
     return Outcome::ok();
@@ -75,8 +77,8 @@ void registerInputCommands() {
             return v && std::holds_alternative<int>(*v) && std::get<int>(*v) > 0 && std::get<int>(*v) <= 16384;
         };
         if (!ok(w) || !ok(h)) return Outcome::malformed("screen takes a width and a height in pixels (1 to 16384)");
-        r.runtime().system().screenWidth = std::get<int>(*w);
-        r.runtime().system().screenHeight = std::get<int>(*h);
+        r.runtime().services().system().screenWidth = std::get<int>(*w);
+        r.runtime().services().system().screenHeight = std::get<int>(*h);
         return Outcome::ok();
     });
     ScenarioRunner::addCommand("key", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, false); });
@@ -84,7 +86,7 @@ void registerInputCommands() {
     // With shapes (`expect-layout 1280x720 600x720`), the layout at each of
     // them in turn; the window keeps its size.
     ScenarioRunner::addCommand("expect-layout", 0, 8, [](ScenarioRunner& r, const ScenarioLine& l) {
-        auto& sys = r.runtime().system();
+        auto& sys = r.runtime().services().system();
         std::vector<std::pair<int, int>> shapes;
         for (const auto& a : l.args) {
             int w = 0, h = 0;
@@ -124,7 +126,7 @@ void registerInputCommands() {
     ScenarioRunner::addCommand("expect-quit", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         auto v = ScenarioRunner::parseValue(l.args[0]);
         if (!v || !std::holds_alternative<bool>(*v)) return Outcome::malformed("expect-quit takes true or false");
-        bool asked = r.runtime().system().quitRequested;
+        bool asked = r.runtime().services().system().quitRequested;
         if (asked == std::get<bool>(*v)) return Outcome::ok();
         return Outcome::failed(asked ? "the game was asked to quit" : "the game was not asked to quit");
     });
@@ -134,8 +136,8 @@ void registerInputCommands() {
         if (faults.empty()) return Outcome::ok();
         std::string all;
         for (const auto& f : faults) all += (all.empty() ? "" : "; ") + f;
-        return Outcome::failed("at " + std::to_string(r.runtime().system().screenWidth) + "x" +
-                               std::to_string(r.runtime().system().screenHeight) + ": " + all);
+        return Outcome::failed("at " + std::to_string(r.runtime().services().system().screenWidth) + "x" +
+                               std::to_string(r.runtime().services().system().screenHeight) + ": " + all);
     });
     ScenarioRunner::addCommand("expect-focus", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
         Runtime& rt = r.runtime();
@@ -144,7 +146,7 @@ void registerInputCommands() {
         Widget* f = input->focus(rt);
         const std::string& want = l.args[0].text;
         if (want == "none") return f ? Outcome::failed("the focus is on " + f->object().path()) : Outcome::ok();
-        Object* o = rt.findPath(want);
+        Object* o = rt.world().findPath(want);
         if (!o) return Outcome::malformed("no object at path '" + want + "'");
         if (!f || &f->object() != o)
             return Outcome::failed("the focus is on " + (f ? f->object().path() : std::string("nothing")) + ", expected " + want);

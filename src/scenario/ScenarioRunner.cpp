@@ -4,6 +4,8 @@
 #include <limits>
 #include <set>
 
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "scenario/FieldPath.h"
 #include "platform/AudioSource.h"
 #include "platform/Button.h"
@@ -29,15 +31,15 @@ void ScenarioRunner::addCommand(const std::string& name, int minArgs, int maxArg
 }
 
 double ScenarioRunner::frameLength() const {
-    if (auto* m = dynamic_cast<ManualClock*>(&game_.runtime().clock())) return m->frameLength;
+    if (auto* m = dynamic_cast<ManualClock*>(&game_.runtime().services().clock())) return m->frameLength;
     return 1.0 / 60.0;
 }
 
 bool ScenarioRunner::runUntil(const std::function<bool()>& pred, double limit) {
     auto& rt = runtime();
-    double startReal = rt.clock().now();
+    double startReal = rt.services().clock().now();
     while (!pred()) {
-        if (rt.clock().now() - startReal > limit + 1e-9) return false;
+        if (rt.services().clock().now() - startReal > limit + 1e-9) return false;
         rt.frame();
     }
     return true;
@@ -84,7 +86,7 @@ std::optional<double> parseSeconds(const Line::Word& w) {
     return std::nullopt;
 }
 
-Object* objectAtPath(Runtime& rt, const std::string& path) { return rt.findPath(path); }
+Object* objectAtPath(Runtime& rt, const std::string& path) { return rt.world().findPath(path); }
 
 // A method's argument from its word: a missing or mistyped one is a malformed line.
 std::optional<Value> argument(Runtime& rt, const std::string& method, ArgKind kind, const Line::Word& w,
@@ -109,7 +111,7 @@ std::optional<Value> argument(Runtime& rt, const std::string& method, ArgKind ki
             want("a quoted string");
             break;
         case ArgKind::Object:
-            if (Object* o = w.quoted ? nullptr : rt.findPath(w.text)) return Value(o->ref());
+            if (Object* o = w.quoted ? nullptr : rt.world().findPath(w.text)) return Value(o->ref());
             error = "no object at path '" + w.text + "'";
             break;
         case ArgKind::None: break;
@@ -133,12 +135,12 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto v = parseValue(l.args[0]);
              if (!v || !std::holds_alternative<int>(*v) || std::get<int>(*v) <= 0)
                  return Outcome::malformed("memory takes a whole number of MB");
-             r.runtime().system().overrideMemoryMB(std::get<int>(*v));
+             r.runtime().services().system().overrideMemoryMB(std::get<int>(*v));
              return Outcome::ok();
          }}},
         {"online", {1, 1, [](ScenarioRunner& r, const Line& l) {
              if (auto o = needBool(l.args[0]); o.status != Status::Ok) return o;
-             r.runtime().system().network =
+             r.runtime().services().system().network =
                  l.args[0].text == "true" ? NetworkLink::Local : NetworkLink::Offline;
              return Outcome::ok();
          }}},
@@ -146,7 +148,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto s = parseSeconds(l.args[0]);
              if (!s || *s < kMinFrameLength || *s > kMaxFrameLength)
                  return Outcome::malformed("dt takes 0.001 to 1 seconds");
-             auto* m = dynamic_cast<ManualClock*>(&r.runtime().clock());
+             auto* m = dynamic_cast<ManualClock*>(&r.runtime().services().clock());
              if (!m) return Outcome::malformed("dt needs the manual clock (a headless run)");
              m->frameLength = *s;
              return Outcome::ok();
@@ -156,34 +158,34 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto n = v ? number(*v) : std::nullopt;
              if (!n || std::fabs(*n) > kMaxShiftHours)
                  return Outcome::malformed("clock-shift takes a number of hours, at most 1000000 either way");
-             r.runtime().dateTime().shift(std::chrono::seconds(llround(*n * 3600.0)));
+             r.runtime().services().dateTime().shift(std::chrono::seconds(llround(*n * 3600.0)));
              return Outcome::ok();
          }}},
         {"lang", {1, 1, [](ScenarioRunner& r, const Line& l) {
              std::string error;
-             if (!r.runtime().switchLanguage(l.args[0].text, &error)) return Outcome::malformed("lang: " + error);
+             if (!r.runtime().world().switchLanguage(l.args[0].text, &error)) return Outcome::malformed("lang: " + error);
              return Outcome::ok();
          }}},
         {"text-size", {1, 1, [](ScenarioRunner& r, const Line& l) {
              auto v = parseValue(l.args[0]);
              int p = v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : 0;
              if (p != 100 && p != 125 && p != 150) return Outcome::malformed("text-size takes 100, 125 or 150 (percent)");
-             r.runtime().system().textScale = float(p) / 100.0f;
+             r.runtime().services().system().textScale = float(p) / 100.0f;
              return Outcome::ok();
          }}},
         {"pref-int", {2, 2, [](ScenarioRunner& r, const Line& l) {
              auto v = parseValue(l.args[1]);
              if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("pref-int takes a 32-bit integer");
-             r.runtime().prefs().setInt(l.args[0].text, std::get<int>(*v));
+             r.runtime().services().prefs().setInt(l.args[0].text, std::get<int>(*v));
              return Outcome::ok();
          }}},
         {"pref-str", {2, 2, [](ScenarioRunner& r, const Line& l) {
              if (!l.args[1].quoted) return Outcome::malformed("pref-str takes a quoted string");
-             r.runtime().prefs().setString(l.args[0].text, l.args[1].text);
+             r.runtime().services().prefs().setString(l.args[0].text, l.args[1].text);
              return Outcome::ok();
          }}},
         {"pref-delete", {1, 1, [](ScenarioRunner& r, const Line& l) {
-             r.runtime().prefs().deleteKey(l.args[0].text);
+             r.runtime().services().prefs().deleteKey(l.args[0].text);
              return Outcome::ok();
          }}},
         // ---- running ----
@@ -192,7 +194,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"load", {1, 1, [](ScenarioRunner& r, const Line& l) {
-             if (!r.runtime().loader().resolveSceneName(l.args[0].text))
+             if (!r.runtime().world().loader().resolveSceneName(l.args[0].text))
                  return Outcome::malformed("no scene '" + l.args[0].text + "'");
              if (auto err = r.game().loadVia0(l.args[0].text)) return Outcome::failed(*err);
              return Outcome::ok();
@@ -207,8 +209,8 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
         {"wait", {1, 1, [](ScenarioRunner& r, const Line& l) {
              auto s = parseSeconds(l.args[0]);
              if (!s) return Outcome::malformed("wait takes 0 to 86400 seconds");
-             double until = r.runtime().clock().now() + *s;
-             while (r.runtime().clock().now() < until - 1e-9) r.runtime().frame();
+             double until = r.runtime().services().clock().now() + *s;
+             while (r.runtime().services().clock().now() < until - 1e-9) r.runtime().frame();
              return Outcome::ok();
          }}},
         {"wait-until", {2, 3, [](ScenarioRunner& r, const Line& l) {
@@ -245,12 +247,12 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
                  if (!s) return Outcome::malformed("wait-scene takes 0 to 86400 seconds");
                  limit = *s;
              }
-             auto name = r.runtime().loader().resolveSceneName(l.args[0].text);
+             auto name = r.runtime().world().loader().resolveSceneName(l.args[0].text);
              if (!name) return Outcome::malformed("no scene '" + l.args[0].text + "'");
-             bool ok = r.runUntil([&] { return r.runtime().activeScene().name == *name; }, limit);
+             bool ok = r.runUntil([&] { return r.runtime().world().activeScene().name == *name; }, limit);
              if (!ok)
                  return Outcome::failed("scene " + *name + " not active within the limit (active: " +
-                                        r.runtime().activeScene().name + ")");
+                                        r.runtime().world().activeScene().name + ")");
              return Outcome::ok();
          }}},
         {"click", {1, 1, [](ScenarioRunner& r, const Line& l) {
@@ -348,7 +350,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto* type = TypeRegistry::instance().find(l.args[0].text);
              if (!type || !type->isComponent) return Outcome::malformed("unknown type '" + l.args[0].text + "'");
              bool any = false;
-             r.runtime().forEachComponent(true, [&](Component& c) { return any = type->isInstance(c); });
+             r.runtime().world().forEachComponent(true, [&](Component& c) { return any = type->isInstance(c); });
              if (any != (l.args[1].text == "true"))
                  return Outcome::failed(std::string(any ? "a " : "no ") + type->name + " exists");
              return Outcome::ok();
@@ -359,7 +361,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              auto v = parseValue(l.args[1]);
              if (!v || !std::holds_alternative<int>(*v)) return Outcome::malformed("expect-count takes a count");
              int n = 0;
-             r.runtime().forEachComponent(true, [&](Component& c) {
+             r.runtime().world().forEachComponent(true, [&](Component& c) {
                  n += type->isInstance(c);
                  return false;
              });
@@ -368,7 +370,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"expect-pref", {2, 2, [](ScenarioRunner& r, const Line& l) {
-             auto stored = r.runtime().prefs().read(l.args[0].text);
+             auto stored = r.runtime().services().prefs().read(l.args[0].text);
              const auto& w = l.args[1];
              auto describe = [&]() -> std::string {
                  if (!stored) return "absent";
@@ -389,10 +391,10 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"expect-scene", {1, 1, [](ScenarioRunner& r, const Line& l) {
-             auto name = r.runtime().loader().resolveSceneName(l.args[0].text);
+             auto name = r.runtime().world().loader().resolveSceneName(l.args[0].text);
              if (!name) return Outcome::malformed("no scene '" + l.args[0].text + "'");
-             if (r.runtime().activeScene().name != *name)
-                 return Outcome::failed("active scene is " + r.runtime().activeScene().name + ", expected " + *name);
+             if (r.runtime().world().activeScene().name != *name)
+                 return Outcome::failed("active scene is " + r.runtime().world().activeScene().name + ", expected " + *name);
              return Outcome::ok();
          }}},
         {"expect-timescale", {1, 1, [](ScenarioRunner& r, const Line& l) {
@@ -412,7 +414,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"expect-sfx", {1, 1, [](ScenarioRunner& r, const Line& l) {
-             for (auto& p : r.runtime().audio().played())
+             for (auto& p : r.runtime().services().audio().played())
                  if (p.oneShot && p.clip == l.args[0].text) return Outcome::ok();
              return Outcome::failed("no effect " + l.args[0].text + " was played");
          }}},
@@ -425,7 +427,7 @@ const std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::builtinCom
              return Outcome::ok();
          }}},
         {"sfx-clear", {0, 0, [](ScenarioRunner& r, const Line&) {
-             r.runtime().audio().clearPlayed();
+             r.runtime().services().audio().clearPlayed();
              return Outcome::ok();
          }}},
         {"expect-event", {1, 1, [](ScenarioRunner& r, const Line& l) {

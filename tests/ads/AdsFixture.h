@@ -14,6 +14,8 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace adstest {
 
@@ -41,9 +43,9 @@ protected:
         Runtime::Config cfg;
         cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
         rt = std::make_unique<Runtime>(std::move(cfg));
-        ASSERT_FALSE(rt->loader().loadBuildList());
+        ASSERT_FALSE(rt->world().loader().loadBuildList());
         system = std::make_shared<AdsSdkSystem>(*rt, 1);
-        rt->addSystem(system);
+        rt->services().addSystem(system);
     }
     void TearDown() override {
         system.reset();
@@ -69,10 +71,10 @@ protected:
         return *m;
     }
     void loadText(const std::string& json) {
-        auto parsed = rt->loader().parseText("test.json", json);
-        auto built = rt->loader().build(*parsed);
+        auto parsed = rt->world().loader().parseText("test.json", json);
+        auto built = rt->world().loader().build(*parsed);
         if (auto* e = std::get_if<std::string>(&built)) FAIL() << *e;
-        rt->loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built)));
+        rt->world().loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built)));
     }
 
     AdsManager& mgr() { return *AdsManager::Instance.get(); }
@@ -81,7 +83,7 @@ protected:
 
     void frame() { rt->frame(); }
     void frames(int n) { rt->runFrames(n); }
-    double now() const { return rt->clock().now(); }
+    double now() const { return rt->services().clock().now(); }
     // Frames until `seconds` of real time have passed (frames may be held).
     void run(double seconds) {
         const double end = now() + seconds - 1e-9;

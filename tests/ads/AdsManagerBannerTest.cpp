@@ -1,6 +1,8 @@
 #include "AdsFixture.h"
 #include "ads/ShowBannerAds.h"
 #include "ads/ShowMediumRectangle.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace adstest {
 namespace {
@@ -39,7 +41,7 @@ TEST_F(AdsTest, EachBannerPositionNameSelectsItsSizeAndAnchor) {
         ASSERT_TRUE(m.bannerView);
         EXPECT_EQ(m.bannerView->size().type, c.size);
         EXPECT_EQ(m.bannerView->position(), c.position);
-        EXPECT_EQ(m.bannerView->adUnitId(), rt->settings().getString("ads.bannerId"));
+        EXPECT_EQ(m.bannerView->adUnitId(), rt->services().settings().getString("ads.bannerId"));
     }
     run(1.1);
     ASSERT_EQ(sdk().visibleBanners().size(), 1u) << "each request replaced the banner before";
@@ -57,8 +59,8 @@ TEST_F(AdsTest, BannerComponentsAskWhenShownAndHideOnlyWithHideAds) {
     AdsManager& m = start(R"(
         { "name": "MenuBanner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "BottomCenter", "HideAds": true } ] },
         { "name": "ShopBanner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "AdaptiveTop" } ] })");
-    Object* menu = rt->findPath("MenuBanner");
-    Object* shop = rt->findPath("ShopBanner");
+    Object* menu = rt->world().findPath("MenuBanner");
+    Object* shop = rt->world().findPath("ShopBanner");
     menu->setShown(true);
     run(1.1);
     auto first = m.bannerView;
@@ -80,7 +82,7 @@ TEST_F(AdsTest, BannerComponentsAskWhenShownAndHideOnlyWithHideAds) {
 TEST_F(AdsTest, WithBannersSwitchedOffABannerComponentNeverAsks) {
     start(R"({ "name": "Banner", "active": false, "components": [ { "type": "ShowBannerAds", "_BannerPosition": "TopCenter" } ] })",
           [](AdsManager& m) { m.googleAdmob.AdmobBannerIds.IsShowBanner = false; });
-    rt->findPath("Banner")->setShown(true);
+    rt->world().findPath("Banner")->setShown(true);
     run(2);
     EXPECT_EQ(requests(AdFormat::Banner), 0);
 }
@@ -94,7 +96,7 @@ protected:
                          m.googleAdmob.AdmobMediumRectangleIds.MediumRectanglePosition = position;
                      });
     }
-    Object& shop() { return *rt->findPath("Shop"); }
+    Object& shop() { return *rt->world().findPath("Shop"); }
 };
 
 TEST_F(MediumRectangleTest, LoadedHiddenAheadShownWithItsScreenAndReloadedAfterEachHiding) {
@@ -138,11 +140,11 @@ TEST_F(MediumRectangleTest, APositionOutsideTheEnumIsAnchoredAtTheCenter) {
 }
 
 TEST_F(MediumRectangleTest, OfflineAtFirstRunTheFirstOneIsRequestedAtTheFirstHiding) {
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     AdsManager& m = startWithMrec();
     run(3);
     EXPECT_EQ(requests(AdFormat::MediumRectangle), 0);
-    rt->system().network = NetworkLink::Local;
+    rt->services().system().network = NetworkLink::Local;
     shop().setShown(true);
     EXPECT_FALSE(m.IsDisPlayMediumRectangle) << "none has loaded yet";
     shop().setShown(false);

@@ -1,4 +1,6 @@
 #include "AdsFixture.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace adstest {
 namespace {
@@ -76,7 +78,7 @@ TEST_F(AdsTest, ARequestWhileAnInterstitialFlowIsUnderWayIsIgnored) {
 
 TEST_F(AdsTest, OfflineAnInterstitialRequestLeavesNoTrace) {
     AdsManager& m = start();
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     m.IsShowLoading = true;
     m.ShowInterstitialAd();
     run(3);
@@ -89,14 +91,14 @@ TEST_F(AdsTest, TheSplashInterstitialUsesTheAuthorsIdAndLaterOnesTheIdAScreenWro
     AdsManager& m = start();
     m.ShowInterstitialAd();
     ASSERT_TRUE(runUntil([&] { return bool(m.interstitialAd); }, 3));
-    EXPECT_EQ(m.interstitialAd->adUnitId(), rt->settings().getString("ads.interstitialId"));
+    EXPECT_EQ(m.interstitialAd->adUnitId(), rt->services().settings().getString("ads.interstitialId"));
     sdk().dismiss();
     ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayInterstital; }, 10));
 
-    m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID = rt->settings().getString("ads.frontEndInterstitialId");
+    m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID = rt->services().settings().getString("ads.frontEndInterstitialId");
     m.ShowInterstitialAd();
     ASSERT_TRUE(runUntil([&] { return bool(m.interstitialAd); }, 3));
-    EXPECT_EQ(m.interstitialAd->adUnitId(), rt->settings().getString("ads.frontEndInterstitialId"));
+    EXPECT_EQ(m.interstitialAd->adUnitId(), rt->services().settings().getString("ads.frontEndInterstitialId"));
 }
 
 TEST_F(AdsTest, AnInterstitialThatFailsToOpenLeavesTheSkipButtonAsTheWayOut) {
@@ -118,7 +120,7 @@ TEST_F(AdsTest, APanelMarkedForInterstitialsAsksWheneverItIsShownWithItsOwnOverl
     AdsManager& m = start(R"(
         { "name": "Pause", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd", "IsShowLoading": true } ] },
         { "name": "Gift", "active": false, "components": [ { "type": "Show_Admob_InterstitialAd" } ] })");
-    rt->findPath("Pause")->setShown(true);
+    rt->world().findPath("Pause")->setShown(true);
     EXPECT_EQ(requests(AdFormat::Interstitial), 1);
     EXPECT_TRUE(overlayShown());
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Interstitial; }, 5));
@@ -126,7 +128,7 @@ TEST_F(AdsTest, APanelMarkedForInterstitialsAsksWheneverItIsShownWithItsOwnOverl
     frame();
     EXPECT_FALSE(overlayShown());
 
-    rt->findPath("Gift")->setShown(true);
+    rt->world().findPath("Gift")->setShown(true);
     EXPECT_EQ(requests(AdFormat::Interstitial), 2);
     EXPECT_FALSE(m.IsShowLoading);
     EXPECT_FALSE(overlayShown()) << "this panel asks without the overlay";
@@ -204,9 +206,9 @@ class NoAppOpenAfterAnAd : public AppOpenTest, public ::testing::WithParamInterf
 TEST_P(NoAppOpenAfterAnAd, NoAppOpenAdFollowsAnotherFullScreenAd) {
     AdsManager* m = nullptr;
     if (GetParam().offlineAtFirstRun) {
-        rt->system().network = NetworkLink::Offline;
+        rt->services().system().network = NetworkLink::Offline;
         m = &start(kTriggers, [](AdsManager& mm) { mm.googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = true; });
-        rt->system().network = NetworkLink::Local;
+        rt->services().system().network = NetworkLink::Local;
         frame();
         call(*m, "RequestAndLoadAppOpenAd");
         ASSERT_TRUE(runUntil([&] { return bool(m->appOpenAd); }, 3));

@@ -1,4 +1,5 @@
 #include "AdsFixture.h"
+#include "platform/Services.h"
 
 namespace adstest {
 namespace {
@@ -73,7 +74,7 @@ TEST_F(RewardedTest, ClosingEarlyPaysNothing) {
 
 TEST_F(RewardedTest, OfflineTheRequestSaysSoForTwoSecondsAndLoadsNothing) {
     AdsManager& m = startWithTriggers();
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     askRewarded("freecoin");
     EXPECT_TRUE(overlayShown());
     EXPECT_EQ(overlayText(), "Internet Not Available...");
@@ -202,7 +203,7 @@ TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessa
     network(AdFormat::Rewarded).latency = 3;
     askRewarded("freecoin");
     run(1);
-    rt->system().network = NetworkLink::Offline;  // fails the load under way
+    rt->services().system().network = NetworkLink::Offline;  // fails the load under way
     frame();
     EXPECT_TRUE(m.IsCallRewarded);
     EXPECT_EQ(overlayText(), "Internet Not Available...");
@@ -210,7 +211,7 @@ TEST_F(RewardedTest, AFallbackWithNoInterstitialToLoadClosesTheOverlayWithAMessa
     EXPECT_FALSE(overlayShown());
     EXPECT_TRUE(m.IsCallRewarded) << "the payout still waits for an impression";
 
-    rt->system().network = NetworkLink::Local;
+    rt->services().system().network = NetworkLink::Local;
     m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID.clear();
     network(AdFormat::RewardedInterstitial).fill = 0;
     askRewardedInterstitial("skiplevel");
@@ -266,16 +267,16 @@ TEST_P(RewardedInterstitialAudio, NotAvailableReleasesTheAudioPause) {
     const AudioCase c = GetParam();
     AdsManager& m = startWithTriggers([&](AdsManager& mm) { noFallback(mm); });
     network(AdFormat::RewardedInterstitial).fill = 0;
-    rt->audio().setPaused(true);
-    if (!c.online) rt->system().network = NetworkLink::Offline;
+    rt->services().audio().setPaused(true);
+    if (!c.online) rt->services().system().network = NetworkLink::Offline;
     askRewardedInterstitial("revive");
     ASSERT_TRUE(runUntil([&] { return !m.IsDisPlayRewardedInterstitial; }, 3));
     frame();
     EXPECT_EQ(overlayText(), c.online ? "Ads Not Available..." : "Internet Not Available...");
-    EXPECT_EQ(rt->audio().paused(), !c.releasedAtOnce);
-    rt->audio().setPaused(true);
+    EXPECT_EQ(rt->services().audio().paused(), !c.releasedAtOnce);
+    rt->services().audio().setPaused(true);
     run(2.05);
-    EXPECT_FALSE(rt->audio().paused());
+    EXPECT_FALSE(rt->services().audio().paused());
     EXPECT_FALSE(overlayShown());
 }
 

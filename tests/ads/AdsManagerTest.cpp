@@ -2,14 +2,17 @@
 
 #include "AdsFixture.h"
 #include "ads/AdsSettingsKeys.h"
+#include "platform/Scheduler.h"
+#include "platform/Services.h"
 #include "platform/SystemServices.h"
+#include "platform/World.h"
 
 namespace adstest {
 namespace {
 
 int objectsNamed(Runtime& rt, const std::string& name) {
     int n = 0;
-    rt.forEachObject([&](Object& o) { n += o.name == name && !o.isTemplate; });
+    rt.world().forEachObject([&](Object& o) { n += o.name == name && !o.isTemplate; });
     return n;
 }
 
@@ -25,18 +28,18 @@ class MemoryBoundary : public AdsTest, public ::testing::WithParamInterface<Memo
 
 TEST_P(MemoryBoundary, BelowOneGigabyteNoAdsAndNoLinksOfAnyKind) {
     const MemoryCase c = GetParam();
-    rt->system().overrideMemoryMB(c.mb);
+    rt->services().system().overrideMemoryMB(c.mb);
     start();
     frames(3);
     EXPECT_EQ(sdk().count(Kind::Initialize), c.ads ? 1 : 0);
     EXPECT_EQ(Log::contains("Adapter: SimulatedBidding is initialized."), c.ads);
     EXPECT_EQ(Log::contains("Adapter: SimulatedMediation not ready."), c.ads);
-    EXPECT_EQ(rt->system().sleepTimeout, SystemServices::kNeverSleep);
+    EXPECT_EQ(rt->services().system().sleepTimeout, SystemServices::kNeverSleep);
 
     mgr().RateUs();
     mgr().MoreGames();
     mgr().PrivacyPolicy();
-    EXPECT_EQ(rt->system().openedLinks.size(), c.ads ? 3u : 0u);
+    EXPECT_EQ(rt->services().system().openedLinks.size(), c.ads ? 3u : 0u);
 
     mgr().ShowAdmobRewardedAd();
     mgr().IsShowLoading = true;
@@ -53,13 +56,13 @@ INSTANTIATE_TEST_SUITE_P(Ads, MemoryBoundary, ::testing::Values(MemoryCase{1023,
                          [](const auto& info) { return std::to_string(info.param.mb) + "MB"; });
 
 TEST_F(AdsTest, OfflineAtFirstRunTheSdkStaysUninitialisedButLaterRequestsGoOut) {
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     start("", [](AdsManager& m) {
         m.googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = true;
         m.googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds = true;
     });
-    EXPECT_EQ(rt->system().sleepTimeout, SystemServices::kNeverSleep);
-    rt->system().network = NetworkLink::Mobile;
+    EXPECT_EQ(rt->services().system().sleepTimeout, SystemServices::kNeverSleep);
+    rt->services().system().network = NetworkLink::Mobile;
     run(4);
     EXPECT_EQ(sdk().count(Kind::Initialize), 0);
     EXPECT_FALSE(Log::contains("Adapter: "));
@@ -90,7 +93,7 @@ TEST_F(AdsTest, ASecondCopyDestroysItselfAndLeavesOneManagerAndOneOverlay) {
     AdsManager& first = start();
     loadText(R"({ "objects": [ { "prefab": "ads/AdsManager", "name": "AdsManager" } ] })");
     frames(2);
-    EXPECT_EQ(rt->findAll<AdsManager>(true).size(), 1u);
+    EXPECT_EQ(rt->world().findAll<AdsManager>(true).size(), 1u);
     EXPECT_EQ(AdsManager::Instance.get(), &first);
     EXPECT_EQ(objectsNamed(*rt, "AdsLoading"), 1);
     EXPECT_EQ(sdk().count(Kind::Initialize), 1) << "the copy must not start the SDK again";
@@ -148,7 +151,7 @@ TEST_F(AdsTest, WithNoFlowInProgressTheBarTakesOneStepAndTheSkipButtonNeverShows
     run(20);
     EXPECT_NEAR(fill(), 0.002f, 1e-6);
     EXPECT_FALSE(skipShown());
-    EXPECT_EQ(rt->routineCount(m), 0);
+    EXPECT_EQ(rt->scheduler().runningSequences(&m), 0);
 }
 
 TEST_F(AdsTest, ShownAgainWhileUpTheBarRestartsAndTwoSequencesAdvanceIt) {
@@ -206,19 +209,19 @@ TEST_F(AdsTest, LinksOpenTheConfiguredPagesAndOnlyWhileOnline) {
     m.RateUs();
     m.MoreGames();
     m.PrivacyPolicy();
-    const auto& s = rt->settings();
-    EXPECT_EQ(rt->system().openedLinks,
+    const auto& s = rt->services().settings();
+    EXPECT_EQ(rt->services().system().openedLinks,
               (std::vector<std::string>{s.getString("links.rateUs"), s.getString("links.moreGames"),
                                         s.getString("links.privacy")}));
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     m.RateUs();
-    EXPECT_EQ(rt->system().openedLinks.size(), 3u);
+    EXPECT_EQ(rt->services().system().openedLinks.size(), 3u);
 
     m.openInspector();
     EXPECT_TRUE(Log::contains("Opening ad Inspector."));
     EXPECT_EQ(sdk().count(Kind::Inspector), 1);
     m.ExitGame();
-    EXPECT_TRUE(rt->system().quitRequested);
+    EXPECT_TRUE(rt->services().system().quitRequested);
 }
 
 TEST_F(AdsTest, TheGamesSettingsFillTheIdsAndTheSceneKeepsWhatItSets) {
@@ -226,7 +229,7 @@ TEST_F(AdsTest, TheGamesSettingsFillTheIdsAndTheSceneKeepsWhatItSets) {
         "set": [ { "path": "", "component": "AdsManager", "field": "googleAdmob",
                    "value": { "AdmobRewardedIds": { "AdmobRewardedID": "scene-rewarded" } } } ] } ] })");
     AdsManager& m = mgr();
-    const auto& s = rt->settings();
+    const auto& s = rt->services().settings();
     EXPECT_EQ(m.googleAdmob.AdmobRewardedIds.AdmobRewardedID, "scene-rewarded");
     EXPECT_EQ(m.googleAdmob.AdmobBannerIds.AdmobBannerID, s.getString("ads.bannerId"));
     EXPECT_EQ(m.googleAdmob.AdmobinterstitalIds.AdmobInterstitalID, s.getString("ads.interstitialId"));

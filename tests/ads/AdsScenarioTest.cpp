@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "scenario/ScenarioRunner.h"
 #include "platform/Log.h"
+#include "platform/TypeRegistry.h"
 
 namespace adstest {
 namespace {

@@ -1,5 +1,6 @@
 #include "AdsFixture.h"
 #include "ads/AdsGamePort.h"
+#include "platform/World.h"
 
 namespace adstest {
 namespace {
@@ -50,7 +51,7 @@ TEST_F(TriggerTest, ADelayedPayoutWaitsItsGameTimeAndGoesWithItsTrigger) {
     // A trigger gone before its delayed payout runs pays nothing.
     paid.clear();
     reward();
-    rt->destroy(*rt->findPath("Triggers"));
+    rt->world().destroy(*rt->world().findPath("Triggers"));
     run(1);
     EXPECT_TRUE(paid.empty());
 }
@@ -78,7 +79,7 @@ TEST_F(TriggerTest, ATriggerHiddenWhileItsAdShowsLosesThePayout) {
     startWithTriggers();
     askRewarded("freecoin");
     ASSERT_TRUE(runUntil([&] { return onScreen() == AdFormat::Rewarded; }, 5));
-    rt->findPath("Triggers")->setShown(false);
+    rt->world().findPath("Triggers")->setShown(false);
     EXPECT_FALSE(ShowRewardedAd::instance);
     run(5.1);
     EXPECT_FALSE(onScreen());
@@ -88,8 +89,8 @@ TEST_F(TriggerTest, ATriggerHiddenWhileItsAdShowsLosesThePayout) {
 TEST_F(TriggerTest, TheLastTriggerShownIsRegisteredAndHidingAnyClearsIt) {
     start(R"({ "name": "A", "components": [ { "type": "ShowRewardedAd" } ] },
              { "name": "B", "components": [ { "type": "ShowRewardedAd" } ] })");
-    Object* a = rt->findPath("A");
-    Object* b = rt->findPath("B");
+    Object* a = rt->world().findPath("A");
+    Object* b = rt->world().findPath("B");
     EXPECT_EQ(ShowRewardedAd::instance.get(), b->findComponent<ShowRewardedAd>());
     a->setShown(false);
     EXPECT_FALSE(ShowRewardedAd::instance);

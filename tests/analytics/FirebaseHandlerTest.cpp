@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/analytics/AnalyticsFixture.h"
 
@@ -53,13 +55,13 @@ protected:
     }
 
     void device(int memoryMB, bool online) {
-        rt->system().overrideMemoryMB(memoryMB);
-        rt->system().network = online ? NetworkLink::Mobile : NetworkLink::Offline;
+        rt->services().system().overrideMemoryMB(memoryMB);
+        rt->services().system().network = online ? NetworkLink::Mobile : NetworkLink::Offline;
     }
 
     // A handler on its own object, created now and first run on the next frame.
     FirebaseHandler& addHandler(const std::string& name = "Analytics") {
-        return rt->createObject(name).attach<FirebaseHandler>();
+        return rt->world().createObject(name).attach<FirebaseHandler>();
     }
 
     // Runs the first frame and lets the dependency check's continuation finish.
@@ -88,8 +90,8 @@ TEST_F(FirebaseHandlerTest, NetworkTestNeeds1024MegabytesAndAReachableNetwork) {
     };
     auto& handler = addHandler();
     for (const Case& c : cases) {
-        rt->system().overrideMemoryMB(c.memoryMB);
-        rt->system().network = c.reach;
+        rt->services().system().overrideMemoryMB(c.memoryMB);
+        rt->services().system().network = c.reach;
         EXPECT_EQ(handler.InternetStatus(), c.expected) << c.memoryMB << " MB, network " << int(c.reach);
     }
 }
@@ -150,7 +152,7 @@ TEST_F(FirebaseHandlerTest, TypedEventsCarryTheirValuesUnderTheSameNetworkTest) 
     FirebaseHandler::ConsentGiven();
     handler.Firebaselog("level_start", analytics::EventParams().add("level", 4).add("vehicle", 2));
     EXPECT_TRUE(loggedAt(LogLevel::Info, "Analytics: level_start"));
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     handler.Firebaselog("level_end", analytics::EventParams().add("level", 4));
     ASSERT_TRUE(sdk->waitIdle());
     auto all = fileEvents(sdk->eventsPath());
@@ -182,13 +184,13 @@ TEST_F(FirebaseHandlerTest, OfflineEventsAreDroppedWithoutAnyLogLine) {
     auto& handler = addHandler();
     startUp();
     Log::clear();
-    rt->system().network = NetworkLink::Offline;
+    rt->services().system().network = NetworkLink::Offline;
     handler.Firebaselog("game_start");
     handler.Firebaselog("Classic", 2, "complete");
     EXPECT_TRUE(sdk->handed().empty());
     EXPECT_TRUE(Log::lines().empty()) << logTexts().front();
     // Dropped, not queued: coming back online sends only what is logged afterwards.
-    rt->system().network = NetworkLink::Local;
+    rt->services().system().network = NetworkLink::Local;
     handler.Firebaselog("mode_btn_1");
     ASSERT_EQ(sdk->handed().size(), 1u);
     EXPECT_EQ(sdk->handed()[0].name, "mode_btn_1");
@@ -261,7 +263,7 @@ TEST_F(FirebaseHandlerTest, SecondHandlerStaysUnregisteredAndHidingItEmptiesTheI
     second.object().setShown(false);
     EXPECT_FALSE(FirebaseHandler::instance);
     // Senders skip their events from now on.
-    auto& panel = rt->createObject("Panel");
+    auto& panel = rt->world().createObject("Panel");
     panel.setShown(false);
     auto& call = panel.attach<FireBaseCall>();
     call.PanelOpen = "shop_open";
@@ -272,7 +274,7 @@ TEST_F(FirebaseHandlerTest, SecondHandlerStaysUnregisteredAndHidingItEmptiesTheI
 TEST_F(FirebaseHandlerTest, DestroyedHandlerReadsEmpty) {
     auto& handler = addHandler();
     startUp();
-    rt->destroy(handler.object());
+    rt->world().destroy(handler.object());
     rt->frame();
     EXPECT_FALSE(FirebaseHandler::instance);
 }
@@ -280,7 +282,7 @@ TEST_F(FirebaseHandlerTest, DestroyedHandlerReadsEmpty) {
 TEST_F(FirebaseHandlerTest, PanelLogsItsOpenAndCloseEvents) {
     addHandler();
     startUp();
-    auto& panel = rt->createObject("Shop");
+    auto& panel = rt->world().createObject("Shop");
     panel.setShown(false);
     auto& call = panel.attach<FireBaseCall>();
     call.PanelOpen = "shop_open";

@@ -8,6 +8,7 @@
 #include "app/FrontendAutoplay.h"
 #include "app/Game.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST_F(AutoplayTest, AnAdThatNeverClosesEndsTheLevelsRunAsStuck) {
 // plays the last two, once each, and says so.
 TEST_F(AutoplayTest, TheMenusAutoplayReportsTheLevelsItPlayed) {
     tp::app::Game game(options());
-    game.runtime().prefs().setInt(trailpark::keys::UnlockLevel, 14);
+    game.runtime().services().prefs().setInt(trailpark::keys::UnlockLevel, 14);
     std::ostringstream out;
     tp::app::FrontendAutoplay autoplay(game, out);
     EXPECT_TRUE(autoplay.run()) << out.str();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Game.h"
+#include "platform/Services.h"
 
 namespace tp::app {
 namespace {
@@ -22,7 +23,7 @@ protected:
         o.language = lang;
         o.localeDir = std::string(TRAILPARK_BINARY_DIR) + "/locale";
         Game game(o);
-        return game.runtime().words().language();
+        return game.runtime().services().words().language();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "level/Manager.h"
 #include "level/Timer.h"
 #include "platform/Log.h"
+#include "platform/World.h"
 #include "platform/terrain/RoadTrail.h"
 #include "platform/terrain/Terrain.h"
 
@@ -31,16 +32,16 @@ TEST(LevelScenes, EachLevelIsACompleteCourse) {
         EXPECT_GT(length, previousLength - 40) << "levels get longer";
         previousLength = length;
         int coins = 0;
-        for (auto* trail : rt.findAll<tp::RoadTrail>(true)) coins += trail->spawned;
+        for (auto* trail : rt.world().findAll<tp::RoadTrail>(true)) coins += trail->spawned;
         EXPECT_GE(coins, 15);
         int checkpoints = 0, presents = 0;
-        rt.forEachObject([&](tp::Object& g) {
+        rt.world().forEachObject([&](tp::Object& g) {
             checkpoints += g.tag == "Checkpoint";
             presents += g.tag == "Present";
         });
         EXPECT_GE(checkpoints, 2);
         EXPECT_EQ(presents, (n % 2 == 1 && n <= 15) ? 1 : 0);
-        EXPECT_NE(rt.findPath("ParkingPoint"), nullptr);
+        EXPECT_NE(rt.world().findPath("ParkingPoint"), nullptr);
         withWater += terrain->hasWater;
         withWeather += (m->rain || m->snow);
     }

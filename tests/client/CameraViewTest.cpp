@@ -1,5 +1,6 @@
 #include "OffscreenGameTest.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -21,11 +22,11 @@ protected:
               { "type": "VehicleCamera", "target": "Jeep", "distance": 9, "height": 2.4 } ] },
           )" + obstacle + " ] }";
         Runtime& rt = game->runtime();
-        auto parsed = rt.loader().parseText("camera.json", json);
+        auto parsed = rt.world().loader().parseText("camera.json", json);
         ASSERT_TRUE(parsed);
-        auto built = rt.loader().build(*parsed);
+        auto built = rt.world().loader().build(*parsed);
         ASSERT_TRUE(std::holds_alternative<SceneLoader::Staged>(built)) << std::get<std::string>(built);
-        ASSERT_EQ(rt.loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built))), std::nullopt);
+        ASSERT_EQ(rt.world().loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built))), std::nullopt);
         rt.runFrames(30);
     }
     // Share of the picture that is the vehicle's magenta.
@@ -37,7 +38,7 @@ protected:
             magenta += img->rgba[i] > 150 && img->rgba[i + 1] < 120 && img->rgba[i + 2] > 150;
         return double(magenta) / double(img->rgba.size() / 4);
     }
-    float cameraZ() { return game->runtime().findPath("Camera")->transform().position().z; }
+    float cameraZ() { return game->runtime().world().findPath("Camera")->transform().position().z; }
 
 };
 

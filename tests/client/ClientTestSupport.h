@@ -11,6 +11,7 @@
 #include "platform/Runtime.h"
 #include "platform/TempDir.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 namespace tp::client::test {
 
@@ -29,15 +30,15 @@ protected:
         Runtime::Config cfg;
         cfg.assetsDir = fixtureAssets();
         rt = std::make_unique<Runtime>(std::move(cfg));
-        ASSERT_FALSE(rt->loader().loadBuildList());
+        ASSERT_FALSE(rt->world().loader().loadBuildList());
     }
     void TearDown() override { Log::setEcho(true); }
 
     std::optional<std::string> loadText(const std::string& json) {
-        auto parsed = rt->loader().parseText("test.json", json);
-        auto built = rt->loader().build(*parsed);
+        auto parsed = rt->world().loader().parseText("test.json", json);
+        auto built = rt->world().loader().build(*parsed);
         if (auto* e = std::get_if<std::string>(&built)) return *e;
-        return rt->loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built)));
+        return rt->world().loadSceneNowStaged(std::move(std::get<SceneLoader::Staged>(built)));
     }
 
     std::unique_ptr<Runtime> rt;

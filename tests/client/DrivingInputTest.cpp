@@ -5,6 +5,7 @@
 #include "input/VehicleInput.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/VehicleController.h"
 
@@ -72,9 +73,9 @@ protected:
           { "name": "Other", "components": [ { "type": "VehicleController" } ] },
           { "name": "Route", "components": [ { "type": "Autopilot" } ] } ] })"),
                   std::nullopt);
-        rt->findPath("Route")->findComponent<Autopilot>()->vehicle = rt->findPath("Car")->ref();
+        rt->world().findPath("Route")->findComponent<Autopilot>()->vehicle = rt->world().findPath("Car")->ref();
     }
-    VehicleController& car() { return *rt->findPath("Car")->findComponent<VehicleController>(); }
+    VehicleController& car() { return *rt->world().findPath("Car")->findComponent<VehicleController>(); }
     VehicleInput input;
 };
 
@@ -90,7 +91,7 @@ TEST_F(VehicleInputTest, ControlsGoToTheFirstLiveVehicleAndLetGoOnce) {
 }
 
 TEST_F(VehicleInputTest, TheAutopilotKeepsTheWheelWhileItDrives) {
-    rt->findPath("Route")->findComponent<Autopilot>()->driving = true;
+    rt->world().findPath("Route")->findComponent<Autopilot>()->driving = true;
     EXPECT_EQ(input.apply(*rt, {1, 1, 1}), nullptr);
     EXPECT_EQ(car().throttleInput, 0);
 }
@@ -120,17 +121,17 @@ TEST_F(PauseKeyTest, PressesTheShownButtonWiredToPauseElseOneCalledPause) {
       { "name": "Wired", "components": [ { "type": "Button", "label": "II",
           "onClick": [ { "target": "Manager", "component": "PauseTarget", "method": "Pause" } ] } ] } ] } ] })"),
               std::nullopt);
-    auto* wired = rt->findPath("Canvas/Wired")->findComponent<Button>();
+    auto* wired = rt->world().findPath("Canvas/Wired")->findComponent<Button>();
     EXPECT_EQ(PauseKey::findPauseButton(*rt), wired);
     EXPECT_TRUE(PauseKey::press(*rt));
-    EXPECT_EQ(rt->findPath("Manager")->findComponent<PauseTarget>()->pauses, 1);
+    EXPECT_EQ(rt->world().findPath("Manager")->findComponent<PauseTarget>()->pauses, 1);
     wired->interactable = false;
-    EXPECT_EQ(PauseKey::findPauseButton(*rt), rt->findPath("Canvas/Menu")->findComponent<Button>());
+    EXPECT_EQ(PauseKey::findPauseButton(*rt), rt->world().findPath("Canvas/Menu")->findComponent<Button>());
     int presses = 0;
-    rt->findPath("Canvas/Menu")->findComponent<Button>()->onClick.AddListener([&] { ++presses; });
+    rt->world().findPath("Canvas/Menu")->findComponent<Button>()->onClick.AddListener([&] { ++presses; });
     EXPECT_TRUE(PauseKey::press(*rt));
     EXPECT_EQ(presses, 1);
-    rt->findPath("Canvas/Menu")->setShown(false);
+    rt->world().findPath("Canvas/Menu")->setShown(false);
     EXPECT_FALSE(PauseKey::press(*rt));
 }
 

@@ -3,6 +3,7 @@
 #include "app/client/ParticleSystem.h"
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -12,7 +13,7 @@ using test::ClientRuntimeTest;
 class ParticleSystemTest : public ClientRuntimeTest {
 protected:
     ParticleEffect& effect(const std::string& kind, float rate, bool loop) {
-        auto& o = rt->createObject(kind);
+        auto& o = rt->world().createObject(kind);
         auto& e = o.attach<ParticleEffect>();
         e.effect = kind;
         e.rate = rate;
@@ -73,7 +74,7 @@ TEST_F(ParticleSystemTest, AnEffectIsCappedAndItsParticlesOutliveIt) {
     e.Play();
     step(e, 0.05f, 10);
     EXPECT_EQ(world.particles().size(), ParticleSystem::kMaxPerEffect);
-    rt->destroy(e.object());
+    rt->world().destroy(e.object());
     rt->frame();
     world.update({}, 0.05f);
     EXPECT_FALSE(world.particles().empty());

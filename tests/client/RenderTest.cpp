@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "app/RunScenarioText.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "scenario/ScenarioRunner.h"
 #include "app/client/BroadDetail.h"
 #include "app/client/FrameRenderer.h"
@@ -46,7 +48,7 @@ struct Picture {
 class RenderTest : public test::OffscreenGameTest {
 protected:
     Picture show(const std::string& scene, int frames = 30) {
-        EXPECT_EQ(game->runtime().loadSceneNow(scene), std::nullopt);
+        EXPECT_EQ(game->runtime().world().loadSceneNow(scene), std::nullopt);
         game->runtime().runFrames(frames);
         return draw();
     }
@@ -73,7 +75,7 @@ TEST_F(RenderTest, AShownSceneFillsTheFrameWithSkyGroundAndUi) {
 // A screen far beyond what the driver and memory allow is drawn at the
 // drawing limit, in the same shape, instead of failing inside the driver.
 TEST_F(RenderTest, AHugeScreenIsDrawnAtTheLimit) {
-    ASSERT_EQ(game->runtime().loadSceneNow("Menu"), std::nullopt);
+    ASSERT_EQ(game->runtime().world().loadSceneNow("Menu"), std::nullopt);
     game->runtime().runFrames(2);
     FrameRenderer& renderer = capture->renderer();
     renderer.render(game->runtime(), 32767, 16000, nullptr);
@@ -93,7 +95,7 @@ TEST_F(RenderTest, DifferentScenesGiveDifferentPictures) {
 
 TEST_F(RenderTest, WhatIsOutOfViewIsNotDrawn) {
     // Without shadows, so only the view culls (the still shadow layer is not drawn every frame).
-    game->runtime().system().quality.shadows = 0;
+    game->runtime().services().system().quality.shadows = 0;
     show("Trail", 2);
     const auto& stats = capture->renderer().sceneRenderer().stats();
     EXPECT_GT(stats.culled, 0u) << "terrain chunks behind the camera";
@@ -101,15 +103,15 @@ TEST_F(RenderTest, WhatIsOutOfViewIsNotDrawn) {
 }
 
 TEST_F(RenderTest, AFarCoinLeavesOutItsSmallPartsANearOneKeepsThem) {
-    game->runtime().system().quality.shadows = 0;
+    game->runtime().services().system().quality.shadows = 0;
     show("Showroom", 2);
-    auto cameras = game->runtime().findAll<Camera>(false);
+    auto cameras = game->runtime().world().findAll<Camera>(false);
     ASSERT_FALSE(cameras.empty());
     const Transform& eye = cameras.front()->object().transform();
     const auto& stats = capture->renderer().sceneRenderer().stats();
     draw();
     size_t before = stats.instances;
-    auto& coin = game->runtime().createObject("Coin");
+    auto& coin = game->runtime().world().createObject("Coin");
     auto& shape = coin.attach<Shape>();
     shape.kind = ShapeKind::Coin;
     shape.size = {1, 1, 0.15f};
@@ -124,7 +126,7 @@ TEST_F(RenderTest, AFarCoinLeavesOutItsSmallPartsANearOneKeepsThem) {
 }
 
 TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
-    auto& q = game->runtime().system().quality;
+    auto& q = game->runtime().services().system().quality;
     q.shadows = 2;
     show("Showroom", 10);
     const auto& stats = capture->renderer().sceneRenderer().stats();
@@ -141,7 +143,7 @@ TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
     EXPECT_EQ(redrawsOver(5), 0) << "nothing moved";
     // The props move: their shadows go with them, at once, and the layer is then current again.
     int moved = 0;
-    for (Shape* shape : game->runtime().findAll<Shape>(false))
+    for (Shape* shape : game->runtime().world().findAll<Shape>(false))
         if (shape->castShadows) {
             shape->object().transform().localPosition += Vec3(0, 0, 3);
             ++moved;
@@ -154,11 +156,11 @@ TEST_F(RenderTest, TheStillShadowLayerIsRedrawnOnlyWhenSomethingInItChanges) {
 }
 
 TEST_F(RenderTest, AShadowDrawnAheadForSteadyMotionLandsWhereItIsAndAJumpIsDrawnAfresh) {
-    game->runtime().system().quality.shadows = 2;
+    game->runtime().services().system().quality.shadows = 2;
     show("Showroom", 10);
     Runtime& rt = game->runtime();
-    const Transform& eye = game->runtime().findAll<Camera>(false).front()->object().transform();
-    auto& crate = rt.createObject("Crate");
+    const Transform& eye = game->runtime().world().findAll<Camera>(false).front()->object().transform();
+    auto& crate = rt.world().createObject("Crate");
     auto& shape = crate.attach<Shape>();
     shape.kind = ShapeKind::Box;
     shape.size = {2, 2, 2};
@@ -200,7 +202,7 @@ TEST_F(RenderTest, AShadowDrawnAheadForSteadyMotionLandsWhereItIsAndAJumpIsDrawn
 }
 
 TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
-    auto& q = game->runtime().system().quality;
+    auto& q = game->runtime().services().system().quality;
     q.level = 1;
     Picture plain = show("Showroom");
     q.level = 3;
@@ -218,7 +220,7 @@ TEST_F(RenderTest, EdgesAreSmoothedFromQualityTwoAndNothingElseChanges) {
 // The picture budget's choices: the scene drawn smaller and scaled up to the
 // whole frame, and the quality steps; the UI is drawn at the frame's size.
 TEST_F(RenderTest, ASmallerOrPlainerPictureStillFillsTheFrameAndLooksTheSame) {
-    game->runtime().system().quality.level = 3;
+    game->runtime().services().system().quality.level = 3;
     Picture whole = show("Showroom");
     FrameRenderer& renderer = capture->renderer();
     for (auto [scale, step] : {std::pair{0.5f, 0}, std::pair{0.75f, 1}, std::pair{1.0f, FrameRenderer::kPictureSteps}}) {
@@ -236,7 +238,7 @@ TEST_F(RenderTest, ASmallerOrPlainerPictureStillFillsTheFrameAndLooksTheSame) {
 }
 
 TEST_F(RenderTest, APlainFrameGoesWholeOntoAWindowOfItsSizeAndReadsBackAsDrawnOffIt) {
-    auto& q = game->runtime().system().quality;
+    auto& q = game->runtime().services().system().quality;
     q.level = 1;  // no smoothing of edges: nothing to put together after the scene
     q.shadows = 2;
     show("Showroom", 10);
@@ -267,7 +269,7 @@ TEST_F(RenderTest, APlainFrameGoesWholeOntoAWindowOfItsSizeAndReadsBackAsDrawnOf
 }
 
 TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
-    auto& q = game->runtime().system().quality;
+    auto& q = game->runtime().services().system().quality;
     q.shadows = 2;
     Picture soft = show("Showroom");
     q.shadows = 0;
@@ -293,7 +295,7 @@ TEST_F(RenderTest, ShadowsFollowTheQualitySetting) {
 // An overlay button that asks for yellow text, as the frame counter does.
 class YellowCounter : public Component {
 public:
-    void onOverlay() override { runtime().gui().Button({40, 40, 420, 120}, "FPS 88", {40, Color{1, 0.92f, 0.016f, 1}}); }
+    void onOverlay() override { runtime().services().gui().Button({40, 40, 420, 120}, "FPS 88", {40, Color{1, 0.92f, 0.016f, 1}}); }
 };
 
 TEST_F(RenderTest, OverlayTextTakesTheColourItsItemAsksFor) {
@@ -304,15 +306,15 @@ TEST_F(RenderTest, OverlayTextTakesTheColourItsItemAsksFor) {
         return n;
     };
     Picture plain = show("Menu", 2);
-    game->runtime().createObject("Counter").attach<YellowCounter>();
+    game->runtime().world().createObject("Counter").attach<YellowCounter>();
     game->runtime().runFrames(2);
     Picture counted = draw();
     EXPECT_GT(countYellow(counted), countYellow(plain) + 150);
 }
 
 TEST_F(RenderTest, TheScreenSizeIsThePictureSize) {
-    game->runtime().system().screenWidth = 640;
-    game->runtime().system().screenHeight = 960;
+    game->runtime().services().system().screenWidth = 640;
+    game->runtime().services().system().screenHeight = 960;
     Picture p = show("Menu", 2);
     EXPECT_EQ(p.w, 640);
     EXPECT_EQ(p.h, 960);
@@ -380,7 +382,7 @@ TEST_F(RenderTest, TheBroadDetailIsTheDetailTexturesMipLevelAtTheSamePlace) {
 }
 
 TEST_F(RenderTest, PlainFillsWithoutTheTextureGiveTheSamePixels) {
-    game->runtime().system().quality.shadows = 0;
+    game->runtime().services().system().quality.shadows = 0;
     Picture plain = show("Menu", 5);
     capture->renderer().plainFills(false);
     Picture textured = draw();
@@ -406,8 +408,8 @@ TEST_F(ScreenshotCommandTest, WritesWhatThePlayerSeesAsAPng) {
     EXPECT_EQ(runScenario("load Menu\nframes 3\nscreenshot \"" + file.string() + "\"\n", out), 0) << out;
     auto img = PngFile::read(file);
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, game->runtime().system().screenWidth);
-    EXPECT_EQ(img->height, game->runtime().system().screenHeight);
+    EXPECT_EQ(img->width, game->runtime().services().system().screenWidth);
+    EXPECT_EQ(img->height, game->runtime().services().system().screenHeight);
 }
 
 TEST_F(ScreenshotCommandTest, ANameThatIsNoPngOrCannotBeWrittenIsReported) {

@@ -5,7 +5,9 @@
 #include "app/client/MeshData.h"
 #include "app/client/SceneCollector.h"
 #include "platform/Object.h"
+#include "platform/Services.h"
 #include "platform/Shape.h"
+#include "platform/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/VehicleController.h"
 
@@ -54,9 +56,9 @@ TEST_F(SceneCollectorTest, TheShownCameraWithTheHighestPriorityIsTheView) {
     EXPECT_TRUE(v.camera.fromScene);
     EXPECT_EQ(v.camera.position, glm::vec3(4, 5, 6));
     EXPECT_EQ(v.camera.fieldOfView, 70);
-    rt->findPath("High")->setShown(false);
+    rt->world().findPath("High")->setShown(false);
     EXPECT_EQ(collect().camera.position, glm::vec3(1, 2, 3));
-    rt->findPath("Low")->setShown(false);
+    rt->world().findPath("Low")->setShown(false);
     EXPECT_FALSE(collect().camera.fromScene);
 }
 
@@ -120,7 +122,7 @@ TEST_F(SceneCollectorTest, SpinTurnsTheShapeWithScaledTime) {
 TEST_F(SceneCollectorTest, AVehicleHasABodyAndFourWheelsThatSteer) {
     ASSERT_EQ(loadText(R"({ "objects": [ { "name": "Car", "components": [ { "type": "VehicleController", "model": "jeep" } ] } ] })"),
               std::nullopt);
-    auto* vc = rt->findPath("Car")->findComponent<VehicleController>();
+    auto* vc = rt->world().findPath("Car")->findComponent<VehicleController>();
     vc->wheelSteerDegrees = Vec3(30, 30, 0);
     SceneView v = collect();
     size_t bodyParts = 0;
@@ -157,7 +159,7 @@ TEST_F(SceneCollectorTest, WheelChildrenPlaceTheWheels) {
 // Settled on flat ground, the drawn tyres touch it and their tops sit inside
 // the body, whose underside clears the ground.
 TEST_F(SceneCollectorTest, ASettledVehicleStandsOnItsTyresWithTheirTopsUnderTheBody) {
-    rt->addSystem(std::make_shared<PhysicsSystem>());
+    rt->services().addSystem(std::make_shared<PhysicsSystem>());
     for (const char* vehicle : {R"({ "type": "VehicleController", "tuning": 3 })",
                                 R"({ "type": "VehicleController", "tuning": 9, "model": "truck" })",
                                 R"({ "type": "VehicleController", "tuning": 0, "model": "buggy",

@@ -5,6 +5,8 @@
 #include "app/client/SdlMixerAudio.h"
 #include "platform/AudioSource.h"
 #include "platform/Object.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -35,11 +37,11 @@ protected:
         cfg.assetsDir = fixtureAssets();
         cfg.audio = std::move(device);
         rt = std::make_unique<Runtime>(std::move(cfg));
-        rt->audio().registerClip(tone("Engine", 0.5f));
-        rt->audio().registerClip(tone("Coin", 0.2f));
-        auto& o = rt->createObject("Car");
+        rt->services().audio().registerClip(tone("Engine", 0.5f));
+        rt->services().audio().registerClip(tone("Coin", 0.2f));
+        auto& o = rt->world().createObject("Car");
         source = &o.attach<AudioSource>();
-        source->clip = rt->audio().findClip("Engine");
+        source->clip = rt->services().audio().findClip("Engine");
         source->loop = true;
         source->volume = 0.5f;
     }
@@ -75,8 +77,8 @@ TEST_F(SdlMixerAudioTest, ASourcePlaysOnItsChannelAtItsVolumeAndStops) {
 TEST_F(SdlMixerAudioTest, OneShotsLayerOverTheSourceAndClipsConvertOnce) {
     source->Play();
     int ch = mixer->channelOf(*source);
-    source->PlayOneShot(rt->audio().findClip("Coin"));
-    source->PlayOneShot(rt->audio().findClip("Coin"));
+    source->PlayOneShot(rt->services().audio().findClip("Coin"));
+    source->PlayOneShot(rt->services().audio().findClip("Coin"));
     EXPECT_EQ(mixer->channelOf(*source), ch);
     int playing = 0;
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c) playing += mixer->channelPlaying(c);
@@ -87,20 +89,20 @@ TEST_F(SdlMixerAudioTest, OneShotsLayerOverTheSourceAndClipsConvertOnce) {
 TEST_F(SdlMixerAudioTest, TheGlobalPauseHoldsEverySoundAndNewOnes) {
     source->Play();
     int ch = mixer->channelOf(*source);
-    rt->audio().setPaused(true);
+    rt->services().audio().setPaused(true);
     EXPECT_FALSE(mixer->channelPlaying(ch));
-    source->PlayOneShot(rt->audio().findClip("Coin"));
+    source->PlayOneShot(rt->services().audio().findClip("Coin"));
     int playing = 0;
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c) playing += mixer->channelPlaying(c);
     EXPECT_EQ(playing, 0);
-    rt->audio().setPaused(false);
+    rt->services().audio().setPaused(false);
     EXPECT_TRUE(mixer->channelPlaying(ch));
 }
 
 TEST_F(SdlMixerAudioTest, ADestroyedSourceFallsSilent) {
     source->Play();
     int ch = mixer->channelOf(*source);
-    rt->destroy(source->object());
+    rt->world().destroy(source->object());
     rt->frame();
     mixer->update();
     EXPECT_FALSE(mixer->channelPlaying(ch));
@@ -144,7 +146,7 @@ TEST_F(SdlMixerAudioTest, SoundsPlayedOnceTakeTheirSourcesPitchAndKeepIt) {
     source->loop = false;
     source->pitch = 1.5f;
     source->Play();
-    source->PlayOneShot(rt->audio().findClip("Coin"));
+    source->PlayOneShot(rt->services().audio().findClip("Coin"));
     int own = mixer->channelOf(*source), shot = -1;
     ASSERT_GE(own, 0);
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c)

@@ -3,7 +3,9 @@
 #include "app/client/UiInput.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
+#include "platform/Services.h"
 #include "platform/Slider.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -15,7 +17,7 @@ class OverlayProbe : public Component {
 public:
     int presses = 0;
     void onOverlay() override {
-        if (runtime().gui().Button({0, 450, 200, 100}, "Skip")) ++presses;
+        if (runtime().services().gui().Button({0, 450, 200, 100}, "Skip")) ++presses;
     }
 };
 
@@ -36,8 +38,8 @@ protected:
             button(name).onClick.AddListener([this, name] { clicks.push_back(name); });
         slider().onValueChanged.AddListener([this](const Value& v) { values.push_back(std::get<float>(v)); });
     }
-    Button& button(const std::string& name) { return *rt->findPath("Canvas/" + name)->findComponent<Button>(); }
-    Slider& slider() { return *rt->findPath("Canvas/Volume")->findComponent<Slider>(); }
+    Button& button(const std::string& name) { return *rt->world().findPath("Canvas/" + name)->findComponent<Button>(); }
+    Slider& slider() { return *rt->world().findPath("Canvas/Volume")->findComponent<Slider>(); }
     // Canvas units from the bottom-left to pixels from the top-left (1000 x 600, one unit a pixel).
     static glm::vec2 at(float x, float y) { return {x, 600 - y}; }
     void tap(int id, glm::vec2 down, glm::vec2 up) {
@@ -62,7 +64,7 @@ TEST_F(UiInputTest, AButtonFiresWhenReleasedOverTheButtonItWentDownOn) {
 TEST_F(UiInputTest, AButtonHiddenWhileHeldDoesNotFire) {
     input.down(*rt, 3, at(100, 100), 1000, 600);
     EXPECT_EQ(input.look().pressed, &button("Play"));
-    rt->findPath("Canvas/Play")->setShown(false);
+    rt->world().findPath("Canvas/Play")->setShown(false);
     input.up(*rt, 3, at(100, 100), 1000, 600);
     EXPECT_TRUE(clicks.empty());
 }
@@ -70,11 +72,11 @@ TEST_F(UiInputTest, AButtonHiddenWhileHeldDoesNotFire) {
 TEST_F(UiInputTest, FingersPressButtonsEachOnTheirOwn) {
     input.down(*rt, 1, at(100, 100), 1000, 600);
     input.down(*rt, 2, at(400, 100), 1000, 600);
-    EXPECT_TRUE(rt->system().pointer.down);
+    EXPECT_TRUE(rt->services().system().pointer.down);
     input.up(*rt, 2, at(400, 100), 1000, 600);
     input.up(*rt, 1, at(100, 100), 1000, 600);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Shop", "Play"}));
-    EXPECT_FALSE(rt->system().pointer.down);
+    EXPECT_FALSE(rt->services().system().pointer.down);
 }
 
 TEST_F(UiInputTest, ASliderFollowsThePointerFromThePress) {
@@ -92,7 +94,7 @@ TEST_F(UiInputTest, ASliderFollowsThePointerFromThePress) {
 }
 
 TEST_F(UiInputTest, OverlayButtonsArePressedForTheNextPassAndAreOnTop) {
-    auto& probe = rt->findPath("Canvas")->attach<OverlayProbe>();
+    auto& probe = rt->world().findPath("Canvas")->attach<OverlayProbe>();
     rt->frame();  // the pass that puts the overlay button up
     // Overlay rects are screen pixels from the top-left: the button covers Play.
     tap(UiInput::kMouse, {150, 500}, {150, 500});
@@ -107,10 +109,10 @@ TEST_F(UiInputTest, OverlayButtonsArePressedForTheNextPassAndAreOnTop) {
 TEST_F(UiInputTest, ThePointerStateIsInReferenceCanvasUnits) {
     input.down(*rt, UiInput::kMouse, {500, 300}, 1000, 600);
     glm::vec2 expect = UiLayout::toReferenceCanvas({500, 300}, 1000, 600);
-    EXPECT_TRUE(rt->system().pointer.down);
-    EXPECT_EQ(rt->system().pointer.position, expect);
+    EXPECT_TRUE(rt->services().system().pointer.down);
+    EXPECT_EQ(rt->services().system().pointer.position, expect);
     input.cancelAll(*rt);
-    EXPECT_FALSE(rt->system().pointer.down);
+    EXPECT_FALSE(rt->services().system().pointer.down);
 }
 
 const char* kControls = R"({ "objects": [ { "name": "Fx", "components": [ { "type": "ParticleEffect" } ] },

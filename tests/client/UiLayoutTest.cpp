@@ -7,6 +7,7 @@
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/Image.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -16,7 +17,7 @@ using test::ClientRuntimeTest;
 class UiLayoutTest : public ClientRuntimeTest {
 protected:
     const UiLayout::Node* node(const std::string& path, UiLayout::Part part) {
-        Object* o = rt->findPath(path);
+        Object* o = rt->world().findPath(path);
         for (const auto& n : layout.nodes())
             if (n.object == o && n.part == part) return &n;
         return nullptr;
@@ -93,16 +94,16 @@ TEST_F(UiLayoutTest, HitsTakeTheTopmostWidgetThatCatchesThePointer) {
     ASSERT_EQ(loadText(kStack), std::nullopt);
     layout.build(*rt, 1000, 1000);
     // Canvases draw by sorting order: the higher one comes last and is on top.
-    EXPECT_EQ(layout.nodes().back().object, rt->findPath("Top/Caption"));
+    EXPECT_EQ(layout.nodes().back().object, rt->world().findPath("Top/Caption"));
     const auto* hit = layout.hit({500, 500});
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object, rt->findPath("Top/Cover"));  // an image blocks the button under it
+    EXPECT_EQ(hit->object, rt->world().findPath("Top/Cover"));  // an image blocks the button under it
     hit = layout.hit({800, 500});
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object, rt->findPath("Bottom/UnderClear"));  // a clear image does not
+    EXPECT_EQ(hit->object, rt->world().findPath("Bottom/UnderClear"));  // a clear image does not
     hit = layout.hit({200, 500});
     ASSERT_TRUE(hit);
-    EXPECT_EQ(hit->object, rt->findPath("Bottom/UnderText"));  // text does not; the button's icon is the button
+    EXPECT_EQ(hit->object, rt->world().findPath("Bottom/UnderText"));  // text does not; the button's icon is the button
     EXPECT_EQ(hit->part, UiLayout::Part::ButtonBody);
     EXPECT_EQ(layout.hit({500, 200}), nullptr);  // hidden widgets are not there
     EXPECT_EQ(layout.hit({5, 5}), nullptr);
@@ -176,7 +177,7 @@ TEST_F(UiLayoutTest, BannerViewsGoWhereTheyCoverNoControl) {
     layout.setAdSpots({{AdFormat::Banner, app::AdPlacement::at(views[0], AdPosition::BottomLeft, dp, 1280, 720), true}});
     EXPECT_EQ(layout.faults(), std::vector<std::string>{"the banner covers Canvas/Play"});
 
-    rt->findPath("Canvas/Wall")->setShown(true);
+    rt->world().findPath("Canvas/Wall")->setShown(true);
     layout.build(*rt, 1280, 720);
     spots = app::AdPlacement::place(layout, views);
     EXPECT_FALSE(spots[0].shown);

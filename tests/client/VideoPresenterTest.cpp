@@ -5,6 +5,7 @@
 #include "app/client/VideoPresenter.h"
 #include "platform/Object.h"
 #include "platform/VideoPlayer.h"
+#include "platform/World.h"
 
 namespace tp::client {
 namespace {
@@ -23,7 +24,7 @@ protected:
             { "name": "Background", "components": [ { "type": "Image", "color": "#0b132bff", "rounded": false, "size": [1920, 1080] } ] } ] }
         ] })"),
                   std::nullopt);
-        return *rt->findPath("SplashVideo")->findComponent<VideoPlayer>();
+        return *rt->world().findPath("SplashVideo")->findComponent<VideoPlayer>();
     }
 };
 
@@ -42,7 +43,7 @@ TEST_F(VideoPresenterTest, AClipShowsFromItsFirstPlayHoldsItsLastFrameAndGoesWit
     shown = VideoPresenter::collect(*rt);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_FLOAT_EQ(shown[0].progress, 1.0f);
-    rt->findPath("SplashVideo")->setShown(false);
+    rt->world().findPath("SplashVideo")->setShown(false);
     EXPECT_TRUE(VideoPresenter::collect(*rt).empty());
 }
 

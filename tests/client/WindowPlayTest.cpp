@@ -9,6 +9,8 @@
 #include "frontend/MainMenuManager.h"
 #include "frontend/VehicleSelection.h"
 #include "platform/Object.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 
 namespace tp::client {
@@ -54,7 +56,7 @@ protected:
         return pred();
     }
     bool shown(const char* path) {
-        auto* o = rt().findPath(path);
+        auto* o = rt().world().findPath(path);
         return o && o->shownInTree();
     }
     void push(SDL_Event e) {
@@ -97,10 +99,10 @@ protected:
     // Screen loads wait on the controllers' loading times; short ones here.
     void quickLoads() {
         if (auto* m = trailpark::MainMenuManager::Instance.get()) m->loadingtime = 0.1f;
-        for (auto* l : rt().findAll<trailpark::LevelSelection>()) l->loadingTime = 0.1f;
+        for (auto* l : rt().world().findAll<trailpark::LevelSelection>()) l->loadingTime = 0.1f;
         if (auto* v = trailpark::VehicleSelection::Instance.get()) v->loadingTime = 0.1f;
     }
-    bool sceneIs(const std::string& name) { return rt().activeScene().name == name; }
+    bool sceneIs(const std::string& name) { return rt().world().activeScene().name == name; }
 
     TempDir data;
     std::unique_ptr<app::Game> game;
@@ -136,7 +138,7 @@ TEST_F(WindowPlayTest, EveryWindowShapeKeepsTheHudInsideAndThePausePanelDimsEver
         resize(s.w, s.h);
         int dw = 0, dh = 0;
         client->window().drawableSize(dw, dh);
-        ASSERT_EQ(rt().system().screenWidth, dw);
+        ASSERT_EQ(rt().services().system().screenWidth, dw);
         ASSERT_EQ(client->renderer().width(), dw);
         UiLayout layout;
         layout.build(rt(), dw, dh);
@@ -161,7 +163,7 @@ TEST_F(WindowPlayTest, F11GoesFullScreenAndBackAndTheFrameAlwaysFitsTheWindow) {
     auto fits = [&] {
         int dw = 0, dh = 0;
         client->window().drawableSize(dw, dh);
-        return rt().system().screenWidth == dw && rt().system().screenHeight == dh && client->renderer().width() == dw &&
+        return rt().services().system().screenWidth == dw && rt().services().system().screenHeight == dh && client->renderer().width() == dw &&
                client->renderer().height() == dh;
     };
     key(SDL_SCANCODE_F11);
@@ -178,7 +180,7 @@ TEST_F(WindowPlayTest, F11GoesFullScreenAndBackAndTheFrameAlwaysFitsTheWindow) {
         SDL_GetWindowSize(client->window().sdl(), &ww, &wh);
         client->window().drawableSize(dw, dh);
         return std::to_string(ww) + "x" + std::to_string(wh) + " drawable " + std::to_string(dw) + "x" + std::to_string(dh) +
-               " screen " + std::to_string(rt().system().screenWidth) + "x" + std::to_string(rt().system().screenHeight) +
+               " screen " + std::to_string(rt().services().system().screenWidth) + "x" + std::to_string(rt().services().system().screenHeight) +
                " flags " + std::to_string(SDL_GetWindowFlags(client->window().sdl()));
     }();
     EXPECT_FALSE(client->window().fullscreen());
@@ -187,7 +189,7 @@ TEST_F(WindowPlayTest, F11GoesFullScreenAndBackAndTheFrameAlwaysFitsTheWindow) {
 }
 
 TEST_F(WindowPlayTest, TheKeyboardAloneGoesFromTheMenuIntoALevel) {
-    rt().prefs().setInt("Unlock_Level", 5);  // levels 1 to 6 open
+    rt().services().prefs().setInt("Unlock_Level", 5);  // levels 1 to 6 open
     ASSERT_EQ(game->loadVia0("MainMenu"), std::nullopt);
     steps(3);
     quickLoads();

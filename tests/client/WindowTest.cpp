@@ -17,6 +17,8 @@
 #include "platform/Button.h"
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 
 namespace tp::client {
@@ -56,7 +58,7 @@ protected:
     }
 
     void load(const std::string& scene) {
-        ASSERT_EQ(game->runtime().loadSceneNow(scene), std::nullopt);
+        ASSERT_EQ(game->runtime().world().loadSceneNow(scene), std::nullopt);
         steps(3);
     }
     void steps(int n) {
@@ -66,12 +68,12 @@ protected:
     glm::ivec2 centreOf(const std::string& path) {
         Runtime& rt = game->runtime();
         UiLayout layout;
-        layout.build(rt, rt.system().screenWidth, rt.system().screenHeight);
+        layout.build(rt, rt.services().system().screenWidth, rt.services().system().screenHeight);
         for (const auto& n : layout.nodes())
-            if (n.object == rt.findPath(path)) {
+            if (n.object == rt.world().findPath(path)) {
                 int ww = 0, wh = 0;
                 SDL_GetWindowSize(client->window().sdl(), &ww, &wh);
-                glm::vec2 c = n.rect.centre() * glm::vec2(float(ww) / float(rt.system().screenWidth), float(wh) / float(rt.system().screenHeight));
+                glm::vec2 c = n.rect.centre() * glm::vec2(float(ww) / float(rt.services().system().screenWidth), float(wh) / float(rt.services().system().screenHeight));
                 return glm::ivec2(c);
             }
         ADD_FAILURE() << "no widget at " << path;
@@ -105,7 +107,7 @@ protected:
         e.window.event = event;
         push(e);
     }
-    int plays(const std::string& path) { return game->runtime().findPath(path)->findComponent<ParticleEffect>()->plays; }
+    int plays(const std::string& path) { return game->runtime().world().findPath(path)->findComponent<ParticleEffect>()->plays; }
 
     TempDir data;
     std::unique_ptr<app::Game> game;
@@ -129,10 +131,10 @@ TEST_F(WindowTest, ATapOnATouchScreenPressesTheButton) {
     load("Menu");
     Runtime& rt = game->runtime();
     UiLayout layout;
-    layout.build(rt, rt.system().screenWidth, rt.system().screenHeight);
+    layout.build(rt, rt.services().system().screenWidth, rt.services().system().screenHeight);
     glm::vec2 at(0);
     for (const auto& n : layout.nodes())
-        if (n.object == rt.findPath("Canvas/Panel/Play")) at = n.rect.centre() / glm::vec2(rt.system().screenWidth, rt.system().screenHeight);
+        if (n.object == rt.world().findPath("Canvas/Panel/Play")) at = n.rect.centre() / glm::vec2(rt.services().system().screenWidth, rt.services().system().screenHeight);
     for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {
         SDL_Event e{};
         e.type = type;
@@ -160,7 +162,7 @@ TEST_F(WindowTest, TheAutopilotPlaysInTheWindowAndAClosedWindowEndsIt) {
     // Every frame the game asks for is a turn of the window; once it is closed, no more.
     int turns = 0;
     game->driveFramesWith([&] { return ++turns < 5 && client->step(); });
-    ASSERT_EQ(game->runtime().loadSceneNow("Trail"), std::nullopt);
+    ASSERT_EQ(game->runtime().world().loadSceneNow("Trail"), std::nullopt);
     for (int i = 0; i < 10; ++i) game->frame();
     EXPECT_EQ(turns, 5);
     EXPECT_TRUE(game->windowClosed());
@@ -185,7 +187,7 @@ TEST_F(WindowTest, StartsAtTheFirstSceneAndWritesScreenshotsOnF12) {
     EXPECT_EQ(client->lastScreenshot()->parent_path(), data.path() / "Pictures/Trailpark");
     auto img = PngFile::read(*client->lastScreenshot());
     ASSERT_TRUE(img);
-    EXPECT_EQ(img->width, game->runtime().system().screenWidth);
+    EXPECT_EQ(img->width, game->runtime().services().system().screenWidth);
     std::set<uint32_t> colours;
     for (size_t i = 0; i < img->rgba.size(); i += 4 * 7) colours.insert(uint32_t(img->rgba[i]) << 16 | uint32_t(img->rgba[i + 1]) << 8 | img->rgba[i + 2]);
     EXPECT_GT(colours.size(), 500u) << "the window shows a scene, not a blank";
@@ -219,7 +221,7 @@ TEST_F(WindowTest, AScreenshotOnAFullDiskLeavesNoFileAndTellsThePlayer) {
 
 TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
     load("Showroom");
-    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
+    auto* jeep = game->runtime().world().findPath("Jeep")->findComponent<VehicleController>();
     key(SDL_KEYDOWN, SDL_SCANCODE_UP);
     key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
     steps(1);
@@ -237,8 +239,8 @@ TEST_F(WindowTest, ArrowKeysDriveAndEscapePressesThePauseButton) {
 
 TEST_F(WindowTest, ARebindingDrivesTheVehicleInTheWindowAtOnce) {
     load("Showroom");
-    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
-    auto& prefs = game->runtime().prefs();
+    auto* jeep = game->runtime().world().findPath("Jeep")->findComponent<VehicleController>();
+    auto& prefs = game->runtime().services().prefs();
     ASSERT_TRUE(trailpark::ControlBindings::load(prefs).rebind(prefs, "throttle", trailpark::ControlBindings::Key, "I").ok);
     key(SDL_KEYDOWN, SDL_SCANCODE_UP);
     steps(1);
@@ -270,7 +272,7 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
     ASSERT_NE(made.client, nullptr) << made.error;
     client = std::move(made.client);
     load("Showroom");
-    auto* jeep = game->runtime().findPath("Jeep")->findComponent<VehicleController>();
+    auto* jeep = game->runtime().world().findPath("Jeep")->findComponent<VehicleController>();
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384), 0) << SDL_GetError();
     SDL_JoystickUpdate();
     steps(2);
@@ -284,7 +286,7 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
 
 TEST_F(WindowTest, FocusChangesSendThePauseNotificationsOnce) {
     load("Menu");
-    auto& probe = game->runtime().findPath("Canvas")->attach<PauseProbe>();
+    auto& probe = game->runtime().world().findPath("Canvas")->attach<PauseProbe>();
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
     steps(1);
@@ -302,8 +304,8 @@ TEST_F(WindowTest, AResizedWindowResizesTheScreen) {
     client->window().drawableSize(w, h);
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
-    EXPECT_EQ(game->runtime().system().screenWidth, 800);
-    EXPECT_EQ(game->runtime().system().screenHeight, 600);
+    EXPECT_EQ(game->runtime().services().system().screenWidth, 800);
+    EXPECT_EQ(game->runtime().services().system().screenHeight, 600);
     EXPECT_EQ(client->renderer().width(), 800);
 }
 
@@ -312,15 +314,15 @@ TEST_F(WindowTest, F11TogglesFullscreenAndTheScreenFollows) {
     SDL_SetWindowSize(client->window().sdl(), 800, 600);
     window(SDL_WINDOWEVENT_SIZE_CHANGED);
     steps(2);
-    ASSERT_EQ(game->runtime().system().screenWidth, 800);
+    ASSERT_EQ(game->runtime().services().system().screenWidth, 800);
     SDL_DisplayMode desktop{};
     ASSERT_EQ(SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(client->window().sdl()), &desktop), 0) << SDL_GetError();
     ASSERT_NE(desktop.w, 800);
     key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     steps(2);
     EXPECT_TRUE(client->window().fullscreen());
-    EXPECT_EQ(game->runtime().system().screenWidth, desktop.w);
-    EXPECT_EQ(game->runtime().system().screenHeight, desktop.h);
+    EXPECT_EQ(game->runtime().services().system().screenWidth, desktop.w);
+    EXPECT_EQ(game->runtime().services().system().screenHeight, desktop.h);
     key(SDL_KEYUP, SDL_SCANCODE_F11);
     key(SDL_KEYDOWN, SDL_SCANCODE_F11);
     steps(2);
@@ -329,12 +331,12 @@ TEST_F(WindowTest, F11TogglesFullscreenAndTheScreenFollows) {
     // follows whatever it is.
     int w = 0, h = 0;
     client->window().drawableSize(w, h);
-    EXPECT_EQ(game->runtime().system().screenWidth, w);
-    EXPECT_EQ(game->runtime().system().screenHeight, h);
+    EXPECT_EQ(game->runtime().services().system().screenWidth, w);
+    EXPECT_EQ(game->runtime().services().system().screenHeight, h);
 }
 
 TEST_F(WindowTest, TheWindowedGameRunsOnTheSteadyClock) {
-    Clock& clock = game->runtime().clock();
+    Clock& clock = game->runtime().services().clock();
     double before = clock.now();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     double slept = clock.now() - before;

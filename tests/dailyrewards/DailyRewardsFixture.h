@@ -14,6 +14,8 @@
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "platform/SceneLoader.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 // The local date-time clock, standing still until a test moves it.
 class StillDateTime : public tp::DateTimeClock {
@@ -59,7 +61,7 @@ protected:
 
     // A calendar of `days` coin days on its own object, first run already.
     tp::DailyRewards& addCalendar(int days = 7, const std::string& name = "Calendar") {
-        auto& calendar = rt->createObject(name).attach<tp::DailyRewards>();
+        auto& calendar = rt->world().createObject(name).attach<tp::DailyRewards>();
         for (int d = 1; d <= days; ++d) calendar.rewards.push_back({"Coins", d * 100, "day" + std::to_string(d)});
         rt->frame();
         return calendar;
@@ -67,19 +69,19 @@ protected:
 
     // Builds and shows a scene from JSON text; the error, if any.
     std::optional<std::string> loadText(const std::string& json) {
-        auto parsed = rt->loader().parseText("test.json", json);
+        auto parsed = rt->world().loader().parseText("test.json", json);
         if (!parsed->error.empty()) return parsed->error;
-        auto built = rt->loader().build(*parsed);
+        auto built = rt->world().loader().build(*parsed);
         if (auto* e = std::get_if<std::string>(&built)) return *e;
-        return rt->loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
+        return rt->world().loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
     }
 
     static tp::DateTime at(std::chrono::system_clock::duration sinceStart) {
         return tp::DateTime::fromClock(tp::DateTimeClock::TimePoint(kStart) + sinceStart);
     }
 
-    std::string pref(const std::string& key) { return rt->prefs().getString(key); }
-    int prefInt(const std::string& key) { return rt->prefs().getInt(key); }
+    std::string pref(const std::string& key) { return rt->services().prefs().getString(key); }
+    int prefInt(const std::string& key) { return rt->services().prefs().getInt(key); }
 
     int countLogs(const std::string& text) const {
         int n = 0;

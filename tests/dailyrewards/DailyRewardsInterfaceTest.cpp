@@ -3,6 +3,8 @@
 #include "app/Game.h"
 #include "dailyrewards/DailyRewardsFixture.h"
 #include "platform/Animator.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 using namespace tp;
 using namespace std::chrono;
@@ -47,7 +49,7 @@ protected:
         ASSERT_NE(window(), nullptr);
     }
 
-    Object* at(const std::string& path) const { return rt->findPath("DailyRewardsWindow/" + path); }
+    Object* at(const std::string& path) const { return rt->world().findPath("DailyRewardsWindow/" + path); }
     bool shown(const std::string& path) const {
         Object* o = at(path);
         EXPECT_NE(o, nullptr) << path;
@@ -68,8 +70,8 @@ protected:
     DailyRewards& calendar() const { return *window()->dailyRewards.get(); }
 
     void runSeconds(double s) {
-        double until = rt->clock().now() + s;
-        while (rt->clock().now() < until - 1e-9) rt->frame();
+        double until = rt->services().clock().now() + s;
+        while (rt->services().clock().now() < until - 1e-9) rt->frame();
     }
     // Sets the local clock and tells the app it is back in front.
     void comeBackAt(DateTime t) {
@@ -82,7 +84,7 @@ protected:
     Component& addByName(const std::string& object, const std::string& type) {
         auto made = TypeRegistry::instance().find(type)->create();
         Component& c = *made;
-        rt->createObject(object).attachComponent(std::move(made));
+        rt->world().createObject(object).attachComponent(std::move(made));
         return c;
     }
     static std::optional<Value> stateOf(Component& c, const std::string& field) {
@@ -167,7 +169,7 @@ TEST_F(DailyRewardsInterfaceTest, DoubleButtonWithoutATriggerDoesNothing) {
     openWindow();
     click("Canvas/Window/Double");
     rt->frame();
-    EXPECT_FALSE(rt->prefs().hasKey("LastRewardTime"));
+    EXPECT_FALSE(rt->services().prefs().hasKey("LastRewardTime"));
     EXPECT_EQ(calendar().availableReward, 1);
     EXPECT_FALSE(window()->isdouble);
 }
@@ -179,7 +181,7 @@ TEST_F(DailyRewardsInterfaceTest, DoubleButtonAsksTheTriggerForTheDailyDoubleAd)
     auto tag = stateOf(trigger, "RewardType");
     ASSERT_TRUE(tag) << "the rewarded trigger shows no RewardType";
     EXPECT_EQ(*tag, Value(std::string("DailyDouble")));
-    EXPECT_FALSE(rt->prefs().hasKey("LastRewardTime"));  // pays only when the ad does
+    EXPECT_FALSE(rt->services().prefs().hasKey("LastRewardTime"));  // pays only when the ad does
 }
 
 TEST_F(DailyRewardsInterfaceTest, DoubledClaimRaisesTheClaimEventWithIsdoubleSet) {
@@ -226,7 +228,7 @@ TEST_F(DailyRewardsInterfaceTest, DebugPanelMovesTheCalendarClockAndResets) {
     EXPECT_EQ(prefInt("DebugTime"), 25);
 
     click("Canvas/DebugPanel/Reset");
-    for (const char* key : {"LastReward", "LastRewardTime", "DebugTime"}) EXPECT_FALSE(rt->prefs().hasKey(key)) << key;
+    for (const char* key : {"LastReward", "LastRewardTime", "DebugTime"}) EXPECT_FALSE(rt->services().prefs().hasKey(key)) << key;
     EXPECT_EQ(calendar().debugTime, TimeSpan());
     rt->frame();
     EXPECT_EQ(status(), "You can claim your reward!");
@@ -234,8 +236,8 @@ TEST_F(DailyRewardsInterfaceTest, DebugPanelMovesTheCalendarClockAndResets) {
 }
 
 TEST_F(DailyRewardsInterfaceTest, WindowOpensWithNothingClaimableOnlyWhenKeptOpen) {
-    rt->prefs().setInt("LastReward", 2);
-    rt->prefs().setString("LastRewardTime", formatRoundTrip(DailyRewardsFixture::at(-1h), 0min));
+    rt->services().prefs().setInt("LastReward", 2);
+    rt->services().prefs().setString("LastRewardTime", formatRoundTrip(DailyRewardsFixture::at(-1h), 0min));
     openWindow();
     EXPECT_TRUE(shown("Canvas"));
     EXPECT_EQ(status(), "Come back in 23:00:00 for your next reward");
@@ -250,7 +252,7 @@ TEST_F(DailyRewardsInterfaceTest, WindowOpensWithNothingClaimableOnlyWhenKeptOpe
 
 TEST_F(DailyRewardsInterfaceTest, MenuTimelineStopsWhileADayIsClaimableAndSpeedsUpOnClose) {
     ASSERT_EQ(loadText(kWindow), std::nullopt);
-    auto& timeline = rt->createObject("MenuTimeline").attach<CutscenePlayer>();
+    auto& timeline = rt->world().createObject("MenuTimeline").attach<CutscenePlayer>();
     timeline.duration = 1000;
     timeline.Play();
     Component& menu = addByName("Menu", "MainMenuManager");

@@ -2,6 +2,8 @@
 
 #include "dailyrewards/DailyRewardsFixture.h"
 #include "dailyrewards/IntegrationDailyRewards.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 using namespace tp;
 using namespace std::chrono;
@@ -113,9 +115,9 @@ TEST_F(DailyRewardsTest, DebugOffsetMakesTheNextDayClaimableAndIsStoredInWholeHo
 }
 
 TEST_F(DailyRewardsTest, StoredDebugOffsetIsReadBackAtStart) {
-    rt->prefs().setInt("DebugTime", 24);
-    rt->prefs().setString("LastRewardTime", formatRoundTrip(at(0s), 0min));
-    rt->prefs().setInt("LastReward", 4);
+    rt->services().prefs().setInt("DebugTime", 24);
+    rt->services().prefs().setString("LastRewardTime", formatRoundTrip(at(0s), 0min));
+    rt->services().prefs().setInt("LastReward", 4);
     auto& calendar = addCalendar();
     EXPECT_EQ(calendar.debugTime, TimeSpan(24h));
     EXPECT_EQ(calendar.availableReward, 5);
@@ -144,7 +146,7 @@ TEST_F(DailyRewardsTest, ListenersRunBeforeTheClaimIsStored) {
     bool storedYet = true;
     calendar.onClaimPrize.AddListener(this, [&](int d) {
         day = d;
-        storedYet = rt->prefs().hasKey("LastRewardTime");
+        storedYet = rt->services().prefs().hasKey("LastRewardTime");
     });
     calendar.ClaimPrize();
     EXPECT_EQ(day, 1);
@@ -155,9 +157,9 @@ TEST_F(DailyRewardsTest, UnreadableClaimTimeCountsAsNeverClaimedWithOneWarning) 
     for (const char* bad : {"yesterday", "2024-02-30T10:00:00.0000000+00:00", "2024-03-10T12:00:00.0000000+00:00junk"}) {
         SCOPED_TRACE(bad);
         Log::clear();
-        rt->prefs().setString("LastRewardTime", bad);
-        rt->prefs().setInt("LastReward", 3);
-        rt->prefs().setInt("DebugTime", 2);
+        rt->services().prefs().setString("LastRewardTime", bad);
+        rt->services().prefs().setInt("LastReward", 3);
+        rt->services().prefs().setInt("DebugTime", 2);
         auto& calendar = addCalendar();
         calendar.CheckRewards();
         calendar.CheckRewards();
@@ -173,7 +175,7 @@ TEST_F(DailyRewardsTest, UnreadableClaimTimeCountsAsNeverClaimedWithOneWarning) 
         EXPECT_TRUE(parseRoundTrip(pref("LastRewardTime")));
         EXPECT_EQ(calendar.availableReward, 0);
         EXPECT_EQ(countLogs("\"LastRewardTime\""), 1);
-        rt->destroy(calendar.object());
+        rt->world().destroy(calendar.object());
         rt->frame();
     }
 }
@@ -190,7 +192,7 @@ TEST_F(DailyRewardsTest, ResumeReadsTheClockAgainAndRechecks) {
 }
 
 TEST_F(DailyRewardsTest, TickTimeAddsUnscaledFrameTimeOnceInitialised) {
-    auto& early = rt->createObject("Early").attach<DailyRewards>();
+    auto& early = rt->world().createObject("Early").attach<DailyRewards>();
     early.TickTime();
     EXPECT_FALSE(early.isInitialized);
     EXPECT_EQ(early.now, DateTime::minValue());
@@ -218,10 +220,10 @@ TEST_F(DailyRewardsTest, FirstCalendarIsRegisteredAndFoundOrMadeOnDemand) {
     auto& second = addCalendar(7, "Second");
     EXPECT_EQ(DailyRewards::_instance.get(), &first);
     EXPECT_EQ(DailyRewards::instance(*rt), &first);
-    rt->destroy(first.object());
+    rt->world().destroy(first.object());
     rt->frame();
     EXPECT_EQ(DailyRewards::instance(*rt), &second);
-    rt->destroy(second.object());
+    rt->world().destroy(second.object());
     rt->frame();
     DailyRewards* made = DailyRewards::instance(*rt);
     ASSERT_NE(made, nullptr);
@@ -232,9 +234,9 @@ TEST_F(DailyRewardsTest, FirstCalendarIsRegisteredAndFoundOrMadeOnDemand) {
 TEST_F(DailyRewardsTest, ResetDeletesTheThreeKeys) {
     auto& calendar = addCalendar();
     calendar.ClaimPrize();
-    rt->prefs().setInt("Coins", 5);
+    rt->services().prefs().setInt("Coins", 5);
     calendar.Reset();
-    for (const char* key : {"LastReward", "LastRewardTime", "DebugTime"}) EXPECT_FALSE(rt->prefs().hasKey(key)) << key;
+    for (const char* key : {"LastReward", "LastRewardTime", "DebugTime"}) EXPECT_FALSE(rt->services().prefs().hasKey(key)) << key;
     EXPECT_EQ(prefInt("Coins"), 5);
 }
 
@@ -252,7 +254,7 @@ TEST_F(DailyRewardsTest, RewardOutsideTheCycleIsEmptyAndWarned) {
 
 TEST_F(DailyRewardsTest, IntegrationAddsEachClaimedAmountUntilHidden) {
     auto& calendar = addCalendar();
-    auto& tally = rt->createObject("Tally").attach<IntegrationDailyRewards>();
+    auto& tally = rt->world().createObject("Tally").attach<IntegrationDailyRewards>();
     calendar.ClaimPrize();
     EXPECT_EQ(prefInt("MY_REWARD_KEY"), 100);
     EXPECT_TRUE(Log::contains("Coins"));

@@ -6,6 +6,7 @@
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 using namespace tp;
 
@@ -37,31 +38,31 @@ protected:
 };
 
 TEST_F(RegistryLinkTest, FindsTheFirstShownComponentByTypeName) {
-    auto& hidden = rt->createObject("Hidden").attach<LinkProbe>();
+    auto& hidden = rt->world().createObject("Hidden").attach<LinkProbe>();
     hidden.object().setShown(false);
-    auto& disabled = rt->createObject("Disabled").attach<LinkProbe>();
+    auto& disabled = rt->world().createObject("Disabled").attach<LinkProbe>();
     disabled.setEnabled(false);
-    auto& shown = rt->createObject("Shown").attach<LinkProbe>();
-    rt->createObject("Later").attach<LinkProbe>();
+    auto& shown = rt->world().createObject("Shown").attach<LinkProbe>();
+    rt->world().createObject("Later").attach<LinkProbe>();
     EXPECT_EQ(RegistryLink::firstShown(*rt, "RegistryLinkTestProbe"), &shown);
     EXPECT_EQ(RegistryLink::firstShown(*rt, "NoSuchType"), nullptr);
     EXPECT_EQ(RegistryLink::firstShown(*rt, "CutscenePlayer"), nullptr);
 }
 
 TEST_F(RegistryLinkTest, CallsMethodsAndReadsComponentFieldsByName) {
-    auto& probe = rt->createObject("Probe").attach<LinkProbe>();
+    auto& probe = rt->world().createObject("Probe").attach<LinkProbe>();
     EXPECT_TRUE(RegistryLink::call(probe, "Show", Value(std::string("DailyDouble"))));
     EXPECT_EQ(probe.lastTag, "DailyDouble");
     EXPECT_FALSE(RegistryLink::call(probe, "Missing"));
     EXPECT_EQ(probe.calls, 1);
 
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), nullptr);
-    auto& player = rt->createObject("Timeline").attach<CutscenePlayer>();
+    auto& player = rt->world().createObject("Timeline").attach<CutscenePlayer>();
     probe.timeline = player.ref<CutscenePlayer>();
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), &player);
     EXPECT_EQ(RegistryLink::componentField(probe, "lastTag"), nullptr);  // not a reference
     EXPECT_EQ(RegistryLink::componentField(probe, "nothing"), nullptr);
-    rt->destroy(player.object());
+    rt->world().destroy(player.object());
     rt->frame();
     EXPECT_EQ(RegistryLink::componentField(probe, "timeline"), nullptr);
 }

@@ -4,6 +4,8 @@
 #include "effects/CameraMovement.h"
 #include "platform/Camera.h"
 #include "platform/CanvasFit.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 using trailpark::CameraMovement;
 
@@ -13,23 +15,23 @@ class CameraMovementTest : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        auto& pivot = rt->createObject("Pivot");
+        auto& pivot = rt->world().createObject("Pivot");
         pivot.transform().localPosition = {2, 1, 3};
-        auto& cameraObject = rt->createObject("Camera");
+        auto& cameraObject = rt->world().createObject("Camera");
         cameraObject.transform().localRotation = tp::eulerDegrees(10, 10, 0);
         camera = &cameraObject.attach<tp::Camera>();
-        orbit = &rt->createObject("Orbit").attach<CameraMovement>();
+        orbit = &rt->world().createObject("Orbit").attach<CameraMovement>();
         orbit->cam = camera->ref<tp::Camera>();
         orbit->target = pivot.ref();
         // The pointer is given in units of the default canvas across the screen.
-        const auto& sys = rt->system();
+        const auto& sys = rt->services().system();
         canvasWidth = sys.screenWidth / tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
         canvasHeight = sys.screenHeight / tp::CanvasFit{}.scaleFor(sys.screenWidth, sys.screenHeight);
     }
 
     // One frame with the pointer at (x, y) of the screen, 0..1 each.
     void pointer(float x, float y, bool down) {
-        rt->system().pointer = {down, {x * canvasWidth, y * canvasHeight}};
+        rt->services().system().pointer = {down, {x * canvasWidth, y * canvasHeight}};
         rt->frame();
     }
     tp::Vec3 cameraPosition() const { return camera->transform().position(); }

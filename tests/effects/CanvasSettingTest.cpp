@@ -2,18 +2,20 @@
 #include "effects/CanvasSetting.h"
 #include "platform/Canvas.h"
 #include "platform/CanvasFit.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 namespace {
 
 using CanvasSettingTest = EffectsTest;
 
 TEST_F(CanvasSettingTest, EachShowingLaysTheCanvasOutAtTheScreensResolution) {
-    auto& o = rt->createObject("Canvas");
+    auto& o = rt->world().createObject("Canvas");
     auto& canvas = o.attach<tp::Canvas>();
     auto& scaler = o.attach<tp::CanvasFit>();
     auto& setting = o.attach<trailpark::CanvasSetting>();
     EXPECT_EQ(setting._Canvas.get(), &canvas);
-    auto& sys = rt->system();
+    auto& sys = rt->services().system();
     EXPECT_EQ(scaler.referenceSize, tp::Vec2(float(sys.screenWidth), float(sys.screenHeight)));
     EXPECT_FLOAT_EQ(scaler.scaleFor(sys.screenWidth, sys.screenHeight), 1);
 
@@ -25,10 +27,10 @@ TEST_F(CanvasSettingTest, EachShowingLaysTheCanvasOutAtTheScreensResolution) {
 }
 
 TEST_F(CanvasSettingTest, WithoutACanvasOrScalerNothingChanges) {
-    auto& bare = rt->createObject("Panel").attach<trailpark::CanvasSetting>();
+    auto& bare = rt->world().createObject("Panel").attach<trailpark::CanvasSetting>();
     EXPECT_FALSE(bare._Canvas);
 
-    auto& o = rt->createObject("Canvas");
+    auto& o = rt->world().createObject("Canvas");
     auto& canvas = o.attach<tp::Canvas>();
     auto& setting = o.attach<trailpark::CanvasSetting>();
     EXPECT_EQ(setting._Canvas.get(), &canvas);

@@ -1,6 +1,7 @@
 #include "EffectsFixture.h"
 #include "effects/DropParticles.h"
 #include "platform/Collision.h"
+#include "platform/World.h"
 
 using trailpark::DropParticles;
 
@@ -10,7 +11,7 @@ class DropParticlesTest : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        auto& crate = rt->createObject("Crate");
+        auto& crate = rt->world().createObject("Crate");
         dust = &hidden("Dust", &crate);
         drop = &crate.attach<DropParticles>();
         drop->dropParticles = dust->ref();

@@ -8,6 +8,8 @@
 #include "level/LevelTypes.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/RuntimeFixture.h"
 #include "progress/AudioManager.h"
@@ -29,17 +31,17 @@ protected:
 
     // An audio manager that plays "Victory" and "Defeat" on its effect source.
     void addAudioManager() {
-        auto& o = rt->createObject("AudioManager");
-        auto& source = rt->createObject("Effects", &o).attach<tp::AudioSource>();
+        auto& o = rt->world().createObject("AudioManager");
+        auto& source = rt->world().createObject("Effects", &o).attach<tp::AudioSource>();
         auto& audio = o.attach<trailpark::AudioManager>();
         audio.sfxSource = source.ref<tp::AudioSource>();
-        for (const char* name : {"Victory", "Defeat"}) audio.sfxSounds.push_back({name, rt->audio().findClip(name)});
+        for (const char* name : {"Victory", "Defeat"}) audio.sfxSounds.push_back({name, rt->services().audio().findClip(name)});
     }
 
     // The one-shot effects played so far, in order.
     std::vector<std::string> effectsPlayed() const {
         std::vector<std::string> out;
-        for (auto& p : rt->audio().played())
+        for (auto& p : rt->services().audio().played())
             if (p.oneShot) out.push_back(p.clip);
         return out;
     }
@@ -50,7 +52,7 @@ protected:
     }
 
     tp::Object& hidden(const std::string& name, tp::Object* parent = nullptr) {
-        auto& o = rt->createObject(name, parent);
+        auto& o = rt->world().createObject(name, parent);
         o.setShown(false);
         return o;
     }

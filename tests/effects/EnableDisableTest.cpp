@@ -1,5 +1,6 @@
 #include "EffectsFixture.h"
 #include "effects/EnableDisable.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ TEST_F(EnableDisableTest, RaisesItsEventsWheneverTheObjectIsShownOrHidden) {
             "On_Enable": [{"target": "Notice", "component": "ShowHide", "method": "Show"}],
             "On_Disable": [{"target": "Notice", "component": "ShowHide", "method": "Hide"}]}]}]}]})");
     ASSERT_FALSE(error) << *error;
-    auto* panel = rt->findPath("Menu/Panel");
-    auto* notice = rt->findPath("Notice");
+    auto* panel = rt->world().findPath("Menu/Panel");
+    auto* notice = rt->world().findPath("Notice");
     auto& events = *panel->findComponent<trailpark::EnableDisable>();
     std::vector<std::string> seen;
     events.On_Enable.AddListener([&] { seen.push_back("enable"); });
@@ -22,9 +23,9 @@ TEST_F(EnableDisableTest, RaisesItsEventsWheneverTheObjectIsShownOrHidden) {
 
     panel->setShown(true);
     EXPECT_TRUE(notice->shownSelf());
-    rt->findPath("Menu")->setShown(false);  // hiding a parent hides the panel too
+    rt->world().findPath("Menu")->setShown(false);  // hiding a parent hides the panel too
     EXPECT_FALSE(notice->shownSelf());
-    rt->findPath("Menu")->setShown(true);
+    rt->world().findPath("Menu")->setShown(true);
     EXPECT_EQ(seen, (std::vector<std::string>{"enable", "disable", "enable"}));
 }
 

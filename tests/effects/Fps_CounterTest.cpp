@@ -2,6 +2,8 @@
 
 #include "EffectsFixture.h"
 #include "effects/Fps_Counter.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 using trailpark::Fps_Counter;
 
@@ -9,10 +11,10 @@ namespace {
 
 class Fps_CounterTest : public EffectsTest {
 protected:
-    Fps_Counter& addCounter() { return rt->createObject("FPS").attach<Fps_Counter>(); }
+    Fps_Counter& addCounter() { return rt->world().createObject("FPS").attach<Fps_Counter>(); }
     std::vector<tp::ImmediateGui::Item> buttons() const {
         std::vector<tp::ImmediateGui::Item> out;
-        for (auto& it : rt->gui().items())
+        for (auto& it : rt->services().gui().items())
             if (it.kind == tp::ImmediateGui::Item::Kind::Button) out.push_back(it);
         return out;
     }
@@ -20,7 +22,7 @@ protected:
 
 TEST_F(Fps_CounterTest, ShowsNothingForAPeriodThenTheSmoothedRateRoundedUp) {
     auto& fps = addCounter();
-    EXPECT_EQ(rt->system().targetFrameRate, 60);
+    EXPECT_EQ(rt->services().system().targetFrameRate, 60);
     rt->frame();
     auto shown = buttons();
     ASSERT_EQ(shown.size(), 1u);
@@ -97,9 +99,9 @@ TEST_F(Fps_CounterTest, SurvivesSceneLoadsAndALaterCopyRemovesItself) {
     auto error = loadText(R"({"objects": [{"name": "FPS", "components": [{"type": "Fps_Counter"}]}]})");
     ASSERT_FALSE(error) << *error;
     rt->runFrames(2);
-    EXPECT_EQ(rt->findAll<Fps_Counter>(true).size(), 1u);
+    EXPECT_EQ(rt->world().findAll<Fps_Counter>(true).size(), 1u);
     EXPECT_EQ(buttons().size(), 1u);
-    EXPECT_TRUE(rt->findFirst<Fps_Counter>()->object().persistent());
+    EXPECT_TRUE(rt->world().findFirst<Fps_Counter>()->object().persistent());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "EffectsFixture.h"
 #include "effects/FB_onEnable.h"
 #include "effects/VictoryDefeatSound.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EffectsTest, AResultSoundPlaysAgainEachTimeItsPanelIsShown) {
     addAudioManager();
-    auto& panel = rt->createObject("Victory");
+    auto& panel = rt->world().createObject("Victory");
     panel.attach<trailpark::VictoryDefeatSound>().victory = true;  // added to a shown panel: no sound yet
     panel.setShown(false);
     panel.setShown(true);

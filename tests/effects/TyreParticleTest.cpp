@@ -2,6 +2,7 @@
 #include "effects/TyreParticle.h"
 #include "level/Manager.h"
 #include "level/Player.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 
 using trailpark::TyreParticle;
@@ -14,9 +15,9 @@ class TyreParticleTest : public EffectsTest {
 protected:
     void SetUp() override {
         EffectsTest::SetUp();
-        manager = &rt->createObject("LevelManager").attach<trailpark::Manager>();
+        manager = &rt->world().createObject("LevelManager").attach<trailpark::Manager>();
         manager->WaterFallAudio = hidden("WaterFall").ref();
-        auto& car = rt->createObject("Car");
+        auto& car = rt->world().createObject("Car");
         mud = &hidden("MudParticles", &car);
         water = &hidden("WaterParticles", &car);
         auto& player = car.attach<trailpark::Player>();
@@ -26,13 +27,13 @@ protected:
     }
 
     tp::Collider& collider(const std::string& name, const std::string& tag, tp::Object* parent = nullptr) {
-        auto& o = rt->createObject(name, parent);
+        auto& o = rt->world().createObject(name, parent);
         o.tag = tag;
         return o.attach<tp::BoxCollider>();
     }
 
     TyreParticle& volume(const std::string& name) {
-        auto& o = rt->createObject(name);
+        auto& o = rt->world().createObject(name);
         o.attach<tp::BoxCollider>().isTrigger = true;
         auto& tyre = o.attach<TyreParticle>();
         tyre.collsiontag = "Wheel";
@@ -81,7 +82,7 @@ TEST_F(TyreParticleTest, OtherTagsOtherVolumesAndNoManagerChangeNothing) {
     EXPECT_EQ(shown(puddle), (std::vector<bool>(5, false)));
 
     auto* waterfall = manager->WaterFallAudio.get();
-    rt->destroy(manager->object());
+    rt->world().destroy(manager->object());
     rt->frame();
     ASSERT_FALSE(trailpark::Manager::Instance);
     auto& lake = volume("Water");

@@ -1,12 +1,13 @@
 #include "EffectsFixture.h"
 #include "effects/Watermovement.h"
+#include "platform/World.h"
 
 namespace {
 
 using WatermovementTest = EffectsTest;
 
 TEST_F(WatermovementTest, ScrollsHalfATextureASecondAndStopsWithTheClock) {
-    auto& water = rt->createObject("Water").attach<trailpark::Watermovement>();
+    auto& water = rt->world().createObject("Water").attach<trailpark::Watermovement>();
     runSeconds(2);
     float t = float(rt->time().time);
     EXPECT_FLOAT_EQ(water.textureOffset.x, t * 0.5f);

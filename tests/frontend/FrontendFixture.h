@@ -14,6 +14,8 @@
 #include "level/LevelTypes.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "progress/AudioManager.h"
 #include "progress/GameClips.h"
@@ -51,30 +53,30 @@ protected:
     }
 
     tp::Runtime& rt() { return game->runtime(); }
-    tp::PreferencesStore& prefs() { return rt().prefs(); }
+    tp::PreferencesStore& prefs() { return rt().services().prefs(); }
 
     // The persistent audio manager, as the splash scene would leave it.
     trailpark::AudioManager& addAudioManager() {
-        auto& obj = rt().createObject("AudioManager");
-        auto& music = rt().createObject("Music", &obj).attach<tp::AudioSource>();
-        auto& sfx = rt().createObject("Sfx", &obj).attach<tp::AudioSource>();
+        auto& obj = rt().world().createObject("AudioManager");
+        auto& music = rt().world().createObject("Music", &obj).attach<tp::AudioSource>();
+        auto& sfx = rt().world().createObject("Sfx", &obj).attach<tp::AudioSource>();
         auto& audio = obj.attach<trailpark::AudioManager>();
         audio.musicSource = music.ref<tp::AudioSource>();
         audio.sfxSource = sfx.ref<tp::AudioSource>();
-        for (const char* name : {"Theme", "GamePlay"}) audio.musicSounds.push_back({name, rt().audio().findClip(name)});
-        for (const char* name : {"Button", "Buy"}) audio.sfxSounds.push_back({name, rt().audio().findClip(name)});
+        for (const char* name : {"Theme", "GamePlay"}) audio.musicSounds.push_back({name, rt().services().audio().findClip(name)});
+        for (const char* name : {"Button", "Buy"}) audio.sfxSounds.push_back({name, rt().services().audio().findClip(name)});
         return audio;
     }
 
     std::optional<std::string> loadText(const std::string& text) {
-        auto parsed = rt().loader().parseText("fixture.json", text);
-        auto built = rt().loader().build(*parsed);
+        auto parsed = rt().world().loader().parseText("fixture.json", text);
+        auto built = rt().world().loader().build(*parsed);
         if (auto* e = std::get_if<std::string>(&built)) return *e;
-        return rt().loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
+        return rt().world().loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
     }
     std::optional<std::string> loadJson(const nlohmann::json& scene) { return loadText(scene.dump()); }
     // A scene of the game, by name.
-    std::optional<std::string> loadScene(const std::string& name) { return rt().loadSceneNow(name); }
+    std::optional<std::string> loadScene(const std::string& name) { return rt().world().loadSceneNow(name); }
     // tests/fixtures/frontend/<name>.json
     std::optional<std::string> loadFixture(const std::string& name) {
         std::ifstream in(std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/frontend/" + name + ".json");
@@ -86,7 +88,7 @@ protected:
     void runSeconds(double seconds) { rt().runFrames(int(seconds * 60 + 0.5)); }
 
     tp::Object& object(const std::string& path) {
-        tp::Object* o = rt().findPath(path);
+        tp::Object* o = rt().world().findPath(path);
         if (!o) throw std::runtime_error("no object at " + path);
         return *o;
     }
@@ -99,7 +101,7 @@ protected:
     }
 
     bool playedSfx(const std::string& clip) {
-        for (auto& p : rt().audio().played())
+        for (auto& p : rt().services().audio().played())
             if (p.clip == clip && p.oneShot) return true;
         return false;
     }

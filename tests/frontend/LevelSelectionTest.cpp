@@ -3,6 +3,7 @@
 #include "FrontendFixture.h"
 #include "analytics/FirebaseHandler.h"
 #include "platform/Button.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(LevelSelectionTest, AdUnlockedLevelIsPlayedAsSuchAndLockedAgainOnTheNextV
     EXPECT_TRUE(audio.unlockAd);
     EXPECT_EQ(prefs().getInt(trailpark::keys::Selectlevel), 10);
     runSeconds(selection().loadingTime + 0.1);
-    EXPECT_EQ(rt().activeScene().name, "VehicleSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "VehicleSelection");
 
     // Back from that level: straight onto the level panel, the flag used up.
     startScene();
@@ -152,7 +153,7 @@ TEST_F(LevelSelectionTest, AGridShorterThanSixteenIsNeverIndexedPastItsEnd) {
 TEST_F(LevelSelectionTest, ModeButtonOverlayRunsOnRealTimeWhileSceneLoadsWaitForScaledTime) {
     addAudioManager();
     startScene();
-    rt().createObject("Analytics").attach<tp::FirebaseHandler>();
+    rt().world().createObject("Analytics").attach<tp::FirebaseHandler>();
     rt().setTimeScale(0);
     selection().SelectMode();
     EXPECT_TRUE(game->analytics().wasHanded("mode_btn_1"));
@@ -162,16 +163,16 @@ TEST_F(LevelSelectionTest, ModeButtonOverlayRunsOnRealTimeWhileSceneLoadsWaitFor
 
     selection().Back();
     runSeconds(selection().loadingTime * 3);
-    EXPECT_EQ(rt().activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "LevelSelection");
     EXPECT_TRUE(shown("Canvas/Loading"));
     rt().setTimeScale(1);
     runSeconds(selection().loadingTime + 0.1);
-    EXPECT_EQ(rt().activeScene().name, "MainMenu");
+    EXPECT_EQ(rt().world().activeScene().name, "MainMenu");
 }
 
 TEST_F(LevelSelectionTest, AdUnlockWithoutATriggerOnlyRemembersThePosition) {
     startScene();
-    rt().destroy(object("RewardedAds"));
+    rt().world().destroy(object("RewardedAds"));
     rt().frame();
     selection().UnclockByAd(9);
     rt().frame();

@@ -3,6 +3,8 @@
 #include "FrontendFixture.h"
 #include "dailyrewards/DailyRewards.h"
 #include "frontend/VehicleSelection.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -40,10 +42,10 @@ TEST_F(MainMenuTest, QualityFollowsMemoryAndExactly6000KeepsThePlatformSettings)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memoryMB);
         makeGame();
-        rt().system().overrideMemoryMB(c.memoryMB);
-        rt().system().quality = before;
+        rt().services().system().overrideMemoryMB(c.memoryMB);
+        rt().services().system().quality = before;
         startMenu();
-        const auto& q = rt().system().quality;
+        const auto& q = rt().services().system().quality;
         EXPECT_EQ(q.level, c.expected.level);
         EXPECT_EQ(q.textureLimit, c.expected.textureLimit);
         EXPECT_EQ(q.shadows, c.expected.shadows);
@@ -56,13 +58,13 @@ TEST_F(MainMenuTest, EveryMenuStartResetsTheControlChoiceToArrows) {
     auto& audio = addAudioManager();
     audio.steering = true;
     rt().setTimeScale(0);
-    rt().audio().setPaused(true);
+    rt().services().audio().setPaused(true);
     startMenu();
     EXPECT_FALSE(audio.steering);
     EXPECT_EQ(component<tp::Image>("Canvas/SettingPanel/Window/Arrows").color, kYellow);
     EXPECT_EQ(component<tp::Image>("Canvas/SettingPanel/Window/Steering").color, kWhite);
     EXPECT_EQ(rt().time().timeScale, 1);
-    EXPECT_FALSE(rt().audio().paused());
+    EXPECT_FALSE(rt().services().audio().paused());
     EXPECT_EQ(audio.musicSource->clip->name, "Theme");
 
     menu().ControlCheck(true);
@@ -109,11 +111,11 @@ TEST_F(MainMenuTest, FreeCoinsPayTheirRewardAndLinksOpenFromTheSettings) {
     menu().RateUs();
     menu().Privacypolicy();
     menu().MoreGames();
-    const auto& s = rt().settings();
-    EXPECT_EQ(rt().system().openedLinks,
+    const auto& s = rt().services().settings();
+    EXPECT_EQ(rt().services().system().openedLinks,
               (std::vector<std::string>{s.getString("links.rateUs"), s.getString("links.privacy"), s.getString("links.moreGames")}));
     menu().Exit();
-    EXPECT_TRUE(rt().system().quitRequested);
+    EXPECT_TRUE(rt().services().system().quitRequested);
 }
 
 struct PrizeCase {
@@ -173,7 +175,7 @@ TEST_F(MainMenuTest, ADay7PrizeAlsoUnlocksTheVehicleInALiveGarage) {
     auto& garage = component<trailpark::VehicleSelection>("VehicleSelection");
     ASSERT_FALSE(garage.vehicles[7].unlocked);
     // The claim handler does not need its scene: any live menu pays.
-    auto& holder = rt().createObject("Menu");
+    auto& holder = rt().world().createObject("Menu");
     auto& menuHere = holder.attach<MainMenuManager>();
     menuHere.OnClaimPrizeDailyRewards(7);
     EXPECT_TRUE(garage.vehicles[7].unlocked);
@@ -202,9 +204,9 @@ TEST_F(MainMenuTest, PlayShowsTheOverlayAndLoadsLevelSelectionAfterTheLoadingTim
     menu().Play();
     EXPECT_TRUE(shown("Canvas/Loading"));
     runSeconds(menu().loadingtime - 0.1);
-    EXPECT_EQ(rt().activeScene().name, "MainMenu");
+    EXPECT_EQ(rt().world().activeScene().name, "MainMenu");
     runSeconds(0.2);
-    EXPECT_EQ(rt().activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "LevelSelection");
 }
 
 }  // namespace

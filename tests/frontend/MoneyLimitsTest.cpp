@@ -4,6 +4,7 @@
 
 #include "FrontendFixture.h"
 #include "frontend/VehicleSelection.h"
+#include "platform/Services.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -23,7 +24,7 @@ protected:
         ASSERT_NE(at, std::string::npos);
         auto end = text.find_first_of(",}", at);
         text.replace(at + key.size(), end - at - key.size(), number);
-        rt().settings().loadText(text);
+        rt().services().settings().loadText(text);
     }
 };
 

@@ -3,7 +3,9 @@
 #include "FrontendFixture.h"
 #include "frontend/LoadingCounter.h"
 #include "platform/Button.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
+#include "platform/World.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "progress/ProgressKeys.h"
 
@@ -53,7 +55,7 @@ TEST_F(SplashTest, FirstRunWaitsForConsentThenStoresItAndGoesOn) {
     EXPECT_TRUE(component<tp::Tween>("Title").playing);
     runSeconds(4.1);
     rt().runFrames(3);
-    EXPECT_EQ(rt().activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "LevelSelection");
 }
 
 TEST_F(SplashTest, TheSplashWaitIsRealTimeSoAFrozenTimeScaleDoesNotHoldIt) {
@@ -63,13 +65,13 @@ TEST_F(SplashTest, TheSplashWaitIsRealTimeSoAFrozenTimeScaleDoesNotHoldIt) {
     runSeconds(3.9);
     EXPECT_EQ(splash().asyn, nullptr);
     runSeconds(0.3);
-    EXPECT_EQ(rt().activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "LevelSelection");
 }
 
 TEST_F(SplashTest, PrivacyPolicyButtonWithoutAdsManagerDoesNothing) {
     ASSERT_EQ(loadFixture("splash"), std::nullopt);
     ASSERT_TRUE(component<tp::Button>("Canvas/Consent/Policy").click());
-    EXPECT_TRUE(rt().system().openedLinks.empty());
+    EXPECT_TRUE(rt().services().system().openedLinks.empty());
     EXPECT_TRUE(shown("Canvas/Consent"));
 }
 
@@ -83,7 +85,7 @@ TEST_F(SplashTest, LoadingCounterCountsInPhysicsTimeFromZeroAndPastAHundred) {
     EXPECT_EQ(counter.loadingvalue, 0);
     // One physics step a frame after the first (which takes no time): a point
     // a step at 50 points a second; the label shows the value before the step.
-    dynamic_cast<tp::ManualClock&>(rt().clock()).frameLength = 0.02;
+    dynamic_cast<tp::ManualClock&>(rt().services().clock()).frameLength = 0.02;
     rt().runFrames(11);
     EXPECT_FLOAT_EQ(counter.loadingvalue, 10);
     EXPECT_EQ(component<tp::Text>("Overlay").text, "9%");

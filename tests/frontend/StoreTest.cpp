@@ -1,6 +1,7 @@
 #include "frontend/Store.h"
 
 #include "FrontendFixture.h"
+#include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
 namespace {
@@ -12,7 +13,7 @@ class StoreTest : public FrontendTest {
 protected:
     // The store is a panel of the main menu; it first runs when first opened.
     Store& openStore() {
-        if (rt().activeScene().name != "MainMenu") {
+        if (rt().world().activeScene().name != "MainMenu") {
             EXPECT_EQ(loadScene("MainMenu"), std::nullopt);
             rt().frame();
         }
@@ -85,7 +86,7 @@ TEST_F(StoreTest, CountersSurviveARestartOfTheApp) {
 
 TEST_F(StoreTest, AdButtonsWithoutATriggerDoNothing) {
     Store& store = openStore();
-    rt().destroy(object("RewardedAds"));
+    rt().world().destroy(object("RewardedAds"));
     rt().frame();
     store.Free5000Coins();
     rt().frame();

@@ -4,7 +4,9 @@
 
 #include "FrontendFixture.h"
 #include "frontend/VehicleStats.h"
+#include "platform/AudioSource.h"
 #include "platform/Button.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleTuning.h"
 #include "progress/ProgressKeys.h"
 
@@ -81,8 +83,7 @@ TEST_F(GarageTest, BuyingWithExactlyEnoughCoinsLeavesZeroAndOwnsTheVehicle) {
 // Hears as the window's mixer does: stopping a source cuts its one-shots.
 class SoundingDevice : public tp::AudioDevice {
 public:
-    void play(const tp::AudioSource& source, const tp::ClipPtr& clip, bool oneShot, float volume) override {
-        AudioDevice::play(source, clip, oneShot, volume);
+    void play(const tp::AudioSource& source, const tp::ClipPtr& clip, bool oneShot, float) override {
         if (oneShot && clip) sounding_.emplace_back(&source, clip->name);
     }
     void stop(const tp::AudioSource& source) override {
@@ -99,7 +100,7 @@ private:
 TEST_F(GarageTest, TheBuySoundIsStillHeardOnceThePurchaseOrAdUnlockIsShown) {
     auto device = std::make_unique<SoundingDevice>();
     SoundingDevice& heard = *device;
-    rt().setAudio(std::move(device));
+    tp::switchAudioDevice(rt(), std::move(device));
     addAudioManager();
     startGarage();
     garage().CarBtn(1);
@@ -125,7 +126,7 @@ TEST_F(GarageTest, ButtonsThatStopTheEffectSourceStillClick) {
         makeGame();
         auto device = std::make_unique<SoundingDevice>();
         SoundingDevice& heard = *device;
-        rt().setAudio(std::move(device));
+        tp::switchAudioDevice(rt(), std::move(device));
         addAudioManager();
         prefs().setInt(keys::Selectlevel, 4);
         startGarage();
@@ -288,7 +289,7 @@ TEST_F(GarageTest, SelectStoresTheShownVehicleAndBackReturnsToLevelSelection) {
     startGarage();
     garage().Back();
     runSeconds(garage().loadingTime + 0.1);
-    EXPECT_EQ(rt().activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt().world().activeScene().name, "LevelSelection");
 }
 
 // The select button stays up while a slide runs, and the arrows while the

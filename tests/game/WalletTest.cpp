@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "progress/ProgressKeys.h"
 
 namespace trailpark {
@@ -145,9 +146,9 @@ TEST(WalletOnFirstUse, MadeInsideAnEngineHookItJoinsTheFrame) {
         void pumpEvents(tp::Runtime& rt) override { Wallet::of(rt).pay(5, CoinFlow::Store); }
     };
     tp::Runtime rt(tp::Runtime::Config{});
-    rt.addSystem(std::make_shared<Payer>());
+    rt.services().addSystem(std::make_shared<Payer>());
     rt.runFrames(3);
-    EXPECT_EQ(rt.prefs().getInt(keys::Coins), 15);
+    EXPECT_EQ(rt.services().prefs().getInt(keys::Coins), 15);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/Body.h"
@@ -111,8 +113,8 @@ protected:
         cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/level";
         rt = std::make_unique<tp::Runtime>(std::move(cfg));
         trailpark::registerGameClips(*rt);
-        ASSERT_FALSE(rt->loader().loadBuildList());
-        ASSERT_FALSE(rt->loadSceneNow("Splash"));
+        ASSERT_FALSE(rt->world().loader().loadBuildList());
+        ASSERT_FALSE(rt->world().loadSceneNow("Splash"));
         rt->frame();
     }
     void TearDown() override {
@@ -123,7 +125,7 @@ protected:
     }
 
     // Loads the arena; its components are created, nothing has run a frame.
-    void loadArena() { ASSERT_EQ(rt->loadSceneNow("Arena"), std::nullopt); }
+    void loadArena() { ASSERT_EQ(rt->world().loadSceneNow("Arena"), std::nullopt); }
     // Loads the arena and runs its first frame: the level has started.
     void startArena() {
         loadArena();
@@ -132,14 +134,14 @@ protected:
 
     void runSeconds(double s) { rt->runFrames(int(s * 60 + 0.5)); }
 
-    tp::PreferencesStore& prefs() { return rt->prefs(); }
+    tp::PreferencesStore& prefs() { return rt->services().prefs(); }
     trailpark::AudioManager& audio() { return *trailpark::AudioManager::Instance.get(); }
     trailpark::Manager& manager() { return *trailpark::Manager::Instance.get(); }
     trailpark::Timer& timer() { return *manager().findComponent<trailpark::Timer>(); }
     tp::Object* vehicle() { return manager().Player.get(); }
 
     tp::Object& obj(const std::string& path) {
-        auto* o = rt->findPath(path);
+        auto* o = rt->world().findPath(path);
         EXPECT_NE(o, nullptr) << path;
         return *o;
     }
@@ -148,7 +150,7 @@ protected:
 
     // A tagged object with a trigger collider, as the vehicle would touch it.
     tp::Collider& volume(const std::string& name, const std::string& tag, tp::Object* parent = nullptr) {
-        auto& o = rt->createObject(name, parent);
+        auto& o = rt->world().createObject(name, parent);
         o.tag = tag;
         auto& c = o.attach<tp::BoxCollider>();
         c.isTrigger = true;
@@ -157,8 +159,8 @@ protected:
 
     template <class Fake>
     Fake& addFake(const std::string& name) {
-        auto& o = rt->createObject(name);
-        rt->keepAcrossLoads(o);
+        auto& o = rt->world().createObject(name);
+        rt->world().keepAcrossLoads(o);
         return o.attach<Fake>();
     }
 
@@ -170,7 +172,7 @@ protected:
 // (another level number, a panel hidden at the start).
 inline std::optional<std::string> loadArenaVariant(tp::Runtime& rt,
                                                    const std::vector<std::pair<std::string, std::string>>& edits) {
-    auto parsed = rt.loader().parseScene("Arena");
+    auto parsed = rt.world().loader().parseScene("Arena");
     if (!parsed->error.empty()) return parsed->error;
     std::string text = parsed->doc->dump();
     for (auto& [from, to] : edits) {
@@ -178,8 +180,8 @@ inline std::optional<std::string> loadArenaVariant(tp::Runtime& rt,
         if (at == std::string::npos) return "no '" + from + "' in the arena";
         text.replace(at, from.size(), to);
     }
-    auto variant = rt.loader().parseText("Arena", text);
-    auto built = rt.loader().build(*variant);
+    auto variant = rt.world().loader().parseText("Arena", text);
+    auto built = rt.world().loader().build(*variant);
     if (auto* e = std::get_if<std::string>(&built)) return *e;
-    return rt.loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
+    return rt.world().loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
 }

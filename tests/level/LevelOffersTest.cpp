@@ -1,5 +1,6 @@
 #include "LevelFixture.h"
 #include "level/DoubleRewardTimer.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleCamera.h"
 #include "progress/ProgressKeys.h"
 
@@ -47,7 +48,7 @@ TEST_F(OffersTest, TheGiftOfLevelOneIsVehicleThreeInTheNextLevel) {
 
     manager().Next();
     runSeconds(1.1);
-    ASSERT_EQ(rt->activeScene().name, "Level02");
+    ASSERT_EQ(rt->world().activeScene().name, "Level02");
     startArena();  // the next level, reached with the next-level button
     EXPECT_EQ(manager().CarNumber, 3);
     EXPECT_EQ(prefs().getInt("Car"), 3);
@@ -132,7 +133,7 @@ protected:
         startArena();
         doubler = &obj("Hud/Double").attach<DoubleRewardTimer>();
         doubler->setEnabled(false);
-        countLabel = &rt->createObject("Count", &obj("Hud/Double")).attach<tp::Text>();
+        countLabel = &rt->world().createObject("Count", &obj("Hud/Double")).attach<tp::Text>();
         manager().rewardcountdownText = countLabel->ref<tp::Text>();
         manager().doublereward = true;
         manager().LevelComplete();

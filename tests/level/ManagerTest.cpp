@@ -1,7 +1,9 @@
 #include "LevelFixture.h"
 #include "level/DoubleRewardTimer.h"
 #include "platform/Image.h"
+#include "platform/Services.h"
 #include "platform/Slider.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 
 using trailpark::Manager;
@@ -18,15 +20,15 @@ class QualityByMemory : public LevelTest, public ::testing::WithParamInterface<M
 
 TEST_P(QualityByMemory, SwitchesTheLevelsObjectsAndSettings) {
     const MemoryCase& c = GetParam();
-    rt->system().overrideMemoryMB(c.mb);
-    rt->system().quality = {1, 1, 1, 10};  // values no rule writes
+    rt->services().system().overrideMemoryMB(c.mb);
+    rt->services().system().quality = {1, 1, 1, 10};  // values no rule writes
     loadArena();
     EXPECT_TRUE(shown("Env"));
     EXPECT_EQ(shown("Rain"), c.weatherAndProps);
     EXPECT_EQ(shown("Env/Props"), c.weatherAndProps);
     EXPECT_EQ(shown("BakedLight"), c.bakedLight);
     EXPECT_EQ(shown("RealtimeLight"), c.realtimeLight);
-    auto& q = rt->system().quality;
+    auto& q = rt->services().system().quality;
     EXPECT_EQ(q.level, c.quality);
     EXPECT_EQ(q.textureLimit, c.textureLimit);
     EXPECT_EQ(q.particleRayBudget, c.budget);
@@ -59,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelStartMusic,
 
 TEST_F(LevelTest, LevelStartResetsTimeAudioAndLabels) {
     rt->setTimeScale(0);
-    rt->audio().setPaused(true);
+    rt->services().audio().setPaused(true);
     startArena();
     EXPECT_EQ(rt->time().timeScale, 1);
-    EXPECT_FALSE(rt->audio().paused());
+    EXPECT_FALSE(rt->services().audio().paused());
     EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.25f);
     EXPECT_FLOAT_EQ(obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value, 0.8f);
     EXPECT_FLOAT_EQ(obj("Hud/Paused/Music").findComponent<tp::Slider>()->value, 0.6f);
@@ -136,10 +138,10 @@ TEST_F(LevelTest, EarlyLevelsSpawnTheirVehicleWhenTheObjectivePanelFirstRuns) {
               std::nullopt);
     obj("Camera").setShown(false);
     rt->runFrames(10);
-    EXPECT_TRUE(rt->findAll<trailpark::Player>(true).empty());
+    EXPECT_TRUE(rt->world().findAll<trailpark::Player>(true).empty());
     obj("Hud/Objective").setShown(true);
     EXPECT_FALSE(shown("Hud/Controls")) << "the panel hides the controls of an early level";
-    EXPECT_TRUE(rt->findAll<trailpark::Player>(true).empty());
+    EXPECT_TRUE(rt->world().findAll<trailpark::Player>(true).empty());
     rt->frame();
     EXPECT_NE(vehicle(), nullptr);
     EXPECT_TRUE(shown("Camera"));
@@ -148,12 +150,12 @@ TEST_F(LevelTest, EarlyLevelsSpawnTheirVehicleWhenTheObjectivePanelFirstRuns) {
 TEST_F(LevelTest, ClosingTheObjectivePanelOfALaterLevelBringsBackSoundAnimalsAndControls) {
     startArena();
     obj("Hud/Controls").setShown(false);
-    rt->audio().clearPlayed();
+    rt->services().audio().clearPlayed();
     obj("Hud/Objective").setShown(false);
     EXPECT_TRUE(shown("Hud/Controls"));
     EXPECT_TRUE(obj("Cow").findComponent<tp::AudioSource>()->enabled());
-    ASSERT_FALSE(rt->audio().played().empty());
-    EXPECT_EQ(rt->audio().played().back().clip, "Engine");
+    ASSERT_FALSE(rt->services().audio().played().empty());
+    EXPECT_EQ(rt->services().audio().played().back().clip, "Engine");
     runSeconds(0.9);
     EXPECT_FALSE(manager().rccaudio->shownSelf());
     runSeconds(0.2);
@@ -306,14 +308,14 @@ TEST_F(LevelTest, AnotherVehicleKeepsTheOwnSoundOfItsTemplate) {
 
 TEST_F(LevelTest, ASecondManagerRemovesItself) {
     startArena();
-    auto& extra = rt->createObject("Extra");
+    auto& extra = rt->world().createObject("Extra");
     extra.attach<Manager>();
     EXPECT_EQ(Manager::Instance.get(), &manager());
     EXPECT_NE(Manager::Instance.get(), extra.findComponent<Manager>());
-    auto musicPlays = rt->audio().played().size();
+    auto musicPlays = rt->services().audio().played().size();
     rt->frame();
-    EXPECT_EQ(rt->findPath("Extra"), nullptr);
-    EXPECT_EQ(rt->audio().played().size(), musicPlays) << "the copy never started the level";
+    EXPECT_EQ(rt->world().findPath("Extra"), nullptr);
+    EXPECT_EQ(rt->services().audio().played().size(), musicPlays) << "the copy never started the level";
     EXPECT_FALSE(tp::Log::contains("no vehicle templates"));
 }
 

@@ -1,6 +1,8 @@
 #include "LevelFixture.h"
 #include "platform/Image.h"
+#include "platform/Services.h"
 #include "platform/Slider.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ TEST_F(LevelTest, PauseFreezesAndSilencesTheLevelAndResumeUndoesIt) {
 
     manager().Pause();
     EXPECT_EQ(rt->time().timeScale, 0);
-    EXPECT_TRUE(rt->audio().paused());
+    EXPECT_TRUE(rt->services().audio().paused());
     EXPECT_TRUE(shown("Hud/Paused"));
     EXPECT_FALSE(manager().rccaudio->shownSelf());
     EXPECT_FALSE(cow->enabled());
@@ -29,7 +31,7 @@ TEST_F(LevelTest, PauseFreezesAndSilencesTheLevelAndResumeUndoesIt) {
 
     manager().Resume();
     EXPECT_EQ(rt->time().timeScale, 1);
-    EXPECT_FALSE(rt->audio().paused());
+    EXPECT_FALSE(rt->services().audio().paused());
     EXPECT_FALSE(shown("Hud/Paused"));
     EXPECT_TRUE(manager().rccaudio->shownSelf());
     EXPECT_TRUE(cow->enabled());
@@ -90,7 +92,7 @@ TEST_P(RestartLevel, ReloadsTheSceneAndNamesTheReplayedLevel) {
     auto* old = &manager();
     runSeconds(1.05);
     EXPECT_NE(&manager(), old) << "the level scene was loaded again";
-    EXPECT_EQ(rt->activeScene().name, "Arena");
+    EXPECT_EQ(rt->world().activeScene().name, "Arena");
     rt->frame();
     EXPECT_EQ(manager().totalcollectedcoin, 0);
     EXPECT_EQ(text("Hud/Coins"), "0");
@@ -124,7 +126,7 @@ TEST_P(NextLevel, GoesWhereTheCompletedLevelLeads) {
     manager().LevelComplete();
     manager().Next();
     runSeconds(1.05);
-    EXPECT_EQ(rt->activeScene().name, c.scene);
+    EXPECT_EQ(rt->world().activeScene().name, c.scene);
     EXPECT_EQ(prefs().getInt("Selectlevel"), c.selectAfter);
     EXPECT_EQ(audio().gametovehicle, c.gametovehicle);
     EXPECT_EQ(audio().gameComplete, c.gameComplete);
@@ -175,7 +177,7 @@ TEST_P(SkipLevel, AdvancesWithoutCoinsAndLoadsTheNextLevelOrTheMenu) {
     EXPECT_EQ(prefs().getInt("Unlock_Level"), c.unlockedAfter);
     EXPECT_EQ(audio().gameComplete, c.gameComplete);
     runSeconds(1.05);
-    EXPECT_EQ(rt->activeScene().name, c.scene);
+    EXPECT_EQ(rt->world().activeScene().name, c.scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SkipLevel,
@@ -204,7 +206,7 @@ TEST_F(LevelTest, HomeFreezesTheVehicleAndLoadsTheMainMenu) {
     EXPECT_TRUE(vehicle()->findComponent<tp::Body>()->kinematic);
     EXPECT_EQ(ads.interstitials, 1);
     runSeconds(1.05);
-    EXPECT_EQ(rt->activeScene().name, "MainMenu");
+    EXPECT_EQ(rt->world().activeScene().name, "MainMenu");
 }
 
 TEST_F(LevelTest, GarageMarksTheWayAndLoadsTheGarage) {
@@ -214,7 +216,7 @@ TEST_F(LevelTest, GarageMarksTheWayAndLoadsTheGarage) {
     EXPECT_TRUE(audio().garage);
     EXPECT_EQ(ads.interstitials, 1);
     runSeconds(1.05);
-    EXPECT_EQ(rt->activeScene().name, "VehicleSelection");
+    EXPECT_EQ(rt->world().activeScene().name, "VehicleSelection");
 }
 
 TEST_F(LevelTest, LoadingWithoutASceneHidesTheOverlayAgain) {
@@ -223,10 +225,10 @@ TEST_F(LevelTest, LoadingWithoutASceneHidesTheOverlayAgain) {
     EXPECT_TRUE(shown("Hud/Loading"));
     runSeconds(1.05);
     EXPECT_FALSE(shown("Hud/Loading"));
-    EXPECT_EQ(rt->activeScene().name, "Arena");
+    EXPECT_EQ(rt->world().activeScene().name, "Arena");
     manager().LoadScene2(2);
     runSeconds(1.05);
-    EXPECT_EQ(rt->activeScene().name, "LevelSelection");
+    EXPECT_EQ(rt->world().activeScene().name, "LevelSelection");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "level/ParkingPoint.h"
 #include "platform/CutscenePlayer.h"
 #include "platform/Image.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 
 using trailpark::ParkingPoint;
@@ -82,7 +83,7 @@ TEST_F(ParkingTest, AfterParkingLeavingResetsTheBarButDoesNotCompleteAgain) {
 }
 
 TEST_F(ParkingTest, WithoutTheEventTheCompletionEffectAndCutscenePlay) {
-    auto& director = rt->createObject("Finale").attach<tp::CutscenePlayer>();
+    auto& director = rt->world().createObject("Finale").attach<tp::CutscenePlayer>();
     park->completecheck = false;
     park->completeDirector = director.ref<tp::CutscenePlayer>();
     park->onTriggerEntered(volume("FrontLeft", "Wheel"));

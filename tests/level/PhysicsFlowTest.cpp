@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 #include "level/ParkingPoint.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/PhysicsSystem.h"
 
 namespace {
@@ -10,9 +12,9 @@ class PhysicsFlow : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        rt->addSystem(std::make_shared<tp::PhysicsSystem>());
+        rt->services().addSystem(std::make_shared<tp::PhysicsSystem>());
         startArena();
-        auto& ground = rt->createObject("Ground");
+        auto& ground = rt->world().createObject("Ground");
         ground.transform().localPosition = {0, -0.5f, 0};
         ground.attach<tp::BoxCollider>().size = {200, 1, 200};
         manager().OnLevelFailed.AddListener([this] { ++failures; });
@@ -34,7 +36,7 @@ TEST_F(PhysicsFlow, ACoinUnderTheWholeVehicleCountsOnce) {
     volumeAtVehicle("Coin1", "Coin", {6, 4, 8});
     runSeconds(0.2);
     EXPECT_EQ(manager().totalcollectedcoin, 1);
-    EXPECT_EQ(rt->findPath("Coin1"), nullptr);
+    EXPECT_EQ(rt->world().findPath("Coin1"), nullptr);
 }
 
 TEST_F(PhysicsFlow, DrivingIntoAFallVolumeFailsOncePerEntry) {

@@ -1,5 +1,7 @@
 #include "LevelFixture.h"
 #include "platform/ParticleEffect.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 using trailpark::Player;
 
@@ -16,11 +18,11 @@ protected:
     }
     int coinSounds() {
         int n = 0;
-        for (auto& p : rt->audio().played())
+        for (auto& p : rt->services().audio().played())
             if (p.oneShot && p.clip == "Coin") ++n;
         return n;
     }
-    int bursts() { return int(rt->findAll<tp::ParticleEffect>().size()); }
+    int bursts() { return int(rt->world().findAll<tp::ParticleEffect>().size()); }
 
     Player* player = nullptr;
     int failures = 0;
@@ -37,12 +39,12 @@ TEST_F(PlayerTest, ACoinCountsOnceWhateverPartOfTheVehicleTouchesIt) {
     EXPECT_EQ(coinSounds(), 1);
     EXPECT_EQ(bursts(), before + 1);
     rt->frame();
-    EXPECT_EQ(rt->findPath("Coin1"), nullptr);
-    auto* burst = rt->findPath("Burst");
+    EXPECT_EQ(rt->world().findPath("Coin1"), nullptr);
+    auto* burst = rt->world().findPath("Burst");
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->transform().position(), tp::Vec3(3, 1, 8));
     runSeconds(0.55);
-    EXPECT_EQ(rt->findPath("Burst"), nullptr);
+    EXPECT_EQ(rt->world().findPath("Burst"), nullptr);
 }
 
 TEST_F(PlayerTest, CoinsFromSeveralPickUpsAddUp) {
@@ -52,7 +54,7 @@ TEST_F(PlayerTest, CoinsFromSeveralPickUpsAddUp) {
 }
 
 TEST_F(PlayerTest, ACheckpointUnderAMovedParentSetsTheRespawnFromItsLocalPose) {
-    auto& parent = rt->createObject("Route");
+    auto& parent = rt->world().createObject("Route");
     parent.transform().localPosition = {100, 0, 100};
     auto& cp = volume("CP", "Checkpoint", &parent);
     cp.object().transform().localPosition = {5, 1, 7};
@@ -63,7 +65,7 @@ TEST_F(PlayerTest, ACheckpointUnderAMovedParentSetsTheRespawnFromItsLocalPose) {
     EXPECT_EQ(manager().sp, tp::eulerDegrees(0, 45, 0));
     EXPECT_TRUE(shown("Hud/CheckPoint"));
     rt->frame();
-    EXPECT_EQ(rt->findPath("Route/CP"), nullptr);
+    EXPECT_EQ(rt->world().findPath("Route/CP"), nullptr);
     runSeconds(0.9);
     EXPECT_TRUE(shown("Hud/CheckPoint"));
     runSeconds(0.15);
@@ -77,7 +79,7 @@ TEST_F(PlayerTest, APresentMarksTheGiftAndBursts) {
     EXPECT_EQ(coinSounds(), 1);
     EXPECT_EQ(bursts(), before + 1);
     rt->frame();
-    EXPECT_EQ(rt->findPath("Gift"), nullptr);
+    EXPECT_EQ(rt->world().findPath("Gift"), nullptr);
 }
 
 TEST_F(PlayerTest, EveryEntryIntoAFallVolumeFailsAgain) {
@@ -147,7 +149,7 @@ TEST_F(PlayerTest, RespawnAfterACheckpointUsesItsPose) {
 TEST_F(PlayerTest, ALaterVehicleBecomesThePlayerButNotTheRegisteredOne) {
     tp::Object* first = vehicle();
     first->setShown(false);
-    rt->spawn(*manager().players[3].get(), {0, 0, 0}, {1, 0, 0, 0});
+    rt->world().spawn(*manager().players[3].get(), {0, 0, 0}, {1, 0, 0, 0});
     EXPECT_NE(vehicle(), first);
     EXPECT_EQ(&Player::Instance->object(), first);
     EXPECT_EQ(obj("Camera").findComponent<tp::VehicleCamera>()->target.get(), vehicle())

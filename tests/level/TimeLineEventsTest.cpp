@@ -5,7 +5,9 @@
 #include "level/TimelineTrigger.h"
 #include "platform/Button.h"
 #include "platform/CutscenePlayer.h"
+#include "platform/Services.h"
 #include "platform/Tween.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleCamera.h"
 
 using trailpark::AnimalTimelineEvents;
@@ -28,32 +30,32 @@ protected:
         prefs().setInt("Selectlevel", selectlevel);
         startArena();
         auto& m = manager();
-        auto& skip = rt->createObject("Skip", &obj("Hud"));
+        auto& skip = rt->world().createObject("Skip", &obj("Hud"));
         skipButton = &skip.attach<tp::Button>();
         skip.setShown(false);
         m.timelineSkipBtn = skipButton->ref<tp::Button>();
-        auto& bars = rt->createObject("Bars", &obj("Hud"));
-        bar = &rt->createObject("Top", &bars).attach<tp::Tween>();
+        auto& bars = rt->world().createObject("Bars", &obj("Hud"));
+        bar = &rt->world().createObject("Top", &bars).attach<tp::Tween>();
         bar->id = "Bars";
         bar->to = {0, -140, 0};
         m.cinematicBars = bars.ref();
-        auto& ad = rt->createObject("GameAd", &obj("Hud"));
+        auto& ad = rt->world().createObject("GameAd", &obj("Hud"));
         ad.setShown(false);
         m.GameAdPanel = ad.ref();
-        brain = &rt->createObject("CutsceneCamera");
+        brain = &rt->world().createObject("CutsceneCamera");
         brain->setShown(false);
         // Driving: the engine sound and the animals are on.
         m.rccaudio->setShown(true);
         m.AnimalVoiceOn();
-        rt->audio().clearPlayed();
+        rt->services().audio().clearPlayed();
     }
 
     template <class Events = TimeLineEvents>
     Events& addCutscene(float duration = 4) {
-        auto& d = rt->createObject("Director");
+        auto& d = rt->world().createObject("Director");
         director = &d.attach<tp::CutscenePlayer>();
         director->duration = duration;
-        receiver = &rt->createObject("Events", &d);
+        receiver = &rt->world().createObject("Events", &d);
         receiver->setShown(false);
         auto& e = receiver->attach<Events>();
         e.director = director->ref<tp::CutscenePlayer>();
@@ -67,7 +69,7 @@ protected:
     bool animalsHeard() { return obj("Cow").findComponent<tp::AudioSource>()->enabled(); }
     int engineStarts() {
         int n = 0;
-        for (auto& p : rt->audio().played()) n += p.clip == "Engine";
+        for (auto& p : rt->services().audio().played()) n += p.clip == "Engine";
         return n;
     }
     std::string music() { return audio().musicSource->clip->name; }
@@ -178,7 +180,7 @@ TEST_F(CutsceneTest, AMidLevelCutsceneResetsTheCameraAndRestartsTheVehicle) {
     startLevel();
     auto& slide = addCutscene();
     slide.MidTimeline = true;
-    auto& cameras = rt->createObject("SlideCameras");
+    auto& cameras = rt->world().createObject("SlideCameras");
     cameras.setShown(false);
     slide.cutsceneCameras = cameras.ref();
     auto* cam = manager().rcccam.get();
@@ -262,7 +264,7 @@ TEST_F(CutsceneTest, TriggersStartTheirCutsceneOnlyForTheVehicle) {
     tp::Collider& stone = volume("Stone", "Untagged");
     tp::Collider& body = *vehicle()->findComponent<tp::BoxCollider>();
 
-    auto& slideVolume = rt->createObject("SlideTrigger");
+    auto& slideVolume = rt->world().createObject("SlideTrigger");
     auto& slide = slideVolume.attach<trailpark::TimelineTrigger>();
     slide.landslidingdirector = director->ref<tp::CutscenePlayer>();
     slide.onTriggerEntered(stone);
@@ -274,7 +276,7 @@ TEST_F(CutsceneTest, TriggersStartTheirCutsceneOnlyForTheVehicle) {
     EXPECT_TRUE(director->playing);
     director->Stop();
 
-    auto& animalVolume = rt->createObject("AnimalTrigger");
+    auto& animalVolume = rt->world().createObject("AnimalTrigger");
     auto& animals = animalVolume.attach<trailpark::AnimalTrigger>();
     animals.AnimalTimeline = director->ref<tp::CutscenePlayer>();
     animals.onTriggerEntered(stone);
@@ -308,7 +310,7 @@ TEST_F(CutsceneTest, DecliningTheAdOfferLetsTheCutscenePlayOnFromWhereItIs) {
 TEST_F(CutsceneTest, SignalsMoveTheVehicleAndShowTheCivilians) {
     startLevel(9);
     auto& fuel = addCutscene();
-    auto& pose = rt->createObject("FuelStop");
+    auto& pose = rt->world().createObject("FuelStop");
     pose.transform().setPosition({5, 1, 40});
     fuel.SetFuelPosition();
     EXPECT_NE(vehicle()->transform().position(), pose.transform().position()) << "no pose set, no move";
@@ -317,12 +319,12 @@ TEST_F(CutsceneTest, SignalsMoveTheVehicleAndShowTheCivilians) {
     EXPECT_EQ(vehicle()->transform().position(), pose.transform().position());
 
     pose.transform().setPosition({-3, 1, 12});
-    auto& crossing = rt->createObject("Crossing").attach<AnimalTimelineEvents>();
+    auto& crossing = rt->world().createObject("Crossing").attach<AnimalTimelineEvents>();
     crossing.SetPlayerPosition(pose.ref());
     EXPECT_EQ(vehicle()->transform().position(), pose.transform().position());
 
-    auto& civ = rt->createObject("CIV", vehicle());
-    auto& civ2 = rt->createObject("CIV2", vehicle());
+    auto& civ = rt->world().createObject("CIV", vehicle());
+    auto& civ2 = rt->world().createObject("CIV2", vehicle());
     civ.setShown(false);
     civ2.setShown(false);
     fuel.Civilian();

@@ -1,6 +1,8 @@
 #include "LevelFixture.h"
 #include "level/Fueltank.h"
 #include "platform/Image.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 
 #include <limits>
 
@@ -63,7 +65,7 @@ TEST_F(CountdownTest, AStartOfZeroShowsZeroAndNeverRunsOut) {
 }
 
 TEST_F(CountdownTest, ARunningCountdownThatLandsExactlyOnZeroRunsOut) {
-    dynamic_cast<tp::ManualClock&>(rt->clock()).frameLength = 0.25;
+    dynamic_cast<tp::ManualClock&>(rt->services().clock()).frameLength = 0.25;
     rt->frame();           // the frame already under way keeps its own length
     timer().timer = 1.0f;  // then four frames of a quarter second, exact in binary
     rt->runFrames(5);
@@ -155,7 +157,7 @@ TEST_F(CountdownTest, PausingFreezesTheReviveCounter) {
 }
 
 TEST_F(CountdownTest, TheFuelGaugeDrainsAndStopsNearEmpty) {
-    auto& gauge = rt->createObject("Fuel");
+    auto& gauge = rt->world().createObject("Fuel");
     auto& img = gauge.attach<tp::Image>();
     auto& tank = gauge.attach<trailpark::Fueltank>();
     rt->frame();

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 using namespace std::chrono;
 
@@ -30,11 +31,11 @@ TEST(DateTimeClock, AShiftSaturatesInsteadOfOverflowing) {
 TEST(HeadlessDateTime, StartsOnAFixedDateAndMovesWithTheFrames) {
     tp::Runtime rt(tp::Runtime::Config{});
     const auto start = sys_days{year{2026} / January / 5} + hours{12};
-    EXPECT_EQ(rt.dateTime().now(), start);
+    EXPECT_EQ(rt.services().dateTime().now(), start);
     rt.runFrames(120);
-    EXPECT_NEAR(duration<double>(rt.dateTime().now() - start).count(), 2.0, 1e-6);
-    rt.dateTime().shift(hours{-30});
-    EXPECT_NEAR(duration<double>(rt.dateTime().now() - start).count(), 2.0 - 30 * 3600, 1e-6);
+    EXPECT_NEAR(duration<double>(rt.services().dateTime().now() - start).count(), 2.0, 1e-6);
+    rt.services().dateTime().shift(hours{-30});
+    EXPECT_NEAR(duration<double>(rt.services().dateTime().now() - start).count(), 2.0 - 30 * 3600, 1e-6);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "RuntimeFixture.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -54,17 +55,17 @@ TEST_F(Lifecycle, HidingASubtreeDisablesItAndShowingAgainDoesNotCreateAgain) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
     calls.clear();
-    rt->findPath("A")->setShown(false);
+    rt->world().findPath("A")->setShown(false);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1:onHidden", "a2:onHidden", "b1:onHidden"}));
     calls.clear();
     rt->frame();
     EXPECT_TRUE(calls.empty());
-    rt->findPath("A")->setShown(true);
+    rt->world().findPath("A")->setShown(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1:onShown", "a2:onShown", "b1:onShown"}));
 
     // An inactive object is created the first time it is shown, and first runs next frame.
     calls.clear();
-    rt->findPath("C")->setShown(true);
+    rt->world().findPath("C")->setShown(true);
     EXPECT_EQ(calls, (std::vector<std::string>{"c1:onCreate", "c1:onShown"}));
     calls.clear();
     rt->frame();
@@ -75,10 +76,10 @@ TEST_F(Lifecycle, SpawnedCopyIsCreatedAtOnceAndFirstRunsOnTheNextFrame) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
     calls.clear();
-    tp::Object* tmpl = rt->loader().prefabTemplate("Probe");
+    tp::Object* tmpl = rt->world().loader().prefabTemplate("Probe");
     ASSERT_NE(tmpl, nullptr);
     EXPECT_TRUE(calls.empty()) << "a template gets no lifecycle calls";
-    tp::Object* copy = rt->spawn(*tmpl, tp::Vec3(1, 2, 3), tp::Quat(1, 0, 0, 0));
+    tp::Object* copy = rt->world().spawn(*tmpl, tp::Vec3(1, 2, 3), tp::Quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(calls, (std::vector<std::string>{"spawned:onCreate", "spawned:onShown"}));
     EXPECT_EQ(copy->transform().position(), tp::Vec3(1, 2, 3));
@@ -90,11 +91,11 @@ TEST_F(Lifecycle, SpawnedCopyIsCreatedAtOnceAndFirstRunsOnTheNextFrame) {
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
     rt->frame();
-    tp::Object* a = rt->findPath("A");
+    tp::Object* a = rt->world().findPath("A");
     tp::Ref<tp::Object> ref = a->ref();
     tp::Ref<Probe> probe = a->findComponent<Probe>()->ref<Probe>();
-    tp::Ref<Probe> child = rt->findPath("A/B")->findComponent<Probe>()->ref<Probe>();
-    rt->destroy(*a);
+    tp::Ref<Probe> child = rt->world().findPath("A/B")->findComponent<Probe>()->ref<Probe>();
+    rt->world().destroy(*a);
     EXPECT_TRUE(ref) << "still there until the frame ends";
     calls.clear();
     rt->frame();
@@ -103,11 +104,11 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
     EXPECT_FALSE(child);
     EXPECT_EQ(probe.get(), nullptr);
     EXPECT_EQ(calls.back(), "a2:onDestroyed");
-    EXPECT_EQ(rt->findPath("A"), nullptr);
+    EXPECT_EQ(rt->world().findPath("A"), nullptr);
 
     // After a delay, in scaled time.
-    tp::Ref<tp::Object> d = rt->findPath("D")->ref();
-    rt->destroy(*d, 0.5f);
+    tp::Ref<tp::Object> d = rt->world().findPath("D")->ref();
+    rt->world().destroy(*d, 0.5f);
     rt->runFrames(20);
     EXPECT_TRUE(d);
     rt->runFrames(20);
@@ -116,30 +117,30 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadEmpty) {
 
 TEST_F(Lifecycle, ObjectsMarkedToSurviveKeepLivingAcrossALoad) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
-    tp::Ref<tp::Object> keeper = rt->findPath("D")->ref();
-    rt->keepAcrossLoads(*keeper);
-    tp::Ref<tp::Object> a = rt->findPath("A")->ref();
-    rt->loadScene("Boot");
+    tp::Ref<tp::Object> keeper = rt->world().findPath("D")->ref();
+    rt->world().keepAcrossLoads(*keeper);
+    tp::Ref<tp::Object> a = rt->world().findPath("A")->ref();
+    rt->world().loadScene("Boot");
     rt->frame();
-    EXPECT_EQ(rt->activeScene().name, "Boot");
+    EXPECT_EQ(rt->world().activeScene().name, "Boot");
     EXPECT_FALSE(a);
     EXPECT_TRUE(keeper);
     EXPECT_TRUE(keeper->persistent());
-    EXPECT_NE(rt->findPath("Keeper"), nullptr);
+    EXPECT_NE(rt->world().findPath("Keeper"), nullptr);
 }
 
 TEST_F(Lifecycle, AsyncLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     ASSERT_EQ(loadText(kScene), std::nullopt);
-    auto op = rt->loadSceneAsync("Boot");
+    auto op = rt->world().loadSceneAsync("Boot");
     op->activateWhenReady = false;
     rt->runFrames(5);
     EXPECT_FLOAT_EQ(op->progress, 0.9f);
     EXPECT_FALSE(op->isDone);
-    EXPECT_NE(rt->findPath("A"), nullptr);
+    EXPECT_NE(rt->world().findPath("A"), nullptr);
     op->activateWhenReady = true;
     rt->frame();
     EXPECT_TRUE(op->isDone);
-    EXPECT_EQ(rt->activeScene().name, "Boot");
+    EXPECT_EQ(rt->world().activeScene().name, "Boot");
 }
 
 }  // namespace
@@ -150,13 +151,13 @@ bool duplicateStarted = false;
 
 class DestroysItself : public tp::Component {
 public:
-    void onCreate() override { runtime().destroy(object()); }
+    void onCreate() override { runtime().world().destroy(object()); }
     void onFirstFrame() override { duplicateStarted = true; }
     static void describe(tp::TypeBuilder<DestroysItself>&) {}
 };
 
 TEST_F(Lifecycle, AnObjectDestroyedAtCreationNeverFirstRuns) {
-    auto& c = rt->createObject("Dup").attach<DestroysItself>();
+    auto& c = rt->world().createObject("Dup").attach<DestroysItself>();
     auto ref = c.ref<DestroysItself>();
     duplicateStarted = false;
     rt->frame();

@@ -2,6 +2,7 @@
 
 #include "RuntimeFixture.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -35,25 +36,25 @@ protected:
 // spoil the answer for a derived type (and the other way round), and a type
 // never registered is still found.
 TEST_F(Lookup, FindAllSeesDerivedAndUnregisteredTypesWhateverWasAskedBefore) {
-    auto& a = rt->createObject("a");
+    auto& a = rt->world().createObject("a");
     auto& round = a.attach<Round>();
     a.attach<Other>();
-    auto& b = rt->createObject("b", &a);
+    auto& b = rt->world().createObject("b", &a);
     auto& square = b.attach<Square>();
     auto& loose = b.attach<Loose>();
-    auto& hidden = rt->createObject("hidden");
+    auto& hidden = rt->world().createObject("hidden");
     auto& hiddenRound = hidden.attach<Round>();
     hidden.setShown(false);
 
     for (int pass = 0; pass < 2; ++pass) {
-        EXPECT_EQ(rt->findAll<Shape2>(), (std::vector<Shape2*>{&round, &square, &loose}));
-        EXPECT_EQ(rt->findAll<Round>(), (std::vector<Round*>{&round}));
-        EXPECT_EQ(rt->findAll<Round>(true), (std::vector<Round*>{&round, &hiddenRound}));
-        EXPECT_EQ(rt->findFirst<Square>(), &square);
-        EXPECT_EQ(rt->findFirst<Loose>(), &loose);
-        EXPECT_EQ(rt->findAll<Other>().size(), 1u);
-        EXPECT_EQ(tp::Runtime::componentAs<Shape2>(square), &square);
-        EXPECT_EQ(tp::Runtime::componentAs<Round>(square), nullptr);
+        EXPECT_EQ(rt->world().findAll<Shape2>(), (std::vector<Shape2*>{&round, &square, &loose}));
+        EXPECT_EQ(rt->world().findAll<Round>(), (std::vector<Round*>{&round}));
+        EXPECT_EQ(rt->world().findAll<Round>(true), (std::vector<Round*>{&round, &hiddenRound}));
+        EXPECT_EQ(rt->world().findFirst<Square>(), &square);
+        EXPECT_EQ(rt->world().findFirst<Loose>(), &loose);
+        EXPECT_EQ(rt->world().findAll<Other>().size(), 1u);
+        EXPECT_EQ(tp::World::componentAs<Shape2>(square), &square);
+        EXPECT_EQ(tp::World::componentAs<Round>(square), nullptr);
     }
 }
 

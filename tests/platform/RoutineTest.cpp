@@ -2,6 +2,8 @@
 
 #include "RuntimeFixture.h"
 #include "platform/Object.h"
+#include "platform/Scheduler.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -38,7 +40,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         tp::TypeRegistry::instance().add<Sequencer>("Sequencer");
-        seq = &rt->createObject("S").attach<Sequencer>();
+        seq = &rt->world().createObject("S").attach<Sequencer>();
     }
     Sequencer* seq = nullptr;
 };
@@ -81,18 +83,18 @@ TEST_F(Routines, HidingTheObjectStopsItsSequencesAndDestroyDropsDelayedCalls) {
     seq->startSequence(seq->frames());
     EXPECT_EQ(seq->runningSequences(), 0);
 
-    auto& other = rt->createObject("T").attach<Sequencer>();
+    auto& other = rt->world().createObject("T").attach<Sequencer>();
     bool invoked = false;
     other.callLater([&] { invoked = true; }, 0.1f);
     other.startSequence(other.scaled());
-    rt->destroy(other.object());
+    rt->world().destroy(other.object());
     rt->runFrames(120);
     EXPECT_FALSE(invoked);
-    EXPECT_EQ(rt->routineCount(), 0);
+    EXPECT_EQ(rt->scheduler().runningSequences(), 0);
 }
 
 TEST_F(Routines, StopAllStopsOnlyThisComponentsSequences) {
-    auto& other = rt->createObject("T").attach<Sequencer>();
+    auto& other = rt->world().createObject("T").attach<Sequencer>();
     seq->startSequence(seq->scaled());
     other.startSequence(other.scaled());
     seq->stopSequences();

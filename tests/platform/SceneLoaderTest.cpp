@@ -8,6 +8,7 @@
 #include "platform/Button.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -42,21 +43,21 @@ const BadScene kBad[] = {
 };
 
 TEST_F(SceneErrors, EachKindOfErrorNamesFileAndLocationAndLeavesTheOldSceneAlone) {
-    ASSERT_FALSE(rt->loadSceneNow("Boot"));
+    ASSERT_FALSE(rt->world().loadSceneNow("Boot"));
     for (const auto& bad : kBad) {
         SCOPED_TRACE(bad.name);
         auto err = loadText(bad.json);
         ASSERT_TRUE(err.has_value());
         EXPECT_NE(err->find("test.json"), std::string::npos) << *err;
         EXPECT_NE(err->find(bad.message), std::string::npos) << *err;
-        EXPECT_EQ(rt->activeScene().name, "Boot");
-        EXPECT_NE(rt->findPath("Keeper"), nullptr);
-        EXPECT_EQ(rt->findPath("A"), nullptr);
+        EXPECT_EQ(rt->world().activeScene().name, "Boot");
+        EXPECT_NE(rt->world().findPath("Keeper"), nullptr);
+        EXPECT_EQ(rt->world().findPath("A"), nullptr);
     }
 }
 
 TEST_F(SceneErrors, AFileOnDiskIsNamedByItsPath) {
-    auto err = rt->loadSceneNow("Broken");
+    auto err = rt->world().loadSceneNow("Broken");
     ASSERT_TRUE(err);
     EXPECT_NE(err->find("scenes/Broken.json: /objects/0/components/0/onClick/0"), std::string::npos) << *err;
 }
@@ -72,7 +73,7 @@ TEST_F(SceneErrors, BadJsonOnDiskIsNamedByItsPathLineAndColumn) {
     std::ofstream(dir / "scenes" / "BadText.json") << "{\n  \"objects\": [ }\n";
     std::ofstream(dir / "scenes" / "UsesBadPrefab.json") << R"({ "objects": [ { "prefab": "BadPrefab" } ] })";
     std::ofstream(dir / "prefabs" / "BadPrefab.json") << "{ \"root\":\n ]";
-    rt->loader().setAssetsDir(dir);
+    rt->world().loader().setAssetsDir(dir);
 
     const struct {
         const char* scene;
@@ -80,7 +81,7 @@ TEST_F(SceneErrors, BadJsonOnDiskIsNamedByItsPathLineAndColumn) {
     } cases[] = {{"BadText", dir / "scenes" / "BadText.json"}, {"UsesBadPrefab", dir / "prefabs" / "BadPrefab.json"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        auto err = rt->loadSceneNow(c.scene);
+        auto err = rt->world().loadSceneNow(c.scene);
         ASSERT_TRUE(err);
         EXPECT_NE(err->find(c.file.string() + ": line 2, column"), std::string::npos) << *err;
     }
@@ -113,7 +114,7 @@ TEST_F(SceneErrors, DeepNestingAndPrefabFanOutAreRefusedNamingTheFile) {
     std::ofstream(dir / "scenes" / "FanOut.json") << R"({ "objects": [ { "prefab": "P0" } ] })";
     std::ofstream(dir / "scenes" / "Deep.json") << nestedChildren(20000);
     std::ofstream(dir / "scenes" / "DeepEnough.json") << nestedChildren(tp::SceneLoader::kMaxDepth);
-    rt->loader().setAssetsDir(dir);
+    rt->world().loader().setAssetsDir(dir);
 
     const struct {
         const char* scene;
@@ -125,12 +126,12 @@ TEST_F(SceneErrors, DeepNestingAndPrefabFanOutAreRefusedNamingTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        auto err = rt->loadSceneNow(c.scene);
+        auto err = rt->world().loadSceneNow(c.scene);
         ASSERT_TRUE(err);
         EXPECT_EQ(err->find(c.file.string()), 0u) << err->substr(0, 300);
         EXPECT_NE(err->find(c.message), std::string::npos) << err->substr(0, 300);
     }
-    EXPECT_FALSE(rt->loadSceneNow("DeepEnough"));
+    EXPECT_FALSE(rt->world().loadSceneNow("DeepEnough"));
     fs::remove_all(dir);
 }
 
@@ -146,7 +147,7 @@ TEST_F(SceneErrors, AssetsThatAreNoRegularFilesAreRefusedWithoutWaiting) {
     std::ofstream(dir / "scenes" / "UsesZero.json") << R"({ "objects": [ { "prefab": "Zero" } ] })";
     fs::create_symlink("/dev/zero", dir / "prefabs" / "Zero.json");
     ::mkfifo((dir / "settings.json").c_str(), 0644);
-    rt->loader().setAssetsDir(dir);
+    rt->world().loader().setAssetsDir(dir);
     const struct {
         const char* scene;
         fs::path file;
@@ -154,7 +155,7 @@ TEST_F(SceneErrors, AssetsThatAreNoRegularFilesAreRefusedWithoutWaiting) {
     } cases[] = {{"Fifo", dir / "scenes" / "Fifo.json", "is a FIFO"}, {"UsesZero", dir / "prefabs" / "Zero.json", "is a device"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scene);
-        auto err = rt->loadSceneNow(c.scene);
+        auto err = rt->world().loadSceneNow(c.scene);
         ASSERT_TRUE(err);
         EXPECT_NE(err->find(c.file.string() + ": " + c.says), std::string::npos) << *err;
     }
@@ -177,22 +178,22 @@ TEST_F(SceneErrors, AssetNamesOutsideTheAssetsFolderAreRefused) {
         auto err = loadText(R"({ "objects": [ { "prefab": ")" + name + R"(" } ] })");
         ASSERT_TRUE(err);
         EXPECT_NE(err->find("is not a prefab name inside the assets folder"), std::string::npos) << *err;
-        EXPECT_FALSE(rt->loader().resolveSceneName(name));
-        EXPECT_TRUE(rt->loadSceneNow(name));
-        EXPECT_EQ(rt->findPath("Evil"), nullptr);
+        EXPECT_FALSE(rt->world().loader().resolveSceneName(name));
+        EXPECT_TRUE(rt->world().loadSceneNow(name));
+        EXPECT_EQ(rt->world().findPath("Evil"), nullptr);
     }
     for (const char* fine : {"Marker", "ui/Panel", "a..b"}) EXPECT_TRUE(tp::SceneLoader::isAssetName(fine)) << fine;
     fs::remove_all(outside);
 }
 
 TEST_F(SceneErrors, PrefabInstancesResolveTheirOwnPathsAndTakeOverrides) {
-    ASSERT_FALSE(rt->loadSceneNow("Arena"));
-    auto* title = rt->findPath("Canvas/Pause/Title");
+    ASSERT_FALSE(rt->world().loadSceneNow("Arena"));
+    auto* title = rt->world().findPath("Canvas/Pause/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->findComponent<tp::Text>()->text, "Pause");
-    auto* close = rt->findPath("Canvas/Pause/Close")->findComponent<tp::Button>();
+    auto* close = rt->world().findPath("Canvas/Pause/Close")->findComponent<tp::Button>();
     ASSERT_EQ(close->onClick.persistent.size(), 1u);
-    EXPECT_EQ(close->onClick.persistent[0].target.get(), rt->findPath("Canvas/Pause"));
+    EXPECT_EQ(close->onClick.persistent[0].target.get(), rt->world().findPath("Canvas/Pause"));
 }
 
 }  // namespace

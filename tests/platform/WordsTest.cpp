@@ -9,8 +9,10 @@
 #include "RuntimeFixture.h"
 #include "platform/Button.h"
 #include "platform/MoCatalogue.h"
+#include "platform/Services.h"
 #include "platform/Text.h"
 #include "platform/Words.h"
+#include "platform/World.h"
 
 namespace {
 
@@ -151,24 +153,24 @@ class WordsOnScreenTest : public RuntimeTest {};
 TEST_F(WordsOnScreenTest, SceneTextsAreShownTranslatedAndChangeWithTheLanguage) {
     auto de = std::make_shared<MapCatalogue>(std::map<std::string, std::vector<std::string>>{
         {"PLAY", {"SPIELEN"}}, {"Settings", {"Einstellungen"}}});
-    rt->words().useCatalogue("de", de);
+    rt->services().words().useCatalogue("de", de);
     ASSERT_FALSE(loadText(R"({"objects": [{"name": "Canvas", "children": [
         {"name": "Title", "components": [{"type": "Text", "text": "Settings"}]},
         {"name": "Play", "components": [{"type": "Button", "label": "PLAY"}]},
         {"name": "Count", "components": [{"type": "Text", "text": "12"}]}]}]})"));
-    auto* title = rt->findPath("Canvas/Title")->findComponent<tp::Text>();
-    auto* play = rt->findPath("Canvas/Play")->findComponent<tp::Button>();
+    auto* title = rt->world().findPath("Canvas/Title")->findComponent<tp::Text>();
+    auto* play = rt->world().findPath("Canvas/Play")->findComponent<tp::Button>();
     EXPECT_EQ(title->text, "Einstellungen");
     EXPECT_EQ(play->label, "SPIELEN");
 
     // Back to English: what is on screen is read back to its id.
-    rt->words().setDirectory(std::string(TRAILPARK_BINARY_DIR) + "/locale");
-    ASSERT_TRUE(rt->switchLanguage("en"));
+    rt->services().words().setDirectory(std::string(TRAILPARK_BINARY_DIR) + "/locale");
+    ASSERT_TRUE(rt->world().switchLanguage("en"));
     EXPECT_EQ(title->text, "Settings");
     EXPECT_EQ(play->label, "PLAY");
-    ASSERT_TRUE(rt->switchLanguage("fr"));
+    ASSERT_TRUE(rt->world().switchLanguage("fr"));
     EXPECT_EQ(play->label, "JOUER");
-    EXPECT_EQ(rt->findPath("Canvas/Count")->findComponent<tp::Text>()->text, "12");
+    EXPECT_EQ(rt->world().findPath("Canvas/Count")->findComponent<tp::Text>()->text, "12");
 }
 
 }  // namespace

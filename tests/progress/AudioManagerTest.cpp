@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/PlatformTypes.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "progress/AudioManager.h"
 #include "progress/AudioOnOff.h"
 #include "progress/GameClips.h"
@@ -30,8 +32,8 @@ protected:
         cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/level";
         rt = std::make_unique<tp::Runtime>(std::move(cfg));
         trailpark::registerGameClips(*rt);
-        ASSERT_FALSE(rt->loader().loadBuildList());
-        ASSERT_FALSE(rt->loadSceneNow("Splash"));
+        ASSERT_FALSE(rt->world().loader().loadBuildList());
+        ASSERT_FALSE(rt->world().loadSceneNow("Splash"));
         rt->frame();
         audio = AudioManager::Instance.get();
         ASSERT_NE(audio, nullptr);
@@ -40,7 +42,7 @@ protected:
 
     int plays(const std::string& clip, bool oneShot) {
         int n = 0;
-        for (auto& p : rt->audio().played())
+        for (auto& p : rt->services().audio().played())
             if (p.clip == clip && p.oneShot == oneShot) ++n;
         return n;
     }
@@ -50,7 +52,7 @@ protected:
 };
 
 TEST_F(AudioManagerTest, FirstRunKeepsTheScreenOnAndPlaysTheTheme) {
-    EXPECT_EQ(rt->system().sleepTimeout, tp::SystemServices::kNeverSleep);
+    EXPECT_EQ(rt->services().system().sleepTimeout, tp::SystemServices::kNeverSleep);
     EXPECT_EQ(audio->musicSource->clip->name, "Theme");
     EXPECT_TRUE(audio->musicSource->isPlaying);
     EXPECT_TRUE(audio->object().persistent());
@@ -60,10 +62,10 @@ TEST_F(AudioManagerTest, ALaterCopyRemovesItselfAndTheMusicPlaysOn) {
     audio->steering = true;
     rt->runFrames(30);
     double playedFor = audio->musicSource->time;
-    ASSERT_FALSE(rt->loadSceneNow("Splash"));  // the first scene again: a second manager
+    ASSERT_FALSE(rt->world().loadSceneNow("Splash"));  // the first scene again: a second manager
     rt->frame();
     EXPECT_EQ(AudioManager::Instance.get(), audio);
-    EXPECT_EQ(rt->findAll<AudioManager>(true).size(), 1u);
+    EXPECT_EQ(rt->world().findAll<AudioManager>(true).size(), 1u);
     EXPECT_TRUE(audio->steering) << "the first one's flags stay in force";
     EXPECT_EQ(plays("Theme", false), 1) << "no restart";
     EXPECT_GT(audio->musicSource->time, playedFor);
@@ -111,17 +113,17 @@ TEST_F(AudioManagerTest, TogglesAndVolumesActOnTheirOwnSource) {
 }
 
 TEST_F(AudioManagerTest, AudioOnOffPausesAllSoundWhileShown) {
-    auto& panel = rt->createObject("Settings");
+    auto& panel = rt->world().createObject("Settings");
     panel.attach<trailpark::AudioOnOff>();
-    EXPECT_TRUE(rt->audio().paused());
+    EXPECT_TRUE(rt->services().audio().paused());
     panel.setShown(false);
-    EXPECT_FALSE(rt->audio().paused());
+    EXPECT_FALSE(rt->services().audio().paused());
     panel.setShown(true);
-    EXPECT_TRUE(rt->audio().paused());
+    EXPECT_TRUE(rt->services().audio().paused());
 }
 
 TEST_F(AudioManagerTest, TheGamesClipsAreSynthesisedDistinctAndLoopable) {
-    auto& lib = rt->audio();
+    auto& lib = rt->services().audio();
     std::set<size_t> musicLengths;
     for (const char* name : {"Theme", "GamePlay", "GamePlay2", "Cutscene"}) {
         auto clip = lib.findClip(name);

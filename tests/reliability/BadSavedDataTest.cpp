@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/RunScenarioText.h"
+#include "platform/Services.h"
 #include "scenario/AdsCommands.h"
 #include "scenario/DrivingCommands.h"
 #include "app/Game.h"
@@ -124,7 +125,7 @@ TEST_P(BadValues, TheGameRepairsAndPlays) {
     bool consentAgain = true;
     {
         tp::app::Game editor(optionsFor(dir));
-        auto& prefs = editor.runtime().prefs();
+        auto& prefs = editor.runtime().services().prefs();
         prefs.setString("GameStarter", "true");
         for (auto& [key, value] : c.values) {
             if (key == "GameStarter") consentAgain = false;
@@ -141,7 +142,7 @@ TEST_P(BadValues, TheGameRepairsAndPlays) {
         EXPECT_TRUE(tp::Log::contains(c.repairLog)) << "no log line names the repair: " << c.repairLog;
     }
     EXPECT_EQ(unexpectedErrors(), std::vector<std::string>());
-    expectUsableProgress(game.runtime().prefs());
+    expectUsableProgress(game.runtime().services().prefs());
 }
 
 StoredValue i(int32_t v) { return StoredValue(v); }
@@ -204,7 +205,7 @@ class BadStoreFiles : public BadSavedData, public ::testing::WithParamInterface<
 // A store with some progress, closed cleanly (its journal checkpointed).
 void storeWithProgress(const DataDir& dir) {
     tp::app::Game game(optionsFor(dir));
-    auto& prefs = game.runtime().prefs();
+    auto& prefs = game.runtime().services().prefs();
     prefs.setString("GameStarter", "true");
     prefs.setInt("Coins", 4500);
     prefs.setInt("Unlock_Level", 6);
@@ -228,7 +229,7 @@ TEST_P(BadStoreFiles, AreMovedAsideAndAFreshStoreIsPlayed) {
     std::string output;
     EXPECT_EQ(playFirstLevel(game, true, output), 0) << output;
     EXPECT_EQ(unexpectedErrors(), std::vector<std::string>());
-    expectUsableProgress(game.runtime().prefs());
+    expectUsableProgress(game.runtime().services().prefs());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +285,7 @@ TEST_F(BadSavedData, AnEmptyStoreFileIsAFreshStore) {
     EXPECT_FALSE(tp::Log::contains("not usable"));
     std::string output;
     EXPECT_EQ(playFirstLevel(game, true, output), 0) << output;
-    expectUsableProgress(game.runtime().prefs());
+    expectUsableProgress(game.runtime().services().prefs());
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include "app/Game.h"
 #include "level/Manager.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/TempDir.h"
+#include "platform/World.h"
 #include "platform/prefs/SqlitePreferences.h"
 #include "progress/ProgressKeys.h"
 
@@ -44,8 +46,8 @@ int completeTheFirstLevelOnAFullDisk(const fs::path& dir) {
     tp::Log::setEcho(false);
     tp::app::Game game(optionsFor(dir));
     auto& rt = game.runtime();
-    rt.prefs().setInt(keys::Coins, 100);
-    rt.prefs().setInt(keys::Selectlevel, 4);
+    rt.services().prefs().setInt(keys::Coins, 100);
+    rt.services().prefs().setInt(keys::Selectlevel, 4);
     if (game.loadVia0("4")) return 100;
     rt.runFrames(60);
     auto* manager = trailpark::Manager::Instance.get();
@@ -56,15 +58,15 @@ int completeTheFirstLevelOnAFullDisk(const fs::path& dir) {
     manager->LevelComplete();
     rt.runFrames(10);
     int failures = 0;
-    if (!rt.prefs().hasUnsavedWrites()) failures |= 1;
+    if (!rt.services().prefs().hasUnsavedWrites()) failures |= 1;
     if (!tp::Log::contains("Progress could not be saved")) failures |= 2;
-    if (rt.prefs().getInt(keys::Coins) <= 100 || rt.prefs().getInt(keys::Selectlevel) != 5) failures |= 4;
+    if (rt.services().prefs().getInt(keys::Coins) <= 100 || rt.services().prefs().getInt(keys::Selectlevel) != 5) failures |= 4;
     manager->Next();
-    for (int i = 0; i < 60 * 20 && rt.activeScene().name == "Level01"; ++i) rt.frame();
-    if (rt.activeScene().name != "Level02") failures |= 8;
+    for (int i = 0; i < 60 * 20 && rt.world().activeScene().name == "Level01"; ++i) rt.frame();
+    if (rt.world().activeScene().name != "Level02") failures |= 8;
     if (setrlimit(RLIMIT_FSIZE, &before) != 0) return 103;
     rt.runFrames(60 * 3);
-    if (rt.prefs().hasUnsavedWrites()) failures |= 16;
+    if (rt.services().prefs().hasUnsavedWrites()) failures |= 16;
     return failures;
 }
 

@@ -9,6 +9,7 @@
 #include "app/RunScenarioText.h"
 #include "extras/GhostTrack.h"
 #include "platform/Log.h"
+#include "platform/Services.h"
 #include "platform/TempDir.h"
 #include "scenario/AdsCommands.h"
 #include "scenario/DrivingCommands.h"
@@ -45,7 +46,7 @@ protected:
         EXPECT_EQ(status, 0) << out;
         return status;
     }
-    int storedTime() { return game->runtime().prefs().getInt("BestTime_Level6", 0); }
+    int storedTime() { return game->runtime().services().prefs().getInt("BestTime_Level6", 0); }
     int ghostTime() {
         auto read = GhostTrack::load(GhostTrack::file(dir.path(), 6));
         return read.track ? read.track->milliseconds : 0;
@@ -67,11 +68,11 @@ TEST_F(GhostRecord, AGhostNotWrittenIsHeldAndTheRecordLandsWithIt) {
     const fs::path blocker = GhostTrack::file(dir.path(), 6).string() + ".new";
     fs::create_directories(blocker / "x");
     run(driveFor("2") + "expect-pref BestTime_Level6 absent\nexpect-log \"kept and written as soon as there is room\"\n");
-    EXPECT_TRUE(game->runtime().hasUnsavedProgress());
+    EXPECT_TRUE(game->runtime().services().hasUnsavedProgress());
     EXPECT_EQ(ghostTime(), 0);
     fs::remove_all(blocker);
     run("wait 3\n");
-    EXPECT_FALSE(game->runtime().hasUnsavedProgress());
+    EXPECT_FALSE(game->runtime().services().hasUnsavedProgress());
     EXPECT_GT(storedTime(), 0);
     EXPECT_EQ(ghostTime(), storedTime());
 }

@@ -17,6 +17,8 @@
 #include "platform/Object.h"
 #include "platform/ParticleEffect.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 
 namespace tp::client {
@@ -84,7 +86,7 @@ void FrameRenderer::stepParticles(Runtime& rt) {
     int steps = int(std::min<uint64_t>(since, 60));
     particleFrame_ = frame;
     std::vector<ParticleSystem::Emitter> world;
-    for (auto* fx : rt.findAll<ParticleEffect>())
+    for (auto* fx : rt.world().findAll<ParticleEffect>())
         if (!underCanvas(fx->object())) world.push_back({fx, fx->object().transform().position()});
     std::vector<ParticleSystem::Emitter> ui;
     for (const auto& e : layout_.emitters()) ui.push_back({e.effect, glm::vec3(e.position, 0)});
@@ -126,7 +128,7 @@ void FrameRenderer::plainer(SceneView& view) const {
 }
 
 void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std::optional<glm::ivec2> windowSize) {
-    int samples = samplesFor(rt.system().quality.level);
+    int samples = samplesFor(rt.services().system().quality.level);
     // Where multisampling is not allowed, the levels that would have it get
     // the edge filter, unless the picture budget took it away.
     edges_ = pictureStep_ < 1 && (!multisampling_ || pictureScale_ < 1.0f) && samples > 0;
@@ -169,17 +171,17 @@ void FrameRenderer::render(Runtime& rt, int w, int h, const UiInput* input, std:
         look.throttle = v->throttleInput;
         look.brake = v->brakeInput;
     }
-    ui_->useWords(&rt.words());
+    ui_->useWords(&rt.services().words());
     ui_->drawCanvases(list, layout_, look);
     VideoPresenter::draw(list, rt, w, h);
     drawUiParticles(list);
-    ui_->drawOverlay(list, rt.gui().items(), look, CanvasFit{}.scaleFor(w, h));
+    ui_->drawOverlay(list, rt.services().gui().items(), look, CanvasFit{}.scaleFor(w, h));
     SaveNotice::draw(list, *ui_, rt, w, h);
-    if (!notice_.empty() && rt.clock().now() < noticeUntil_) SaveNotice::drawStrip(list, *ui_, notice_, w, h);
+    if (!notice_.empty() && rt.services().clock().now() < noticeUntil_) SaveNotice::drawStrip(list, *ui_, notice_, w, h);
     if (input)
-        input->ads().draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots(), &rt.words());
+        input->ads().draw(list, *ui_, w, h, &rt.services().settings(), &layout_.adSpots(), &rt.services().words());
     else
-        AdPresenter{}.draw(list, *ui_, w, h, &rt.settings(), &layout_.adSpots(), &rt.words());
+        AdPresenter{}.draw(list, *ui_, w, h, &rt.services().settings(), &layout_.adSpots(), &rt.services().words());
     ImGui::Render();
     compose(onWindow);
 }

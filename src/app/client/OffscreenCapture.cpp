@@ -4,6 +4,7 @@
 #include "app/client/GlWindow.h"
 #include "app/client/PngFile.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace tp::client {
 
@@ -47,7 +48,7 @@ const std::string& OffscreenCapture::rendererName() const { return window_->rend
 
 std::optional<std::string> OffscreenCapture::capture(Runtime& rt, const std::filesystem::path& file) {
     window_->makeCurrent();
-    int w = std::max(16, rt.system().screenWidth), h = std::max(16, rt.system().screenHeight);
+    int w = std::max(16, rt.services().system().screenWidth), h = std::max(16, rt.services().system().screenHeight);
     renderer_->render(rt, w, h, nullptr);
     return PngFile::write(file, renderer_->width(), renderer_->height(), renderer_->readPixels());
 }

@@ -2,12 +2,13 @@
 
 #include "app/client/UiRenderer.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 
 namespace tp::client {
 
 std::optional<std::string> SaveNotice::text(Runtime& rt) {
-    if (!rt.hasUnsavedProgress()) return std::nullopt;
-    return rt.words().tr("Progress could not be saved (is the disk full?). It is kept and saved as soon as there is room.");
+    if (!rt.services().hasUnsavedProgress()) return std::nullopt;
+    return rt.services().words().tr("Progress could not be saved (is the disk full?). It is kept and saved as soon as there is room.");
 }
 
 void SaveNotice::draw(ImDrawList& list, const UiRenderer& ui, Runtime& rt, int w, int h) {

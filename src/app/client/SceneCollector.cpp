@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/Services.h"
 #include "platform/TextCase.h"
 #include "effects/Watermovement.h"
 #include "platform/Animator.h"
@@ -13,6 +14,7 @@
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
+#include "platform/World.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/physics/VehicleTuning.h"
 #include "platform/terrain/Terrain.h"
@@ -37,20 +39,20 @@ void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     view.clear();
     props_.clear();
     bestPriority_ = 0;
-    const QualitySettings& q = runtime.system().quality;
+    const QualitySettings& q = runtime.services().system().quality;
     view.shadows = q.shadows;
     view.qualityLevel = q.level;
     view.textureLimit = q.textureLimit;
     double time = runtime.time().time;
     view.time = float(time);
-    for (const auto& root : runtime.activeScene().roots) visit(*root, glm::mat4(1), view, time);
-    for (const auto& root : runtime.persistentScene().roots) visit(*root, glm::mat4(1), view, time);
+    for (const auto& root : runtime.world().activeScene().roots) visit(*root, glm::mat4(1), view, time);
+    for (const auto& root : runtime.world().persistentScene().roots) visit(*root, glm::mat4(1), view, time);
     fadeBetween(runtime, view);
 }
 
 void SceneCollector::fadeBetween(Runtime& rt, SceneView& view) const {
     if (!view.camera.fromScene || props_.empty()) return;
-    auto* vehicle = rt.findFirst<VehicleController>();
+    auto* vehicle = rt.world().findFirst<VehicleController>();
     if (!vehicle) return;
     glm::vec3 a = view.camera.position, b = vehicle->object().transform().position() + glm::vec3(0, 1, 0);
     glm::vec3 ab = b - a;

@@ -103,7 +103,6 @@ int SdlMixerAudio::freeChannel() {
 }
 
 void SdlMixerAudio::play(const AudioSource& source, const ClipPtr& clip, bool oneShot, float volume) {
-    AudioDevice::play(source, clip, oneShot, volume);
     if (!open_ || !clip || clip->samples.empty()) return;
     int semitone = semitoneOf(source.pitch);
     Mix_Chunk* chunk = chunkFor(clip, semitone);
@@ -131,7 +130,6 @@ void SdlMixerAudio::play(const AudioSource& source, const ClipPtr& clip, bool on
 }
 
 void SdlMixerAudio::stop(const AudioSource& source) {
-    AudioDevice::stop(source);
     if (!open_) return;
     for (int ch = 0; ch < kChannels; ++ch)
         if (voices_[size_t(ch)].raw == &source && voices_[size_t(ch)].source) {

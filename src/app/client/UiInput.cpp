@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Services.h"
 #include "platform/TextCase.h"
 #include "platform/Button.h"
 #include "platform/Object.h"
@@ -20,7 +21,7 @@ bool inItem(const ImmediateGui::Item& it, glm::vec2 p) {
 }  // namespace
 
 const ImmediateGui::Item* UiInput::overlayAt(Runtime& rt, glm::vec2 p) {
-    const auto& items = rt.gui().items();
+    const auto& items = rt.services().gui().items();
     for (auto it = items.rbegin(); it != items.rend(); ++it)
         if (it->kind == ImmediateGui::Item::Kind::Button && inItem(*it, p)) return &*it;
     return nullptr;
@@ -41,7 +42,7 @@ void UiInput::drag(Slider& s, const ScreenRect& r, glm::vec2 p) {
 }
 
 void UiInput::syncPointerState(Runtime& rt, int w, int h) {
-    auto& ps = rt.system().pointer;
+    auto& ps = rt.services().system().pointer;
     ps.down = !pointers_.empty();
     glm::vec2 at = pointers_.empty() ? lastPosition_ : pointers_.begin()->second.position;
     ps.position = UiLayout::toReferenceCanvas(at, w, h);
@@ -105,7 +106,7 @@ void UiInput::up(Runtime& rt, int id, glm::vec2 p, int w, int h) {
         layout_.build(rt, w, h);
         ads_.pointerUp(p, w, h, &layout_.adSpots());
     } else if (!ptr.overlay.empty()) {
-        if (const auto* item = overlayAt(rt, p); item && item->text == ptr.overlay) rt.gui().press(ptr.overlay);
+        if (const auto* item = overlayAt(rt, p); item && item->text == ptr.overlay) rt.services().gui().press(ptr.overlay);
     } else if (auto* b = ptr.button.get()) {
         // Released over the same button, as it is laid out now.
         layout_.build(rt, w, h);
@@ -118,7 +119,7 @@ void UiInput::up(Runtime& rt, int id, glm::vec2 p, int w, int h) {
 void UiInput::cancelAll(Runtime& rt) {
     pointers_.clear();
     hovered_.reset();
-    rt.system().pointer.down = false;
+    rt.services().system().pointer.down = false;
 }
 
 UiInput::DriveRole UiInput::driveRole(const Button& b) {

@@ -5,6 +5,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/VideoPlayer.h"
+#include "platform/World.h"
 
 namespace tp::client {
 
@@ -30,7 +31,7 @@ void hills(ImDrawList& list, const ScreenRect& f, float scroll, float base, floa
 
 std::vector<VideoPresenter::Shown> VideoPresenter::collect(Runtime& runtime) {
     std::vector<Shown> out;
-    for (const VideoPlayer* v : runtime.findAll<VideoPlayer>()) {
+    for (const VideoPlayer* v : runtime.world().findAll<VideoPlayer>()) {
         if (!v->isPlaying && v->time <= 0) continue;  // not played yet
         float progress = v->length > 0 ? std::clamp(v->time / v->length, 0.0f, 1.0f) : 1.0f;
         out.push_back({v, progress});

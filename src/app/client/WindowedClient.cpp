@@ -18,9 +18,12 @@
 #include "input/VehicleInput.h"
 #include "app/client/PngFile.h"
 #include "app/client/SdlMixerAudio.h"
+#include "platform/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
 #include "platform/TempDir.h"
+#include "platform/World.h"
 
 namespace tp::client {
 
@@ -30,7 +33,7 @@ namespace {
 SdlMixerAudio* installAudio(Runtime& rt) {
     auto device = std::make_unique<SdlMixerAudio>();
     SdlMixerAudio* raw = device.get();
-    rt.setAudio(std::move(device));
+    tp::switchAudioDevice(rt, std::move(device));
     return raw;
 }
 
@@ -75,7 +78,7 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) c->openControllers();
     if (o.sound) c->audio_ = installAudio(game.runtime());
     Runtime& rt = game.runtime();
-    rt.system().linkOpener = [](const std::string& url) {
+    rt.services().system().linkOpener = [](const std::string& url) {
         // SDL hands the link to the platform's opener as one argument, no shell.
         if (SDL_OpenURL(url.c_str()) != 0) Log::warning(std::string("could not open link: ") + SDL_GetError());
     };
@@ -92,7 +95,7 @@ WindowedClient::Created WindowedClient::create(app::Game& game, const Options& o
 WindowedClient::~WindowedClient() {
     for (auto* p : pads_) SDL_GameControllerClose(p);
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-    game_.runtime().system().linkOpener = nullptr;
+    game_.runtime().services().system().linkOpener = nullptr;
     if (auto* input = app::PlayerInput::of(game_.runtime())) {
         input->onFullscreen = nullptr;
         input->onScreenshot = nullptr;
@@ -122,7 +125,7 @@ std::vector<_SDL_GameController*>::iterator WindowedClient::findPad(int instance
 void WindowedClient::syncScreenSize() {
     int w = 0, h = 0;
     window_->drawableSize(w, h);
-    auto& sys = game_.runtime().system();
+    auto& sys = game_.runtime().services().system();
     if (w > 0 && h > 0) {
         // The game lays out for the size the frame is drawn at.
         glm::ivec2 drawn = renderer_->drawingSize(w, h);
@@ -146,14 +149,14 @@ glm::vec2 WindowedClient::toPixels(int x, int y) const {
     SDL_GetWindowSize(window_->sdl(), &ww, &wh);
     // Window points to the frame's pixels: the drawable's, or fewer when the
     // frame is drawn at the drawing limit.
-    const auto& sys = game_.runtime().system();
+    const auto& sys = game_.runtime().services().system();
     float sx = ww > 0 ? float(sys.screenWidth) / float(ww) : 1.0f, sy = wh > 0 ? float(sys.screenHeight) / float(wh) : 1.0f;
     return {float(x) * sx, float(y) * sy};
 }
 
 void WindowedClient::handle(const SDL_Event& e) {
     Runtime& rt = game_.runtime();
-    int w = rt.system().screenWidth, h = rt.system().screenHeight;
+    int w = rt.services().system().screenWidth, h = rt.services().system().screenHeight;
     auto* input = app::PlayerInput::of(rt);
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
@@ -233,7 +236,7 @@ void WindowedClient::pollAnalog() {
     Runtime& rt = game_.runtime();
     auto* input = app::PlayerInput::of(rt);
     if (!input) return;
-    DriveControls c = VehicleInput::brakeReverses(input_.touchDriving(rt, rt.system().screenWidth, rt.system().screenHeight),
+    DriveControls c = VehicleInput::brakeReverses(input_.touchDriving(rt, rt.services().system().screenWidth, rt.services().system().screenHeight),
                                                   VehicleInput::vehicleInPlay(rt));
     glm::vec2 stick(0);
     for (auto* p : pads_) {
@@ -251,7 +254,7 @@ std::optional<std::string> WindowedClient::screenshot(const std::filesystem::pat
 }
 
 void WindowedClient::pace(double frameStart) {
-    int target = game_.runtime().system().targetFrameRate;
+    int target = game_.runtime().services().system().targetFrameRate;
     if (target <= 0) return;
     double due = frameStart + 1.0 / target;
     double now = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
@@ -271,7 +274,7 @@ bool WindowedClient::step() {
     window_->makeCurrent();
     glm::ivec2 drawable(0);
     window_->drawableSize(drawable.x, drawable.y);
-    renderer_->render(rt, rt.system().screenWidth, rt.system().screenHeight, &input_, drawable);
+    renderer_->render(rt, rt.services().system().screenWidth, rt.services().system().screenHeight, &input_, drawable);
     renderer_->presentToWindow(drawable.x, drawable.y);
     // A hardware driver's swap waits for the screen's refresh: the frame's
     // own cost ends where its drawing does. A software driver's swap is work.
@@ -281,11 +284,11 @@ bool WindowedClient::step() {
     measure(start, played, drawn, seconds());
     if (screenshotWanted_) {
         screenshotWanted_ = false;
-        auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.dataDir()));
+        auto file = PngFile::freshName(app::UserDirectories::screenshots(app::UserDirectories::fromProcess(), rt.services().dataDir()));
         if (auto err = screenshot(file)) {
             Log::warning("screenshot: " + *err);
             // The player pressed a key and looks at the window, not at a log.
-            renderer_->tell(rt.words().tr("Screenshot not saved") + ": " + *err, rt.clock().now() + 5.0);
+            renderer_->tell(rt.services().words().tr("Screenshot not saved") + ": " + *err, rt.services().clock().now() + 5.0);
         }
         else {
             lastScreenshot_ = file;
@@ -293,7 +296,7 @@ bool WindowedClient::step() {
         }
     }
     pace(start);
-    return !quit_ && !rt.system().quitRequested;
+    return !quit_ && !rt.services().system().quitRequested;
 }
 
 void WindowedClient::measure(double start, double played, double drawn, double shown) {
@@ -314,10 +317,10 @@ void WindowedClient::measure(double start, double played, double drawn, double s
     f.scalePercent = int(std::lround(budget_.choice().renderScale * 100));
     f.step = budget_.choice().step;
     // A load since the last turn also made this turn draw the new scene for the first time.
-    bool loaded = rt.scenesLoaded() != scenesLoaded_;
-    scenesLoaded_ = rt.scenesLoaded();
+    bool loaded = rt.world().scenesLoaded() != scenesLoaded_;
+    scenesLoaded_ = rt.world().scenesLoaded();
     stats_.add(f, loaded);
-    if (loaded) stats_.sceneShown(rt.activeScene().name, f.milliseconds);
+    if (loaded) stats_.sceneShown(rt.world().activeScene().name, f.milliseconds);
     if (!adaptPicture_) return;
     if (loaded) {
         budgetRules();
@@ -339,7 +342,7 @@ void WindowedClient::measure(double start, double played, double drawn, double s
 void WindowedClient::budgetRules() {
     PictureBudget::Rules r;
     r.adaptScale = adaptScale_;
-    r.maxStep = trailpark::GraphicsChoice::quality(game_.runtime().prefs()) == trailpark::GraphicsChoice::Auto
+    r.maxStep = trailpark::GraphicsChoice::quality(game_.runtime().services().prefs()) == trailpark::GraphicsChoice::Auto
                     ? FrameRenderer::kPictureSteps
                     : 0;
     budget_.setRules(r);
@@ -364,7 +367,7 @@ int runWindowed(const app::CommandLine& cl) {
     wo.adaptPicture = true;
     // The player may keep the scene at the window's resolution; the quality
     // steps still follow GRAPHICS.
-    wo.adaptScale = game.runtime().prefs().getInt(kRenderScaleKey, 0) != 100;
+    wo.adaptScale = game.runtime().services().prefs().getInt(kRenderScaleKey, 0) != 100;
     auto made = WindowedClient::create(game, wo);
     if (!made.client) {
         std::cerr << "trailpark: cannot open the game window: " << made.error << "\n";

@@ -5,6 +5,7 @@
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/VehicleController.h"
 #include "platform/terrain/Terrain.h"
@@ -87,7 +88,7 @@ AutopilotBrain::TargetArea Autopilot::targetArea() const {
 
 Object* Autopilot::vehicleToDrive() {
     if (auto* v = vehicle.get()) return v;
-    auto* vc = runtime().findFirst<VehicleController>();
+    auto* vc = runtime().world().findFirst<VehicleController>();
     if (!vc) return nullptr;
     vehicle = vc->object().ref();
     return &vc->object();

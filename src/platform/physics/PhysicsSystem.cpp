@@ -11,6 +11,8 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/MeshCollider.h"
@@ -193,7 +195,7 @@ PhysicsSystem::~PhysicsSystem() {
     records_.clear();
 }
 
-PhysicsSystem* PhysicsSystem::find(Runtime& rt) { return rt.system<PhysicsSystem>(); }
+PhysicsSystem* PhysicsSystem::find(Runtime& rt) { return rt.services().system<PhysicsSystem>(); }
 
 PhysicsSystem::Record* PhysicsSystem::recordFor(const void* key) {
     auto it = byKey_.find(key);
@@ -348,11 +350,11 @@ private:
 
 void PhysicsSystem::sync(Runtime& rt) {
     ++pass_;
-    if (rt.structureVersion() != structureVersion_) {
-        rt.forEachObject([&](Object& o) {
+    if (rt.world().structureVersion() != structureVersion_) {
+        rt.world().forEachObject([&](Object& o) {
             if (shown(o)) collectObject(o, scan_->of(o));
         });
-        structureVersion_ = rt.structureVersion();
+        structureVersion_ = rt.world().structureVersion();
     } else {
         // Nothing came or went, was shown or hidden: only the objects that have
         // bodies can have changed (a resized box, a flipped trigger flag, a

@@ -9,6 +9,7 @@
 #include "platform/EngineSystem.h"
 #include "platform/Math.h"
 #include "platform/Ref.h"
+#include "platform/World.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tp {

@@ -6,6 +6,7 @@
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/terrain/PropScatter.h"
@@ -54,13 +55,13 @@ void addKey(std::vector<uint64_t>& key, const Vec3& v) {
 }  // namespace
 
 const std::vector<VehicleCamera::Upright>& VehicleCamera::uprights() {
-    if (uprightsVersion_ == runtime().structureVersion()) return uprights_;
-    uprightsVersion_ = runtime().structureVersion();
+    if (uprightsVersion_ == runtime().world().structureVersion()) return uprights_;
+    uprightsVersion_ = runtime().world().structureVersion();
     // Everything the cylinders are made of, from the local transforms: most
     // scene changes (a coin picked up) leave it as it was, and then so are they.
     std::vector<uint64_t>& key = keyScratch_;
     key.clear();
-    auto scatters = runtime().findAll<PropScatter>();
+    auto scatters = runtime().world().findAll<PropScatter>();
     for (auto* scatter : scatters) {
         key.push_back(uint64_t(reinterpret_cast<uintptr_t>(scatter)));
         addKey(key, scatter->size);

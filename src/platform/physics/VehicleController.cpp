@@ -6,6 +6,8 @@
 #include "platform/AudioSource.h"
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/Body.h"
@@ -66,9 +68,9 @@ void VehicleController::onCreate() {
     auto& rt = runtime();
     Object& self = object();
     if (!self.find(kAudioObjectName)) {
-        auto& audio = rt.createObject(kAudioObjectName, &self);
+        auto& audio = rt.world().createObject(kAudioObjectName, &self);
         auto& engine = audio.attach<AudioSource>();
-        engine.clip = rt.audio().findClip("Engine");
+        engine.clip = rt.services().audio().findClip("Engine");
         engine.loop = true;
         engine.volume = 0.6f;
         if (engine.clip) engine.Play();
@@ -97,7 +99,7 @@ void VehicleController::makeWheels(const VehicleTuning& t) {
     for (size_t i = 0; i < 4; ++i) {
         Object* w = self.find(kWheelNames[i]);
         if (!w) {
-            w = &rt.createObject(kWheelNames[i], &self);
+            w = &rt.world().createObject(kWheelNames[i], &self);
             w->tag = "Wheel";
             // The size of the wheel's trigger proxy in the world.
             w->attach<SphereCollider>().radius = t.wheelRadius * 0.5f;

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Shape.h"
+#include "platform/World.h"
 #include "platform/terrain/Terrain.h"
 
 namespace tp {
@@ -31,7 +32,7 @@ void PropScatter::onCreate() {
     const Heightfield& ground = terrain->heightfield();
     std::vector<Heightfield::Prop> props = edgeInset > 0 ? edgeRing(ground) : ground.scatterProps(o);
     for (auto& p : props) {
-        auto& obj = runtime().createObject(kind, &object());
+        auto& obj = runtime().world().createObject(kind, &object());
         obj.transform().setPosition(origin + p.position);
         obj.transform().setRotation(eulerDegrees(0, p.yawDegrees, 0));
         obj.transform().localScale = Vec3(p.scale);

@@ -5,6 +5,7 @@
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 #include "platform/terrain/Terrain.h"
 
 namespace tp {
@@ -26,7 +27,7 @@ void RoadTrail::onCreate() {
         p.y = terrain->heightAt(p.x, p.z) + height;
         Vec3 dir = terrain->roadDirection(d);
         Quat q = eulerDegrees(0, glm::degrees(std::atan2(dir.x, dir.z)), 0);
-        if (Object* copy = runtime().spawn(*tmpl, p, q, &object())) {
+        if (Object* copy = runtime().world().spawn(*tmpl, p, q, &object())) {
             copy->name = tmpl->name + " " + std::to_string(i + 1);
             copy->transform().setPosition(p);
             copy->transform().setRotation(q);

@@ -5,6 +5,7 @@
 
 #include "platform/Object.h"
 #include "platform/Runtime.h"
+#include "platform/World.h"
 
 namespace tp {
 
@@ -94,7 +95,7 @@ Vec3 Terrain::roadPoint(float distance, float lateral) const {
     return p;
 }
 
-Terrain* Terrain::find(Runtime& rt) { return rt.findFirst<Terrain>(true); }
+Terrain* Terrain::find(Runtime& rt) { return rt.world().findFirst<Terrain>(true); }
 
 void Terrain::describe(TypeBuilder<Terrain>& t) {
     t.field("seed", &Terrain::seed)

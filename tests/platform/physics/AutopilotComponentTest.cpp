@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/PhysicsComponentFixture.h"
 #include "platform/physics/VehicleController.h"
@@ -13,7 +15,7 @@ protected:
     // A road of about 240 m with two bends, its end some 200 m from its start,
     // and a parking area 6 m before the end.
     Terrain& course() {
-        auto& land = rt->createObject("Land");
+        auto& land = rt->world().createObject("Land");
         auto& t = land.attach<Terrain>();
         t.seed = 11;
         t.samples = 129;
@@ -29,7 +31,7 @@ protected:
     }
 
     Object& parking(Vec3 at, Vec3 along) {
-        auto& p = rt->createObject("Parking");
+        auto& p = rt->world().createObject("Parking");
         p.transform().localPosition = at;
         p.transform().localRotation = glm::quatLookAtLH(glm::normalize(Vec3(along.x, 0, along.z)), Vec3(0, 1, 0));
         auto& box = p.attach<BoxCollider>();
@@ -41,7 +43,7 @@ protected:
     }
 
     Object& car(Vec3 at, Vec3 along) {
-        auto& v = rt->createObject("Car");
+        auto& v = rt->world().createObject("Car");
         v.tag = "Player";
         v.transform().localPosition = at + Vec3(0, 0.2f, 0);
         v.transform().localRotation = glm::quatLookAtLH(glm::normalize(Vec3(along.x, 0, along.z)), Vec3(0, 1, 0));
@@ -50,7 +52,7 @@ protected:
     }
 
     Autopilot& pilot(Object* target) {
-        auto& a = rt->createObject("Pilot").attach<Autopilot>();
+        auto& a = rt->world().createObject("Pilot").attach<Autopilot>();
         if (target) a.target = target->ref();
         return a;
     }
@@ -89,9 +91,9 @@ TEST_F(AutopilotDrive, ReachesAParkingArea200mAwayAlongATerrainRoad) {
 TEST_F(AutopilotDrive, FollowsTheRouteChildrenInOrder) {
     ground(Vec3(300, 1, 300));
     auto& park = parking(Vec3(30, 0, 60), Vec3(0, 0, 1));
-    auto& route = rt->createObject("Route");
+    auto& route = rt->world().createObject("Route");
     for (Vec3 p : {Vec3(0, 0, 30), Vec3(-30, 0, 40), Vec3(30, 0, 40)}) {
-        auto& w = rt->createObject("W", &route);
+        auto& w = rt->world().createObject("W", &route);
         w.transform().localPosition = p;
     }
     auto& v = car(Vec3(0.0f), Vec3(0, 0, 1));
@@ -142,7 +144,7 @@ TEST_F(AutopilotDrive, TheSameDriveGivesTheSameStateHash) {
     auto drive = [this](float aside) {
         rt = std::make_unique<Runtime>(Runtime::Config{});
         physics = std::make_shared<PhysicsSystem>();
-        rt->addSystem(physics);
+        rt->services().addSystem(physics);
         Terrain& t = course();
         auto& park = parking(t.roadPoint(-6), t.roadDirection(-6));
         car(t.roadPoint(4) + Vec3(aside, 0, 0), t.roadDirection(4));

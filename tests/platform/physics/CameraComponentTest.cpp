@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/World.h"
 #include "platform/physics/PhysicsComponentFixture.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/terrain/Terrain.h"
@@ -11,8 +12,8 @@ class Camera : public PhysicsComponentTest {
 protected:
     void SetUp() override {
         PhysicsComponentTest::SetUp();
-        target = &rt->createObject("Target");
-        cam = &rt->createObject("Camera").attach<VehicleCamera>();
+        target = &rt->world().createObject("Target");
+        cam = &rt->world().createObject("Camera").attach<VehicleCamera>();
         cam->target = target->ref();
     }
     Vec3 camAt() const { return cam->transform().position(); }
@@ -40,7 +41,7 @@ TEST_F(Camera, RestsBehindAndAboveAndFollowsSmoothly) {
 }
 
 TEST_F(Camera, NeverGoesIntoTheTerrain) {
-    auto& t = rt->createObject("Land").attach<Terrain>();
+    auto& t = rt->world().createObject("Land").attach<Terrain>();
     t.samples = 129;
     t.cellSize = 2;
     t.heightScale = 40;  // steep hills behind and between

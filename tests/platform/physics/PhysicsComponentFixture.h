@@ -4,6 +4,8 @@
 
 #include "platform/RuntimeFixture.h"
 #include "platform/Collision.h"
+#include "platform/Services.h"
+#include "platform/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/PhysicsTypes.h"
@@ -39,14 +41,14 @@ protected:
         RuntimeTest::SetUp();
         registerPhysicsTypes();
         physics = std::make_shared<PhysicsSystem>();
-        rt->addSystem(physics);
+        rt->services().addSystem(physics);
     }
 
     // Frames of 1/60 s: 50 fixed steps a second.
     void run(double seconds) { rt->runFrames(int(seconds * 60 + 0.5)); }
 
     Object& ground(Vec3 size = Vec3(200, 1, 200), Quat rotation = Quat(1, 0, 0, 0)) {
-        auto& g = rt->createObject("Ground");
+        auto& g = rt->world().createObject("Ground");
         g.tag = "Ground";
         g.transform().localRotation = rotation;
         auto& box = g.attach<BoxCollider>();
@@ -56,7 +58,7 @@ protected:
     }
 
     Object& triggerBox(const std::string& name, Vec3 position, Vec3 size) {
-        auto& t = rt->createObject(name);
+        auto& t = rt->world().createObject(name);
         t.tag = name;
         t.transform().localPosition = position;
         auto& box = t.attach<BoxCollider>();
@@ -66,7 +68,7 @@ protected:
     }
 
     Object& ball(const std::string& name, Vec3 position, float radius = 0.5f) {
-        auto& b = rt->createObject(name);
+        auto& b = rt->world().createObject(name);
         b.tag = name;
         b.transform().localPosition = position;
         b.attach<Body>().mass = 10;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/World.h"
 #include "platform/physics/PhysicsComponentFixture.h"
 
 namespace tp::testing {
@@ -12,11 +13,11 @@ using Triggers = PhysicsComponentTest;
 TEST_F(Triggers, EnterAndExitReachEachSideOnce) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
     auto& zoneProbe = zone.attach<EventProbe>();
-    auto& body = rt->createObject("Body");
+    auto& body = rt->world().createObject("Body");
     body.transform().localPosition = Vec3(0, 6, 0);
     body.attach<Body>().mass = 5;
     auto& bodyProbe = body.attach<EventProbe>();
-    auto& shell = rt->createObject("Shell", &body);
+    auto& shell = rt->world().createObject("Shell", &body);
     shell.attach<SphereCollider>().radius = 0.5f;
     auto& shellProbe = shell.attach<EventProbe>();
 
@@ -43,13 +44,13 @@ TEST_F(Triggers, StayIsReportedEveryStepWhileInside) {
 TEST_F(Triggers, TwoWheelsEnteringCountTwice) {
     auto& zone = triggerBox("Park", Vec3(0, 1, 0), Vec3(6, 2, 2));
     auto& counter = zone.attach<WheelCounter>();
-    auto& cart = rt->createObject("Cart");
+    auto& cart = rt->world().createObject("Cart");
     cart.transform().localPosition = Vec3(0, 1, -10);
     auto& rb = cart.attach<Body>();
     rb.setKinematic(true);
     cart.attach<BoxCollider>().size = Vec3(2, 0.5f, 3);
     for (float x : {-1.0f, 1.0f}) {
-        auto& w = rt->createObject("Wheel", &cart);
+        auto& w = rt->world().createObject("Wheel", &cart);
         w.tag = "Wheel";
         w.transform().localPosition = Vec3(x, -0.5f, 1.5f);
         w.attach<Body>().setKinematic(true);  // each wheel its own body
@@ -124,7 +125,7 @@ TEST_F(Triggers, ATriggerDestroyedOnEntryIsGoneAtOnce) {
         int picked = 0;
         void onTriggerEntered(Collider& other) override {
             ++picked;
-            runtime().destroy(other.object());
+            runtime().world().destroy(other.object());
         }
     };
     auto& coin = triggerBox("Coin", Vec3(0, 0, 5), Vec3(1, 1, 1));
@@ -163,7 +164,7 @@ TEST_F(Triggers, ColliderEditsByCodeTakeEffect) {
 TEST_F(Triggers, StaticBodiesAndOtherTriggersAreNotSeen) {
     auto& zone = triggerBox("Zone", Vec3(0, 0, 0), Vec3(4, 4, 4));
     auto& probe = zone.attach<EventProbe>();
-    auto& wall = rt->createObject("Wall");
+    auto& wall = rt->world().createObject("Wall");
     wall.attach<BoxCollider>().size = Vec3(1, 1, 1);
     triggerBox("Other", Vec3(0.5f, 0, 0), Vec3(2, 2, 2));
     run(0.5);
@@ -174,7 +175,7 @@ TEST_F(Triggers, TriggerRidingOnABodyFollowsIt) {
     auto& carrier = ball("Carrier", Vec3(0, 0, 0));
     auto& rb = *carrier.findComponent<Body>();
     rb.setKinematic(true);
-    auto& sensor = rt->createObject("Sensor", &carrier);
+    auto& sensor = rt->world().createObject("Sensor", &carrier);
     auto& box = sensor.attach<BoxCollider>();
     box.isTrigger = true;
     box.size = Vec3(2, 2, 2);

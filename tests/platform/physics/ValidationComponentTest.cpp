@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/World.h"
 #include "platform/physics/Autopilot.h"
 #include "platform/physics/PhysicsComponentFixture.h"
 #include "platform/physics/VehicleController.h"
@@ -44,7 +45,7 @@ TEST_F(BadPhysicsData, FailsTheSceneLoadNamingTheComponentAndTheMistake) {
         ASSERT_TRUE(error) << c.component;
         EXPECT_NE(error->find("test.json"), std::string::npos) << *error;
         EXPECT_NE(error->find(c.message), std::string::npos) << *error;
-        EXPECT_EQ(rt->findByName("Thing"), nullptr);
+        EXPECT_EQ(rt->world().findByName("Thing"), nullptr);
     }
 }
 
@@ -66,7 +67,7 @@ TEST_F(BadPhysicsData, NotANumberIsRefused) {
 // A NaN input must not reach the simulation; the vehicle takes it as none.
 TEST_F(BadPhysicsData, ANotANumberInputIsTakenAsNone) {
     ground();
-    auto& v = rt->createObject("Car");
+    auto& v = rt->world().createObject("Car");
     auto& vc = v.attach<VehicleController>();
     run(0.5);
     vc.throttleInput = std::numeric_limits<float>::quiet_NaN();
@@ -84,7 +85,7 @@ TEST_F(BadPhysicsData, GoodDataLoads) {
         { "type": "Body", "mass": 1500 },
         { "type": "CapsuleCollider", "radius": 0.4, "height": 2, "direction": 2 } ] } ] })");
     ASSERT_FALSE(error) << *error;
-    auto* vc = rt->findByName("Car")->findComponent<VehicleController>();
+    auto* vc = rt->world().findByName("Car")->findComponent<VehicleController>();
     EXPECT_EQ(vc->effectiveTuning().engineForce, 6000);
     EXPECT_EQ(vc->effectiveTuning().mass, VehicleTuning::preset(9).mass);
 }

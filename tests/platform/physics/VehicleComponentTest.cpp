@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/AudioSource.h"
+#include "platform/World.h"
 #include "platform/physics/PhysicsComponentFixture.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/VehicleController.h"
@@ -12,7 +13,7 @@ namespace {
 class Vehicles : public PhysicsComponentTest {
 protected:
     Object& car(Vec3 position, Quat rotation = Quat(1, 0, 0, 0)) {
-        auto& v = rt->createObject("Car");
+        auto& v = rt->world().createObject("Car");
         v.tag = "Player";
         v.transform().localPosition = position;
         v.transform().localRotation = rotation;
@@ -169,7 +170,7 @@ TEST_F(Vehicles, TheVehicleObjectHearsOfItsWheelsEntering) {
 }
 
 TEST_F(Vehicles, StandsOnATerrain) {
-    auto& land = rt->createObject("Land");
+    auto& land = rt->world().createObject("Land");
     land.transform().localPosition = Vec3(10, -5, 0);
     auto& terrain = land.attach<Terrain>();
     terrain.samples = 65;

@@ -4,6 +4,7 @@
 
 #include "../RuntimeFixture.h"
 #include "platform/Object.h"
+#include "platform/World.h"
 #include "platform/terrain/TerrainTypes.h"
 #include "platform/terrain/PropScatter.h"
 #include "platform/terrain/RoadTrail.h"
@@ -36,30 +37,30 @@ TEST_F(CoursePlacement, ObjectsSitOnTheRoadAtTheirDistanceAndHeight) {
     const auto& field = terrain->heightfield();
     tp::Vec3 origin = terrain->object().transform().position();
 
-    tp::Vec3 flag = rt->findPath("Flag")->transform().position();
+    tp::Vec3 flag = rt->world().findPath("Flag")->transform().position();
     EXPECT_NEAR(field.roadDistance(flag.x - origin.x, flag.z - origin.z), 2.0f, 0.3f);
     EXPECT_NEAR(flag.y, terrain->heightAt(flag.x, flag.z) + 1.0f, 1e-3f);
 
-    tp::Vec3 end = rt->findPath("End")->transform().position();
+    tp::Vec3 end = rt->world().findPath("End")->transform().position();
     tp::Vec3 last = field.roadCentreline().back().position + origin;
     EXPECT_NEAR(glm::length(tp::Vec2(end.x - last.x, end.z - last.z)), 5.0f, 0.5f);
 
-    auto* trail = rt->findPath("Coins")->findComponent<tp::RoadTrail>();
+    auto* trail = rt->world().findPath("Coins")->findComponent<tp::RoadTrail>();
     EXPECT_EQ(trail->spawned, 10);
-    ASSERT_EQ(rt->findPath("Coins")->children().size(), 10u);
-    for (auto& c : rt->findPath("Coins")->children()) {
+    ASSERT_EQ(rt->world().findPath("Coins")->children().size(), 10u);
+    for (auto& c : rt->world().findPath("Coins")->children()) {
         tp::Vec3 p = c->transform().position();
         EXPECT_LT(field.roadDistance(p.x - origin.x, p.z - origin.z), 0.3f);
         EXPECT_EQ(c->tag, "Coin");
     }
-    auto* trees = rt->findPath("Trees")->findComponent<tp::PropScatter>();
+    auto* trees = rt->world().findPath("Trees")->findComponent<tp::PropScatter>();
     EXPECT_GT(trees->placed, 10);
-    for (auto& t : rt->findPath("Trees")->children()) {
+    for (auto& t : rt->world().findPath("Trees")->children()) {
         tp::Vec3 p = t->transform().position();
         EXPECT_GT(field.roadDistance(p.x - origin.x, p.z - origin.z), field.roadWidth() / 2);
     }
     // The edge ring runs all round, on the ground, 8 m inside the border.
-    auto& ring = rt->findPath("EdgeRocks")->children();
+    auto& ring = rt->world().findPath("EdgeRocks")->children();
     const float half = field.size() / 2;
     EXPECT_NEAR(float(ring.size()), 4 * (2 * (half - 8)) / 6, 4.0f);
     for (auto& r : ring) {
