@@ -11,7 +11,7 @@
 #include "platform/Log.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletRay.h"
-#include "platform/physics/RaycastVehicle.h"
+#include "platform/physics/SubstepHooks.h"
 
 namespace tp {
 
@@ -134,7 +134,7 @@ PhysicsWorld::PhysicsWorld(const WorldDef& def) : impl_(std::make_unique<Impl>()
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    for (RaycastVehicle* v : std::vector<RaycastVehicle*>(vehicles_)) v->worldGone();
+    for (SubstepHooks* r : std::vector<SubstepHooks*>(riders_)) r->worldGone();
     for (auto& b : bodies_)
         if (b.inWorld) impl_->world.removeRigidBody(b.rb.get());
 }
@@ -358,7 +358,7 @@ void PhysicsWorld::preSubstep(double h) {
             b.rb->setWorldTransform(next);
         }
     }
-    for (RaycastVehicle* v : vehicles_) v->preSubstep(h);
+    for (SubstepHooks* r : riders_) r->beforeSubstep(h);
 }
 
 // Bullet keeps a manifold's deepest points while a body slides along their
@@ -378,7 +378,7 @@ void PhysicsWorld::forgetTriggerPoints() {
 }
 
 void PhysicsWorld::postSubstep() {
-    for (RaycastVehicle* v : vehicles_) v->postSubstep();
+    for (SubstepHooks* r : riders_) r->afterSubstep();
     collectPairs();
 }
 
@@ -668,8 +668,8 @@ btRigidBody* PhysicsWorld::bulletBody(BodyId id) {
     return b ? b->rb.get() : nullptr;
 }
 
-void PhysicsWorld::attach(RaycastVehicle* vehicle) { vehicles_.push_back(vehicle); }
+void PhysicsWorld::attach(SubstepHooks* rider) { riders_.push_back(rider); }
 
-void PhysicsWorld::detach(RaycastVehicle* vehicle) { std::erase(vehicles_, vehicle); }
+void PhysicsWorld::detach(SubstepHooks* rider) { std::erase(riders_, rider); }
 
 }  // namespace tp

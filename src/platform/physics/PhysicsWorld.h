@@ -18,7 +18,7 @@ class btRigidBody;
 
 namespace tp {
 
-class RaycastVehicle;
+class SubstepHooks;
 
 struct WorldDef {
     glm::vec3 gravity{0, -9.81f, 0};
@@ -109,8 +109,19 @@ public:
     // Bit-exact digest of every body's pose and velocity, for determinism checks.
     uint64_t stateHash() const;
 
+    // For what rides along the substeps (vehicle controllers).
+    // The filter of a ray that solid bodies stop and triggers let through.
+    static const int kSolidRayGroup, kSolidRayMask;
+    btDiscreteDynamicsWorld& bulletWorld();
+    // The bodies a solid ray may hit, in the world's order.
+    const std::vector<btCollisionObject*>& rayTargets() const { return rayTargets_; }
+    // Moves a kinematic body for the next substep's collision tests.
+    void placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation);
+    btRigidBody* bulletBody(BodyId id);
+    void attach(SubstepHooks* rider);
+    void detach(SubstepHooks* rider);
+
 private:
-    friend class RaycastVehicle;
     struct Impl;
     struct Body;
 
@@ -125,25 +136,13 @@ private:
     void collectPairs();
 
     void refreshMovers();
-
-    // For RaycastVehicle.
-    // The filter of a ray that solid bodies stop and triggers let through.
-    static const int kSolidRayGroup, kSolidRayMask;
-    btDiscreteDynamicsWorld& bulletWorld();
-    // The bodies a solid ray may hit, in the world's order.
-    const std::vector<btCollisionObject*>& rayTargets() const { return rayTargets_; }
     void refreshRayTargets();
-    // Moves a kinematic body for the next substep's collision tests.
-    void placeKinematic(BodyId id, glm::vec3 position, glm::quat rotation);
-    btRigidBody* bulletBody(BodyId id);
-    void attach(RaycastVehicle* vehicle);
-    void detach(RaycastVehicle* vehicle);
 
     std::unique_ptr<Impl> impl_;
     std::vector<Body> bodies_;
     std::vector<uint32_t> freeSlots_;
     size_t liveBodies_ = 0;
-    std::vector<RaycastVehicle*> vehicles_;
+    std::vector<SubstepHooks*> riders_;
 
     struct TriggerPair {
         uint64_t key;  // trigger index << 32 | other index

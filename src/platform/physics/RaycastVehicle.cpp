@@ -228,7 +228,7 @@ void RaycastVehicle::setEnabled(bool enabled) {
     parts_->inWorld = enabled;
 }
 
-void RaycastVehicle::preSubstep(double h) {
+void RaycastVehicle::beforeSubstep(double h) {
     if (!enabled_ || kinematic()) {
         rpm_ = engineOn_ ? rpm_ : 0.0f;
         return;
@@ -332,7 +332,7 @@ void RaycastVehicle::assist(double h, float forwardSpeed) {
     }
 }
 
-void RaycastVehicle::postSubstep() {
+void RaycastVehicle::afterSubstep() {
     if (enabled_) placeProxies(false);
 }
 

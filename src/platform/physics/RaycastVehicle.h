@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/physics/BodyId.h"
+#include "platform/physics/SubstepHooks.h"
 #include "platform/physics/VehicleTuning.h"
 
 namespace tp {
@@ -22,7 +23,7 @@ class PhysicsWorld;
 //
 // Destroy the vehicle before its world; if the world goes first, the vehicle
 // is left inert (it reads zeros and ignores inputs).
-class RaycastVehicle {
+class RaycastVehicle : private SubstepHooks {
 public:
     struct WheelPose {
         glm::vec3 position;
@@ -77,12 +78,11 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
-    friend class PhysicsWorld;
     struct Parts;
 
-    void preSubstep(double h);
-    void postSubstep();
-    void worldGone();
+    void beforeSubstep(double h) override;
+    void afterSubstep() override;
+    void worldGone() override;
     void steerTowards(double h, float forwardSpeed);
     void drive(double h, float forwardSpeed);
     void assist(double h, float forwardSpeed);
