@@ -128,11 +128,11 @@ void AdsManager::Initializing() {
     Ref<AdsManager> self = ref<AdsManager>();
     if (googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds)
         ads::AdsService::runOnMainThread([self] {
-            if (AdsManager* m = self.get()) m->callLater("RequestAndLoadAppOpenAd", 0.5f);
+            if (AdsManager* m = self.get()) m->callLater([m] { m->RequestAndLoadAppOpenAd(); }, 0.5f);
         });
     if (googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds)
         ads::AdsService::runOnMainThread([self] {
-            if (AdsManager* m = self.get()) m->callLater("LoadMediumRectangle", 2.0f);
+            if (AdsManager* m = self.get()) m->callLater([m] { m->LoadMediumRectangle(); }, 2.0f);
         });
 }
 

@@ -1,6 +1,5 @@
 #include "dailyrewards/DailyRewardsInterface.h"
 
-#include "dailyrewards/RegistryLink.h"
 #include "game/Ports.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -8,14 +7,6 @@
 #include "platform/World.h"
 
 namespace tp {
-
-namespace {
-
-// Types of folders built on top of this one, reached by name (RegistryLink).
-constexpr const char* kMainMenuType = "MainMenuManager";
-constexpr const char* kMenuTimelineField = "maintimeline";
-
-}  // namespace
 
 void DailyRewardsInterface::show(const Ref<Object>& object, bool on) {
     tp::show(object, on);
@@ -243,13 +234,7 @@ void DailyRewardsInterface::OnResetClick() {
 
 void DailyRewardsInterface::OnReloadSceneClick() { runtime().world().loadScene(runtime().world().activeScene().name); }
 
-// The main menu is built on top of this folder, so like the ads trigger it is
-// reached by name; without a shown main menu the step is skipped.
-CutscenePlayer* DailyRewardsInterface::menuTimeline() {
-    Component* menu = RegistryLink::firstShown(runtime(), kMainMenuType);
-    if (!menu) return nullptr;
-    return dynamic_cast<CutscenePlayer*>(RegistryLink::componentField(*menu, kMenuTimelineField));
-}
+CutscenePlayer* DailyRewardsInterface::menuTimeline() { return findMenuTimeline ? findMenuTimeline(runtime()) : nullptr; }
 
 void DailyRewardsInterface::playMenuTimeline(bool fast) {
     CutscenePlayer* timeline = menuTimeline();

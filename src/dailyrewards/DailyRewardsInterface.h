@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ public:
     static constexpr const char* kDoubleRewardTag = "DailyDouble";
     static constexpr float kMenuTimelineSpeed = 1.8f;
     static constexpr float kRewardPanelSeconds = 1.2f;
+    // The main menu's timeline, which the window stops and speeds up; the
+    // main menu is built on top of this folder and puts its finder here when
+    // its types are registered. Null, or no menu shown: the step is skipped.
+    static inline std::function<CutscenePlayer*(Runtime&)> findMenuTimeline;
 
     Ref<Canvas> canvas;
     std::vector<Ref<Object>> Rewards;  // tile i carries the DailyRewardUI of day i + 1

@@ -13,6 +13,11 @@ namespace trailpark {
 
 void registerFrontendTypes() {
     auto& r = tp::TypeRegistry::instance();
+    // The daily window plays the timeline of the first shown main menu.
+    tp::DailyRewardsInterface::findMenuTimeline = [](tp::Runtime& rt) -> tp::CutscenePlayer* {
+        auto* menu = rt.world().findFirst<MainMenuManager>();
+        return menu ? menu->maintimeline.get() : nullptr;
+    };
     r.add<Splash>("Splash");
     r.add<LoadingCounter>("LoadingCounter");
     r.add<MainMenuManager>("MainMenuManager");

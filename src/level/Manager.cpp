@@ -470,7 +470,7 @@ void Manager::RespawnCall() {
     // Back on the course after a fall: a new try at the level.
     if (levelEnded_) reportLevelStart();
     if (auto* handler = vehicle->findComponent<trailpark::Player>()) show(handler->spawnParticles, true);
-    callLater("SpawnParticles", 1.5f);
+    callLater([this] { SpawnParticles(); }, 1.5f);
 }
 
 void Manager::SpawnParticles() {

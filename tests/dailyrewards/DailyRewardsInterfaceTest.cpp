@@ -12,33 +12,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Stand-ins for components of folders built on top of this one, registered
-// under their names only while the real ones are not.
-class FakeRewardedTrigger : public Component {
-public:
-    std::string RewardType;
-    void ShowAd(std::string Type) { RewardType = std::move(Type); }
-    static void describe(TypeBuilder<FakeRewardedTrigger>& t) {
-        t.state("RewardType", &FakeRewardedTrigger::RewardType).method("ShowAd", &FakeRewardedTrigger::ShowAd);
-    }
-};
-
-class FakeMainMenu : public Component {
-public:
-    Ref<CutscenePlayer> maintimeline;
-    static void describe(TypeBuilder<FakeMainMenu>& t) { t.field("maintimeline", &FakeMainMenu::maintimeline); }
-};
-
 constexpr const char* kWindow = R"({ "objects": [ { "prefab": "dailyrewards/DailyRewardsWindow" } ] })";
 
 class DailyRewardsInterfaceTest : public DailyRewardsFixture {
 protected:
     void SetUp() override {
-        // The real types first, so a stand-in never shadows one.
+        // The whole game's types: the window reaches the ads trigger and the
+        // main menu of the folders built on top of it.
         app::registerAllTypes();
-        auto& registry = TypeRegistry::instance();
-        if (!registry.find("ShowRewardedAd")) registry.add<FakeRewardedTrigger>("ShowRewardedAd");
-        if (!registry.find("MainMenuManager")) registry.add<FakeMainMenu>("MainMenuManager");
         DailyRewardsFixture::SetUp();
     }
 
