@@ -1,11 +1,10 @@
 #include "app/AssetsDirectory.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <system_error>
 
-#ifndef TRAILPARK_ASSETS_DIR
-#define TRAILPARK_ASSETS_DIR "assets"
-#endif
 #ifndef TRAILPARK_INSTALLED_ASSETS
 #define TRAILPARK_INSTALLED_ASSETS "../share/trailpark"
 #endif
@@ -29,9 +28,17 @@ fs::path AssetsDirectory::find(const Places& places) {
         if (holdsScenes(installed)) return installed;
     }
     if (holdsScenes(places.workingDir / "assets")) return "assets";
-    if (holdsScenes(places.builtIn) || places.executableDir.empty()) return places.builtIn;
+    if (places.buildTree && holdsScenes(*places.buildTree)) return *places.buildTree;
+    if (places.executableDir.empty()) return "assets";
     // Nothing found: the load error then names where an install keeps them.
     return (places.executableDir / installedRelative()).lexically_normal();
+}
+
+std::optional<fs::path> AssetsDirectory::readMarker(const fs::path& executableDir) {
+    std::ifstream in(executableDir / kBuildTreeMarker);
+    std::string line;
+    if (!in || !std::getline(in, line) || line.empty()) return std::nullopt;
+    return fs::path(line);
 }
 
 fs::path AssetsDirectory::forThisProcess() {
@@ -44,7 +51,7 @@ fs::path AssetsDirectory::forThisProcess() {
     if (!ec) p.executableDir = exe.parent_path();
     p.workingDir = fs::current_path(ec);
     if (ec) p.workingDir = ".";
-    p.builtIn = TRAILPARK_ASSETS_DIR;
+    if (!p.executableDir.empty()) p.buildTree = readMarker(p.executableDir);
     return find(p);
 }
 

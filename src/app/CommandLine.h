@@ -23,6 +23,8 @@ struct CommandLine {
     bool help = false;
     bool version = false;
     bool frameStats = false;  // the window: frame times at exit (with --autoplay, the autopilot plays in it)
+    // -q: errors only on stderr; -v: debug lines too; the last one given wins.
+    enum class Verbosity { Quiet, Normal, Verbose } verbosity = Verbosity::Normal;
 };
 
 struct CommandLineResult {
@@ -34,7 +36,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args);
 const char* usage();
 // The usage line and what each option does, for --help.
 std::string helpText();
-// "trailpark 1.0.0", for --version.
+// "trailpark 1.0.0", then the copyright and licence lines, for --version.
 std::string versionText();
 
 }  // namespace tp::app

@@ -6,9 +6,6 @@
 #ifndef TRAILPARK_INSTALLED_LOCALE
 #define TRAILPARK_INSTALLED_LOCALE "../share/locale"
 #endif
-#ifndef TRAILPARK_BUILD_LOCALE
-#define TRAILPARK_BUILD_LOCALE "locale"
-#endif
 
 namespace tp::app {
 namespace fs = std::filesystem;
@@ -34,8 +31,10 @@ fs::path LocaleDirectory::forThisProcess() {
     if (!ec) {
         fs::path installed = (exe.parent_path() / TRAILPARK_INSTALLED_LOCALE).lexically_normal();
         if (holdsCatalogues(installed)) return installed;
+        // A build tree compiles its catalogues beside the executable.
+        if (holdsCatalogues(exe.parent_path() / "locale")) return exe.parent_path() / "locale";
     }
-    return TRAILPARK_BUILD_LOCALE;
+    return "locale";
 }
 
 std::vector<std::string> LocaleDirectory::languagesFrom(const std::string& language, const std::string& lcAll,

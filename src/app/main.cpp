@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/EventReport.h"
 #include "app/HeadlessRunner.h"
+#include "platform/Log.h"
 
 #ifdef TRAILPARK_WITH_CLIENT
 #include "app/client/ScreenshotCommand.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const CommandLine& o = cl.options;
+    if (o.verbosity == CommandLine::Verbosity::Quiet) tp::Log::setEchoLevel(tp::LogLevel::Error);
+    if (o.verbosity == CommandLine::Verbosity::Verbose) tp::Log::setEchoLevel(tp::LogLevel::Debug);
     if (o.help) {
         std::cout << helpText() << "\n";
         return 0;

@@ -32,17 +32,25 @@ TEST(AssetsDirectory, PrefersTheEnvironmentThenTheInstallThenTheWorkingDirectory
         AssetsDirectory::Places places;
         fs::path expected;
     };
-    const fs::path builtIn = source / "assets", gone = root.path() / "gone/assets";
+    const std::optional<fs::path> builtIn = source / "assets", gone = root.path() / "gone/assets";
     const Case cases[] = {
         {"environment wins", {fs::path("/from/env"), prefix / "bin", source, builtIn}, "/from/env"},
         {"installed, run from anywhere", {std::nullopt, prefix / "bin", empty, builtIn}, prefix / "share/trailpark"},
         {"installed, run from a source tree", {std::nullopt, prefix / "bin", source, builtIn}, prefix / "share/trailpark"},
         {"build tree, run from the source tree", {std::nullopt, source / "build", source, builtIn}, "assets"},
-        {"build tree, run from elsewhere", {std::nullopt, source / "build", empty, builtIn}, builtIn},
-        {"executable unknown", {std::nullopt, fs::path(), empty, builtIn}, builtIn},
+        {"build tree, run from elsewhere", {std::nullopt, source / "build", empty, builtIn}, *builtIn},
+        {"a copied executable without its marker", {std::nullopt, empty / "bin", empty, std::nullopt}, empty / "share/trailpark"},
+        {"executable unknown", {std::nullopt, fs::path(), empty, std::nullopt}, "assets"},
         {"nothing anywhere: the install's place", {std::nullopt, empty / "bin", empty, gone}, empty / "share/trailpark"},
     };
     for (const auto& c : cases) EXPECT_EQ(AssetsDirectory::find(c.places), c.expected) << c.name;
+}
+
+TEST(AssetsDirectory, TheMarkerBesideTheExecutableNamesTheBuildTreesAssets) {
+    TempDir dir;
+    EXPECT_FALSE(AssetsDirectory::readMarker(dir.path()));
+    std::ofstream(dir.path() / AssetsDirectory::kBuildTreeMarker) << "/src/tree/assets\n";
+    EXPECT_EQ(AssetsDirectory::readMarker(dir.path()), fs::path("/src/tree/assets"));
 }
 
 }  // namespace

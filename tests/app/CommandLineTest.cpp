@@ -42,12 +42,43 @@ TEST(CommandLine, EveryGameOptionReachesTheGame) {
 
 TEST(CommandLine, HelpExplainsEveryOption) {
     for (const char* flag : {"--help", "-h"}) EXPECT_TRUE(parseCommandLine({flag}).options.help) << flag;
-    EXPECT_TRUE(parseCommandLine({"--version"}).options.version);
+    for (const char* flag : {"--version", "-V"}) EXPECT_TRUE(parseCommandLine({flag}).options.version) << flag;
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usage(), 0), 0u) << "the usage line comes first";
-    for (const char* opt : {"--headless", "--autoplay", "--levels", "--script", "--data-dir", "--assets", "--memory-mb",
-                            "--offline", "--seed", "--ads", "--report-events", "--help", "--version"})
-        EXPECT_NE(help.find(std::string("  ") + opt + " "), std::string::npos) << opt << " is not explained";
+    for (const char* opt : {"  --headless ", "  --autoplay ", "  --levels ", "  --script ", "  --data-dir ", "  --assets ",
+                            "  --memory-mb ", "  --offline ", "  --seed ", "  --ads ", "  --report-events[", "  --frame-stats ",
+                            "  -q, --quiet ", "  -v, --verbose ", "  -h, --help ", "  -V, --version "})
+        EXPECT_NE(help.find(opt), std::string::npos) << opt << " is not explained";
+    EXPECT_NE(versionText().find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
+}
+
+// Every way of writing a value means the same.
+TEST(CommandLine, AValueFollowsAsTheNextWordOrAfterAnEqualsSign) {
+    const std::vector<std::vector<std::string>> same = {
+        {"--headless", "--seed", "7", "--data-dir", "/tmp/x", "--ads", "rewarded fill=0", "--"},
+        {"--headless", "--seed=7", "--data-dir=/tmp/x", "--ads=rewarded fill=0"},
+    };
+    for (const auto& args : same) {
+        auto r = parseCommandLine(args);
+        ASSERT_FALSE(r.error) << *r.error;
+        EXPECT_EQ(r.options.seed, 7u);
+        EXPECT_EQ(r.options.dataDir, "/tmp/x");
+        EXPECT_EQ(r.options.ads, "rewarded fill=0");
+    }
+    auto levels = parseCommandLine({"--autoplay", "--levels=3-16"});
+    ASSERT_FALSE(levels.error);
+    EXPECT_EQ(levels.options.levelTo, 16);
+    EXPECT_EQ(parseCommandLine({"--report-events=/r"}).options.reportDir, "/r");
+    EXPECT_EQ(parseCommandLine({"--report-events", "/r"}).options.reportDir, "/r");
+    EXPECT_EQ(parseCommandLine({"--report-events", "-q"}).options.reportDir, "");
+}
+
+TEST(CommandLine, QuietAndVerboseSetTheLogLevelTheLastOneWins) {
+    using V = CommandLine::Verbosity;
+    EXPECT_EQ(parseCommandLine({}).options.verbosity, V::Normal);
+    EXPECT_EQ(parseCommandLine({"-q"}).options.verbosity, V::Quiet);
+    EXPECT_EQ(parseCommandLine({"--verbose"}).options.verbosity, V::Verbose);
+    EXPECT_EQ(parseCommandLine({"-v", "--quiet"}).options.verbosity, V::Quiet);
 }
 
 TEST(CommandLine, RejectsBadArgumentsWithAReason) {
@@ -59,6 +90,8 @@ TEST(CommandLine, RejectsBadArgumentsWithAReason) {
         // An unset variable in a test job: never the autoplay, the user's data or the default assets.
         {"--headless", "--script", ""}, {"--data-dir", ""}, {"--assets", ""},
         {"--headless", "--frame-stats"}, {"--frame-stats", "--script", "x.scn"},
+        // Nothing is read after "--"; a flag takes no value; "--opt=" is as empty as "".
+        {"--", "--headless"}, {"--headless=yes"}, {"--seed="}, {"--report-events="}, {"-x"},
     };
     for (auto& args : bad) {
         auto r = parseCommandLine(args);
