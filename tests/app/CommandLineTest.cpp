@@ -46,7 +46,7 @@ TEST(CommandLine, HelpExplainsEveryOption) {
     const std::string help = helpText();
     EXPECT_EQ(help.rfind(usage(), 0), 0u) << "the usage line comes first";
     for (const char* opt : {"  --headless ", "  --autoplay ", "  --levels ", "  --script ", "  --data-dir ", "  --assets ",
-                            "  --memory-mb ", "  --offline ", "  --seed ", "  --ads ", "  --report-events[", "  --frame-stats ",
+                            "  --memory-mb ", "  --offline ", "  --seed ", "  --ads ", "  --report-events ", "  --json ", "  --frame-stats ",
                             "  -q, --quiet ", "  -v, --verbose ", "  -h, --help ", "  -V, --version "})
         EXPECT_NE(help.find(opt), std::string::npos) << opt << " is not explained";
     EXPECT_NE(versionText().find("\nLicense GPLv3+: GNU GPL version 3 or later"), std::string::npos);
@@ -68,9 +68,10 @@ TEST(CommandLine, AValueFollowsAsTheNextWordOrAfterAnEqualsSign) {
     auto levels = parseCommandLine({"--autoplay", "--levels=3-16"});
     ASSERT_FALSE(levels.error);
     EXPECT_EQ(levels.options.levelTo, 16);
-    EXPECT_EQ(parseCommandLine({"--report-events=/r"}).options.reportDir, "/r");
-    EXPECT_EQ(parseCommandLine({"--report-events", "/r"}).options.reportDir, "/r");
-    EXPECT_EQ(parseCommandLine({"--report-events", "-q"}).options.reportDir, "");
+    using Paths = std::vector<std::string>;
+    EXPECT_EQ(parseCommandLine({"--report-events=/r", "/s"}).options.reportPaths, (Paths{"/r", "/s"}));
+    EXPECT_EQ(parseCommandLine({"--report-events", "/r"}).options.reportPaths, Paths{"/r"});
+    EXPECT_EQ(parseCommandLine({"--report-events", "-q"}).options.reportPaths, Paths{});
 }
 
 TEST(CommandLine, QuietAndVerboseSetTheLogLevelTheLastOneWins) {
