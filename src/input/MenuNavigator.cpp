@@ -244,11 +244,24 @@ Widget* MenuNavigator::focused(Runtime& rt) {
     return p ? p->widget : nullptr;
 }
 
+const MenuNavigator::Target* MenuNavigator::origin(const UiLayout& layout, std::vector<Target>& all) const {
+    if (const Target* at = current(all)) return at;
+    // Greyed out where it waits: the keys still move on from it.
+    Widget* f = focus_.get();
+    for (const auto& n : layout.nodes())
+        if (f && n.widget == f && (n.part == UiLayout::Part::ButtonBody || n.part == UiLayout::Part::Slider)) {
+            all.push_back({f, n.rect, n.part == UiLayout::Part::Slider, groupOf(layout, n), false});
+            return &all.back();
+        }
+    return nullptr;
+}
+
 bool MenuNavigator::move(Runtime& rt, Direction d) {
-    auto all = targets(layoutNow(rt));
+    UiLayout layout = layoutNow(rt);
+    auto all = targets(layout);
     if (all.empty()) return false;
     if (reveal(all)) return true;
-    const Target* at = current(all);
+    const Target* at = origin(layout, all);
     if (!at) return false;
     // A slider takes the arrows only once the player has put the focus on it.
     if (at->slider && moved_ && (d == Direction::Left || d == Direction::Right)) {
@@ -277,16 +290,22 @@ bool MenuNavigator::move(Runtime& rt, Direction d) {
 }
 
 bool MenuNavigator::step(Runtime& rt, bool backwards) {
-    auto all = targets(layoutNow(rt));
+    UiLayout layout = layoutNow(rt);
+    auto all = targets(layout);
     if (all.empty()) return false;
     if (reveal(all)) return true;
-    const Target* at = current(all);
+    size_t pressable = all.size();
+    const Target* at = origin(layout, all);
     if (!at) return false;
     Widget* from = at->widget;
+    bool waiting = all.size() > pressable;  // the origin is greyed out: never land on it again
     sortForTab(all);
     size_t i = 0;
     while (all[i].widget != from) ++i;
-    i = backwards ? (i + all.size() - 1) % all.size() : (i + 1) % all.size();
+    size_t start = i;
+    do i = backwards ? (i + all.size() - 1) % all.size() : (i + 1) % all.size();
+    while (waiting && all[i].widget == from && i != start);
+    if (all[i].widget == from) return false;
     focusOn(all[i], true);
     return true;
 }

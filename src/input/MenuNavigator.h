@@ -72,6 +72,8 @@ private:
     // shown (a button greyed out for a moment keeps it), else the first choice.
     const Target* current(const std::vector<Target>& targets) const;
     bool holdsFocus(const std::vector<Target>& targets) const;
+    // Where a move starts: the focus, also while it waits greyed out (added to `all` then).
+    const Target* origin(const UiLayout& layout, std::vector<Target>& all) const;
     static const Target* preferred(const std::vector<Target>& targets);
     // Shows the focus; true when it was hidden (that key press only shows it).
     bool reveal(const std::vector<Target>& targets);
