@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/PreferencesStore.h"
+
 // The store keys of the extras. They sit beside the game's own progress keys
 // and never share one with them.
 namespace trailpark::extras {
@@ -15,6 +17,9 @@ inline constexpr const char* kGraphicsKey = "GraphicsQuality";       // absent: 
 inline constexpr const char* kFrameCounterKey = "FrameCounter";      // absent: as the level has it; 0 off; 1 on
 inline constexpr const char* kLanguageKey = "Language";              // absent: the system's; else a language ("de", "pt_BR")
 inline constexpr const char* kTextSizeKey = "TextSize";              // absent: 100; else 125 or 150 (percent)
+
+inline constexpr const char* kFocusPauseKey = "FocusPause";          // absent or 1: a window losing the focus pauses play; 0 not
+inline bool focusPauseOn(tp::PreferencesStore& prefs) { return prefs.getInt(kFocusPauseKey, 1) != 0; }
 
 // A driving control's binding: "Controls_<action>_<slot>" holding a key or pad button name.
 inline std::string bindingKey(const std::string& action, const std::string& slot) {

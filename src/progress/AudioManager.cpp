@@ -1,10 +1,14 @@
 #include "progress/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/Object.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Services.h"
 #include "platform/World.h"
+#include "progress/ProgressKeys.h"
 
 namespace trailpark {
 
@@ -18,12 +22,58 @@ void AudioManager::onCreate() {
     }
     Instance = ref<AudioManager>();
     runtime().world().keepAcrossLoads(object());
+    startingSound_ = soundvalue;
+    startingMusic_ = musicvalue;
+    // The volumes chosen at an earlier start replace the scene's.
+    auto& prefs = runtime().services().prefs();
+    auto stored = [&](const char* key, float& value, int& kept) {
+        if (!prefs.hasKey(key)) return;
+        int v = prefs.getInt(key, -1);
+        if (v < 0 || v > 1000) {
+            tp::Log::warning(std::string(key) + " holds " + std::to_string(v) + ", not 0 to 1000: the volume stays " +
+                             std::to_string(value));
+            return;
+        }
+        value = float(v) / 1000.0f;
+        kept = v;
+    };
+    stored(keys::SoundVolume, soundvalue, storedSound_);
+    stored(keys::MusicVolume, musicvalue, storedMusic_);
+}
+
+void AudioManager::onLateFrame() {
+    if (Instance.get() == this) keepVolumes();
+}
+
+void AudioManager::keepVolumes() {
+    auto thousandths = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 1000.0f)); };
+    int sound = thousandths(soundvalue), music = thousandths(musicvalue);
+    // A flag at its starting value with nothing stored yet is no choice.
+    bool soundChosen = sound != storedSound_ && !(storedSound_ < 0 && soundvalue == startingSound_);
+    bool musicChosen = music != storedMusic_ && !(storedMusic_ < 0 && musicvalue == startingMusic_);
+    if (!soundChosen && !musicChosen) return;
+    std::vector<tp::PreferencesStore::Write> writes;
+    if (soundChosen) writes.push_back({keys::SoundVolume, sound}), storedSound_ = sound;
+    if (musicChosen) writes.push_back({keys::MusicVolume, music}), storedMusic_ = music;
+    runtime().services().prefs().writeAll(writes);
+}
+
+void AudioManager::restoreStartingValues() {
+    currentLevel = 0;
+    unlockAd = vehicleselectioncheck = steering = gametovehicle = giftclaim = gameComplete = garage = false;
+    soundvalue = startingSound_;
+    musicvalue = startingMusic_;
+    storedSound_ = storedMusic_ = -1;
+    if (auto* src = sfxSource.get()) src->volume = soundvalue;
+    if (auto* src = musicSource.get()) src->volume = musicvalue;
 }
 
 void AudioManager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
     runtime().services().system().sleepTimeout = tp::SystemServices::kNeverSleep;
+    if (auto* src = sfxSource.get()) src->volume = soundvalue;
+    if (auto* src = musicSource.get()) src->volume = musicvalue;
     PlayMusic("Theme");
 }
 

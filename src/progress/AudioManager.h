@@ -12,7 +12,8 @@ namespace trailpark {
 
 // The one persistent player of music and effects, placed in the first scene.
 // It also carries the cross-scene flags: plain fields that pass state from
-// one scene to the next for one run of the app and are never saved.
+// one scene to the next for one run of the app and are never saved, except
+// the two volumes, which it keeps in the store and applies at start.
 class AudioManager : public tp::Component {
 public:
     std::vector<Sound> musicSounds;
@@ -36,6 +37,7 @@ public:
 
     void onCreate() override;
     void onFirstFrame() override;
+    void onLateFrame() override;
 
     // Restarts the clip even when it is the one already playing.
     void PlayMusic(std::string name);
@@ -48,7 +50,16 @@ public:
 
     static void describe(tp::TypeBuilder<AudioManager>& t);
 
+    // The volumes the scene author set, and the flags back at their starting
+    // values: what a fresh install starts with (reset progress).
+    void restoreStartingValues();
+
 private:
+    // The sliders' handlers write the flags; whatever changed them, a change
+    // reaches the store at the end of its frame.
+    void keepVolumes();
+    float startingSound_ = 1, startingMusic_ = 1;
+    int storedSound_ = -1, storedMusic_ = -1;
     static const Sound* findSound(const std::vector<Sound>& table, const std::string& name);
 };
 

@@ -17,6 +17,11 @@ inline constexpr const char* GameStarter = "GameStarter";
 
 // Vehicle i is owned when the key "i + 1" holds 1.
 inline std::string vehicleOwned(int index) { return std::to_string(index + 1); }
+
+// Settings of our own beside the progress: the sliders' volumes in thousandths
+// (0 to 1000), kept from one start of the app to the next.
+inline constexpr const char* MusicVolume = "MusicVolume";
+inline constexpr const char* SoundVolume = "SoundVolume";
 }  // namespace keys
 
 // Level n (from 1) is the scene at build index n + 3.

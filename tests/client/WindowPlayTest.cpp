@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "extras/ExtrasKeys.h"
 #include "input/PlayerInput.h"
 #include "input/UiLayout.h"
 #include "app/client/WindowedClient.h"
@@ -155,6 +156,40 @@ TEST_F(WindowPlayTest, EveryWindowShapeKeepsTheHudInsideAndThePausePanelDimsEver
         EXPECT_TRUE(stepUntil([&] { return !shown("LevelManager/Canvas/Pause"); }, 120));
         EXPECT_FALSE(shown("LevelManager/Canvas/Loading"));
     }
+}
+
+TEST_F(WindowPlayTest, LosingTheFocusInPlayPausesAndRegainingItLeavesThePanelUp) {
+    auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(client->window().sdl());
+        e.window.event = event;
+        push(e);
+        steps(2);
+    };
+    ASSERT_EQ(game->loadVia0("LevelTest"), std::nullopt);
+    steps(3);
+    key(SDL_SCANCODE_DOWN);
+    key(SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(stepUntil([&] { return !shown("LevelManager/Canvas/Objective"); }, 30)) << focusPath();
+    steps(2);
+    ASSERT_FALSE(shown("LevelManager/Canvas/Pause"));
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(shown("LevelManager/Canvas/Pause"));
+    EXPECT_EQ(rt().time().timeScale, 0.0f);
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(shown("LevelManager/Canvas/Pause")) << "the player resumes, not the window";
+    // A second loss while paused leaves the panel as it is.
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_TRUE(shown("LevelManager/Canvas/Pause"));
+
+    key(SDL_SCANCODE_ESCAPE);
+    ASSERT_TRUE(stepUntil([&] { return !shown("LevelManager/Canvas/Pause"); }, 120));
+    rt().services().prefs().setInt(trailpark::extras::kFocusPauseKey, 0);
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(shown("LevelManager/Canvas/Pause")) << "the setting turns it off";
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
 }
 
 TEST_F(WindowPlayTest, F11GoesFullScreenAndBackAndTheFrameAlwaysFitsTheWindow) {

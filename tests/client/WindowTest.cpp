@@ -284,13 +284,19 @@ TEST_F(WindowTest, AGamepadPluggedInBeforeStartCountsOnce) {
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
-TEST_F(WindowTest, FocusChangesSendThePauseNotificationsOnce) {
+// Only minimising or hiding the window is the app's pause (the ads' app-open
+// flow hangs on it); another window taking the focus is not.
+TEST_F(WindowTest, MinimisingSendsThePauseNotificationsOnceAndAFocusChangeNone) {
     load("Menu");
     auto& probe = game->runtime().world().findPath("Canvas")->attach<PauseProbe>();
     window(SDL_WINDOWEVENT_FOCUS_LOST);
-    window(SDL_WINDOWEVENT_FOCUS_LOST);
-    steps(1);
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    steps(1);
+    EXPECT_EQ(probe.seen, std::vector<bool>{});
+    window(SDL_WINDOWEVENT_MINIMIZED);
+    window(SDL_WINDOWEVENT_HIDDEN);
+    steps(1);
+    window(SDL_WINDOWEVENT_RESTORED);
     steps(1);
     EXPECT_EQ(probe.seen, (std::vector<bool>{true, false}));
 }

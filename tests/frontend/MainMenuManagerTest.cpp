@@ -3,7 +3,9 @@
 #include "FrontendFixture.h"
 #include "dailyrewards/DailyRewards.h"
 #include "frontend/VehicleSelection.h"
+#include "platform/Log.h"
 #include "platform/Services.h"
+#include "platform/TempDir.h"
 #include "platform/World.h"
 #include "progress/ProgressKeys.h"
 
@@ -98,6 +100,36 @@ TEST_F(MainMenuTest, SettingsKeepTheVolumesLastChosen) {
     EXPECT_FLOAT_EQ(audio.musicvalue, 0.1f);
     EXPECT_FLOAT_EQ(audio.musicSource->volume, 0.1f);
     EXPECT_FLOAT_EQ(audio.sfxSource->volume, 0.7f);
+}
+
+TEST_F(MainMenuTest, TheVolumesChosenSurviveARestartAndABadStoredOneIsRefused) {
+    tp::TempDir dir;
+    makeGame(dir.path());
+    addAudioManager();
+    startMenu();
+    menu().OpenSetting();
+    component<tp::Slider>("Canvas/SettingPanel/Window/MusicSlider").setValueAndNotify(0.25f);
+    component<tp::Slider>("Canvas/SettingPanel/Window/SoundSlider").setValueAndNotify(0.5f);
+    menu().SettingBack();
+    rt().frame();
+
+    makeGame(dir.path());  // the app is closed and started again
+    auto& audio = addAudioManager();
+    rt().frame();
+    EXPECT_FLOAT_EQ(audio.musicvalue, 0.25f);
+    EXPECT_FLOAT_EQ(audio.soundvalue, 0.5f);
+    EXPECT_FLOAT_EQ(audio.musicSource->volume, 0.25f);
+    EXPECT_FLOAT_EQ(audio.sfxSource->volume, 0.5f);
+    startMenu();
+    EXPECT_FLOAT_EQ(component<tp::Slider>("Canvas/SettingPanel/Window/MusicSlider").value, 0.25f);
+
+    prefs().setInt(trailpark::keys::MusicVolume, 5000);
+    makeGame(dir.path());
+    tp::Log::clear();
+    auto& again = addAudioManager();
+    EXPECT_FLOAT_EQ(again.musicvalue, 1.0f);
+    EXPECT_TRUE(tp::Log::contains("MusicVolume holds 5000"));
+    game.reset();
 }
 
 TEST_F(MainMenuTest, FreeCoinsPayTheirRewardAndLinksOpenFromTheSettings) {

@@ -123,7 +123,7 @@ void SdlMixerAudio::play(const AudioSource& source, const ClipPtr& clip, bool on
     v.semitone = semitone;
     v.oneShot = oneShot;
     v.volumeScale = oneShot && source.volume > 0 ? volume / source.volume : 1.0f;
-    Mix_Volume(ch, mixVolume(source.mute ? 0.0f : volume));
+    Mix_Volume(ch, mixVolume(source.mute ? 0.0f : volume * gain_));
     if (Mix_PlayChannel(ch, chunk, (!oneShot && source.loop) ? -1 : 0) < 0) return;
     if (paused()) Mix_Pause(ch);
     voices_[size_t(ch)] = v;
@@ -165,10 +165,15 @@ void SdlMixerAudio::update() {
             v = {};
             continue;
         }
-        Mix_Volume(ch, mixVolume(src->mute ? 0.0f : src->volume * v.volumeScale));
+        Mix_Volume(ch, mixVolume(src->mute ? 0.0f : src->volume * v.volumeScale * gain_));
         // Only a loop follows: a sound played once would start again from its beginning.
         if (!v.oneShot && src->loop) followPitch(ch, *src);
     }
+}
+
+void SdlMixerAudio::setGain(float gain) {
+    gain_ = std::clamp(gain, 0.0f, 1.0f);
+    update();
 }
 
 void SdlMixerAudio::followPitch(int ch, const AudioSource& source) {

@@ -35,6 +35,10 @@ public:
     void play(const AudioSource& source, const ClipPtr& clip, bool oneShot, float volume) override;
     void stop(const AudioSource& source) override;
     void setPaused(bool paused) override;
+    // Every channel's volume scaled by gain (0 to 1): the window ducks the
+    // game's sound while another window has the focus.
+    void setGain(float gain);
+    float gain() const { return gain_; }
 
     // Once per frame: follows volume, mute and pitch changes, and stops
     // channels whose source is gone.
@@ -70,6 +74,7 @@ private:
     void followPitch(int channel, const AudioSource& source);
     int freeChannel();
     static int mixVolume(float v);
+    float gain_ = 1;
 
     bool open_ = false;
     int frequency_ = 0;

@@ -11,8 +11,11 @@
 
 #include "app/Game.h"
 #include "app/client/GlApi.h"
+#include "extras/ExtrasKeys.h"
 #include "extras/GraphicsChoice.h"
 #include "app/HeadlessRunner.h"
+#include "input/PauseKey.h"
+#include "input/MenuNavigator.h"
 #include "input/PlayerInput.h"
 #include "app/UserDirectories.h"
 #include "input/VehicleInput.h"
@@ -137,11 +140,20 @@ void WindowedClient::syncScreenSize() {
 void WindowedClient::setFocus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
-    if (!focused) {
-        if (auto* input = app::PlayerInput::of(game_.runtime())) input->releaseAll();
-        input_.cancelAll(game_.runtime());
-    }
-    game_.runtime().notifyAppPause(!focused);
+    Runtime& rt = game_.runtime();
+    if (audio_) audio_->setGain(focused ? 1.0f : kDuckedGain);
+    if (focused) return;  // the pause panel stays up until the player resumes
+    if (auto* input = app::PlayerInput::of(rt)) input->releaseAll();
+    input_.cancelAll(rt);
+    if (!trailpark::extras::focusPauseOn(rt.services().prefs())) return;
+    // Only play has a pause button; a panel already in front stays as it is.
+    if (!app::MenuNavigator::layerInFront(app::MenuNavigator::layoutNow(rt))) app::PauseKey::press(rt);
+}
+
+void WindowedClient::setShown(bool shown) {
+    if (shown == shown_) return;
+    shown_ = shown;
+    game_.runtime().notifyAppPause(!shown);
 }
 
 glm::vec2 WindowedClient::toPixels(int x, int y) const {
@@ -166,11 +178,16 @@ void WindowedClient::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESIZED: syncScreenSize(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN: setShown(false); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN: setShown(true); break;
                 default: break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: setFocus(false); break;
-        case SDL_APP_DIDENTERFOREGROUND: setFocus(true); break;
+        case SDL_APP_WILLENTERBACKGROUND: setShown(false); break;
+        case SDL_APP_DIDENTERFOREGROUND: setShown(true); break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: keyEvent(e); break;
         case SDL_MOUSEBUTTONDOWN:

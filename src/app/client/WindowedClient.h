@@ -72,7 +72,11 @@ public:
 private:
     WindowedClient(app::Game& game) : game_(game) {}
     void syncScreenSize();
+    // Another window took the focus, or gave it back: play pauses (as Esc
+    // would, unless the settings say not to) and the sound ducks; menus stay.
     void setFocus(bool focused);
+    // Minimised or hidden, or shown again: the app's pause for the game.
+    void setShown(bool shown);
     glm::vec2 toPixels(int x, int y) const;
     void pollAnalog();
     void toggleFullscreen();
@@ -93,6 +97,9 @@ private:
     std::vector<_SDL_GameController*> pads_;
     bool quit_ = false;
     bool focused_ = true;
+    bool shown_ = true;
+    // The sound while another window has the focus: still there, out of the way.
+    static constexpr float kDuckedGain = 0.3f;
     bool screenshotWanted_ = false;
     std::optional<std::filesystem::path> lastScreenshot_;
     app::FrameStats stats_;
