@@ -17,7 +17,7 @@ GAME_ONLY = -DTRAILPARK_TESTS=OFF -DTRAILPARK_BENCHMARKS=OFF -DTRAILPARK_FUZZERS
 WITH_TESTS = -DTRAILPARK_TESTS=ON -DTRAILPARK_BENCHMARKS=ON -DTRAILPARK_FUZZERS=ON
 
 .PHONY: all help deps deps-play configure configure-game build game run install package \
-        test test-main test-asan test-tsan test-fuzz bench clean
+        test test-main test-asan test-tsan test-fuzz media bench clean
 
 all: build
 
@@ -89,6 +89,9 @@ test-fuzz: deps ## each fuzz target for FUZZ_SECONDS
 	  -DTRAILPARK_FUZZ=ON -DTRAILPARK_CLIENT=OFF -DTRAILPARK_WERROR=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@fuzz/run build-fuzz $(FUZZ_SECONDS)
+
+media: game ## draw the icons and screenshots in packaging/ again
+	@python3 scripts/make-media $(BUILD_DIR)
 
 bench: build ## every benchmark
 	@for b in $(BUILD_DIR)/bench/bench_*; do echo "== $$b"; $$b; done

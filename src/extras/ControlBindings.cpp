@@ -57,6 +57,19 @@ bool ControlBindings::reservedKey(const std::string& name) {
     return same(name, "F11") || same(name, "F12") || same(name, "Escape");
 }
 
+std::string ControlBindings::label(const std::string& name, bool pad) {
+    if (!pad) return name == "Return" ? "Enter" : name;
+    static const std::pair<const char*, const char*> kPad[] = {
+        {"a", "A"},          {"b", "B"},           {"x", "X"},           {"y", "Y"},
+        {"back", "Back"},    {"guide", "Guide"},   {"start", "Start"},   {"leftstick", "L3"},
+        {"rightstick", "R3"}, {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"dpup", "D-pad up"},
+        {"dpdown", "D-pad down"}, {"dpleft", "D-pad left"}, {"dpright", "D-pad right"},
+    };
+    for (const auto& [stored, shown] : kPad)
+        if (same(name, stored)) return shown;
+    return name;
+}
+
 int ControlBindings::revision() { return gRevision.load(); }
 
 void ControlBindings::checkNamesWith(NameCheck check) { gNameCheck = check; }

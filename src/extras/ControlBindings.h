@@ -55,6 +55,9 @@ public:
     static int revision();
 
     static bool reservedKey(const std::string& name);
+    // What the controls page shows for a stored name: pad buttons as players
+    // know them ("A", "LB", "D-pad left"), keys as the window names them.
+    static std::string label(const std::string& name, bool pad);
 
     // How the window's names are known, for checking stored bindings; the
     // input layer sets it (until then every stored name is taken).

@@ -128,7 +128,7 @@ void ControlsPanel::refresh() {
                 b->label = slot == ControlBindings::Pad ? runtime().services().words().tr("press a button")
                                                         : runtime().services().words().tr("press a key");
             else
-                b->label = name.empty() ? "-" : name;
+                b->label = name.empty() ? "-" : ControlBindings::label(name, slot == ControlBindings::Pad);
         }
 }
 
@@ -158,7 +158,7 @@ void ControlsPanel::pressed(const std::string& name, bool pad) {
     if (!result.ok) {
         const tp::Words& words = runtime().services().words();
         say(result.reason.empty() ? result.message
-                                  : words.trf(result.reason, {{"key", name}, {"control", words.tr(result.control)}}));
+                                  : words.trf(result.reason, {{"key", ControlBindings::label(name, pad)}, {"control", words.tr(result.control)}}));
         return;
     }
     listening.clear();

@@ -129,3 +129,13 @@ TEST_F(ControlBindingsTest, AnEditedStoreThatBindsOneKeyTwiceKeepsTheFirstAndSay
     EXPECT_TRUE(tp::Log::contains("Controls_brake_key holds 'Up', which another control has"));
     EXPECT_TRUE(tp::Log::contains("Controls_camera_key holds 'F12', which belongs to the window"));
 }
+
+TEST(ControlBindingsLabel, PadButtonsReadAsPlayersKnowThemAndKeysStayAsNamed) {
+    const std::pair<std::pair<const char*, bool>, const char*> cases[] = {
+        {{"a", true}, "A"},          {{"leftshoulder", true}, "LB"}, {{"dpleft", true}, "D-pad left"},
+        {{"rightstick", true}, "R3"}, {{"Return", false}, "Enter"},   {{"Left", false}, "Left"},
+        {{"somethingnew", true}, "somethingnew"},
+    };
+    for (const auto& [in, shown] : cases) EXPECT_EQ(ControlBindings::label(in.first, in.second), shown) << in.first;
+}
+
