@@ -236,7 +236,9 @@ void MenuNavigator::follow(Runtime& rt, const UiLayout& layout) {
 
 Widget* MenuNavigator::focused(Runtime& rt) {
     if (!visible_) return nullptr;
-    auto all = targets(layoutNow(rt));
+    UiLayout layout = layoutNow(rt);
+    follow(rt, layout);
+    auto all = targets(layout);
     if (focus_.get() && holdsFocus(all)) return focus_.get();
     // Not kept until the player moves it: a screen still coming in may offer
     // a better first choice a moment later.

@@ -213,7 +213,10 @@ void PlayerInput::pumpEvents(Runtime& rt) {
         vehicle_.apply(rt, {});
         return;
     }
-    menu_.follow(rt);
+    // Following the panels means laying out the whole UI: done while a key,
+    // button or the stick is held (a panel that opens under it must not take
+    // it); a press and the drawn focus follow the panels themselves.
+    if (!held_.empty() || std::max(std::fabs(stick_.x), std::fabs(stick_.y)) >= kStickNavigates) menu_.follow(rt);
     double now = rt.services().clock().now();
     if (!held_.empty()) repeatHeld(rt, now);
     stickNavigation(rt, now);
