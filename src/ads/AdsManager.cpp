@@ -86,7 +86,7 @@ void AdsManager::spawnOverlay() {
         SkipButton = o->ref();
         if (auto* b = o->findComponent<Button>()) {
             CloseWindowbutton = b->ref<Button>();
-            b->onClick.AddListener([self = ref<AdsManager>()] {
+            b->onClick.addCall([self = ref<AdsManager>()] {
                 if (AdsManager* m = self.get()) m->ClickSkip();
             });
         }
@@ -110,7 +110,7 @@ void AdsManager::onFirstFrame() {
         });
         Initializing();
     }
-    runtime().services().system().sleepTimeout = SystemServices::kNeverSleep;
+    runtime().services().system().screenSleep = ScreenSleep::Never;
 }
 
 void AdsManager::onHidden() {

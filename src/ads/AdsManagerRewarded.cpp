@@ -65,7 +65,7 @@ Routine AdsManager::_ShowRewardedAd(bool Check) {
         if (!IsLoadingClose && RewardedAd)
             RewardedAd->show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
-                    m->DebugLog("Rewarded ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
+                    m->DebugLog("Rewarded ad earned " + std::to_string(reward.amount) + " " + reward.kind + ".");
                     m->CheckRewardedCallBack();
                 }
             });
@@ -181,7 +181,7 @@ Routine AdsManager::ShowRewardedInterstitialAd(bool Check) {
         if (!IsLoadingClose && rewardedInterstitialAd)
             rewardedInterstitialAd->show([self = ref<AdsManager>()](const ads::Reward& reward) {
                 if (AdsManager* m = self.get()) {
-                    m->DebugLog("Rewarded interstitial ad earned " + std::to_string(reward.Amount) + " " + reward.Type + ".");
+                    m->DebugLog("Rewarded interstitial ad earned " + std::to_string(reward.amount) + " " + reward.kind + ".");
                     m->CheckRewardedInterstitialCallBack();
                 }
             });

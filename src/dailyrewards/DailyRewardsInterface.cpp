@@ -31,10 +31,10 @@ void DailyRewardsInterface::onShown() {
     auto* calendar = dailyRewards.get();
     if (!calendar) return;
     auto self = ref<DailyRewardsInterface>();
-    calendar->onClaimPrize.AddListener(this, [self](int day) {
+    calendar->onClaimPrize.addCall(this, [self](int day) {
         if (auto* s = self.get()) s->OnClaimPrize(day);
     });
-    calendar->onInitialize.AddListener(this, [self](bool error, const std::string& message) {
+    calendar->onInitialize.addCall(this, [self](bool error, const std::string& message) {
         if (auto* s = self.get()) s->OnInitialize(error, message);
     });
 }
@@ -67,7 +67,7 @@ void DailyRewardsInterface::onFirstFrame() {
 void DailyRewardsInterface::wire(const Ref<Button>& button, void (DailyRewardsInterface::*action)()) {
     auto* b = button.get();
     if (!b) return;
-    b->onClick.AddListener([self = ref<DailyRewardsInterface>(), action] {
+    b->onClick.addCall([self = ref<DailyRewardsInterface>(), action] {
         if (auto* s = self.get()) (s->*action)();
     });
 }

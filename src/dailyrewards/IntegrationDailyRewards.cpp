@@ -12,7 +12,7 @@ namespace tp {
 void IntegrationDailyRewards::onShown() {
     DailyRewards* calendar = DailyRewards::instance(runtime());
     calendar_ = calendar->ref<DailyRewards>();
-    calendar->onClaimPrize.AddListener(this, [self = ref<IntegrationDailyRewards>()](int day) {
+    calendar->onClaimPrize.addCall(this, [self = ref<IntegrationDailyRewards>()](int day) {
         if (auto* s = self.get()) s->OnClaimPrizeDailyRewards(day);
     });
 }

@@ -17,7 +17,7 @@ class ListenerList {
 public:
     using Callback = std::function<void(Args...)>;
 
-    void AddListener(const void* owner, Callback fn) {
+    void addCall(const void* owner, Callback fn) {
         for (auto& e : entries_)
             if (e.owner == owner) {
                 e.fn = std::move(fn);

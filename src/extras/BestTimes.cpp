@@ -41,7 +41,7 @@ void BestTimes::onFirstFrame() {
                 if (label) label->object().setParent(card ? card : panel);
         }
         auto self = ref<BestTimes>();
-        manager->OnLevelComplete.AddListener([self] {
+        manager->OnLevelComplete.addCall([self] {
             if (auto* b = self.get()) b->LevelCompleted();
         });
     }

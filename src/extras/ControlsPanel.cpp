@@ -86,7 +86,7 @@ void ControlsPanel::build() {
             b.color = slot == ControlBindings::Pad ? tp::Color{0.36f, 0.3f, 0.55f, 1} : tp::Color{0.22f, 0.4f, 0.62f, 1};
             std::string path = slotPath(list[i].name, slot);
             auto self = ref<ControlsPanel>();
-            b.onClick.AddListener([self, path] {
+            b.onClick.addCall([self, path] {
                 if (auto* p = self.get()) p->Listen(path);
             });
         }
@@ -108,7 +108,7 @@ void ControlsPanel::build() {
     r.pos = {-240, 70};
     r.size = {260, 90};
     auto self = ref<ControlsPanel>();
-    r.onClick.AddListener([self] {
+    r.onClick.addCall([self] {
         if (auto* p = self.get()) p->Reset();
     });
 }

@@ -17,7 +17,7 @@ void RunClock::onFirstFrame() {
     for (auto* point : runtime().world().findAll<ParkingPoint>(true)) parkingPoints_.push_back(point->ref<ParkingPoint>());
     if (auto* manager = Manager::Instance.get()) {
         auto self = ref<RunClock>();
-        manager->OnLevelFailed.AddListener([self] {
+        manager->OnLevelFailed.addCall([self] {
             if (auto* clock = self.get()) clock->failed = true;
         });
     }

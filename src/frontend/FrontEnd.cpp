@@ -20,7 +20,7 @@ void FrontEnd::playSfx(const std::string& name) {
 
 void FrontEnd::stopSfx() {
     if (auto* audio = AudioManager::Instance.get())
-        if (auto* src = audio->sfxSource.get()) src->Stop();
+        if (auto* src = audio->sfxSource.get()) src->stop();
 }
 
 void FrontEnd::playMusic(const std::string& name) {

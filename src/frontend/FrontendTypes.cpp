@@ -8,6 +8,7 @@
 #include "frontend/VehicleSelection.h"
 #include "frontend/VehicleStats.h"
 #include "platform/TypeRegistry.h"
+#include "platform/World.h"
 
 namespace trailpark {
 

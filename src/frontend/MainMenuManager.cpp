@@ -58,7 +58,7 @@ void MainMenuManager::onFirstFrame() {
     FrontEnd::useFrontEndInterstitial(runtime());
     runtime().setTimeScale(1);
     ControlCheck(false);
-    tp::DailyRewards::instance(runtime())->onClaimPrize.AddListener(
+    tp::DailyRewards::instance(runtime())->onClaimPrize.addCall(
         this, [self = ref<MainMenuManager>()](int day) {
             if (auto* menu = self.get()) menu->OnClaimPrizeDailyRewards(day);
         });

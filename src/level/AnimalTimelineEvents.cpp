@@ -28,7 +28,7 @@ void AnimalTimelineEvents::onShown() {
     if (auto* m = Manager::Instance.get()) {
         if (auto* skipButton = m->timelineSkipBtn.get()) {
             skipButton->object().setShown(true);
-            skipButton->onClick.AddListener([self = ref<AnimalTimelineEvents>()] {
+            skipButton->onClick.addCall([self = ref<AnimalTimelineEvents>()] {
                 if (auto* events = self.get()) events->SkipTimeline();
             });
         }
@@ -54,7 +54,7 @@ void AnimalTimelineEvents::onHidden() {
     if (auto* m = Manager::Instance.get()) {
         if (auto* skipButton = m->timelineSkipBtn.get()) {
             skipButton->object().setShown(false);
-            skipButton->onClick.RemoveAllListeners();
+            skipButton->onClick.clearAddedCalls();
         }
         tp::show(m->controlCanvas, true);
         tp::Tween::PlayBackwardsAll(rt, kBarsTween);

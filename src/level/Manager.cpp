@@ -46,7 +46,7 @@ AdsPort::Payout paidToManager(void (Manager::*pay)()) {
 
 void stopMusic(AudioManager* audio) {
     if (!audio) return;
-    if (auto* music = audio->musicSource.get()) music->Stop();
+    if (auto* music = audio->musicSource.get()) music->stop();
 }
 
 }  // namespace

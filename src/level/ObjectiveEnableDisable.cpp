@@ -26,7 +26,7 @@ void ObjectiveEnableDisable::onHidden() {
     if (auto* intro = Timeline.get()) intro->Play();
     auto* m = Manager::Instance.get();
     if (!m || m->levelnumber <= kLastIntroLevel) return;
-    if (auto* sound = m->EngineStartSound.get()) sound->Play();
+    if (auto* sound = m->EngineStartSound.get()) sound->play();
     m->CarSound();
     m->AnimalVoiceOn();
     if (auto* controls = m->controlCanvas.get()) controls->setShown(true);

@@ -62,7 +62,7 @@ void TimeLineEvents::onShown() {
         if (After5LevelTimeline)
             if (auto* skipButton = m->timelineSkipBtn.get()) {
                 skipButton->object().setShown(true);
-                skipButton->onClick.AddListener([self = ref<TimeLineEvents>()] {
+                skipButton->onClick.addCall([self = ref<TimeLineEvents>()] {
                     if (auto* events = self.get()) events->SkipTimeline();
                 });
             }
@@ -89,7 +89,7 @@ void TimeLineEvents::onHidden() {
         if (After5LevelTimeline)
             if (auto* skipButton = m->timelineSkipBtn.get()) {
                 skipButton->object().setShown(false);
-                skipButton->onClick.RemoveAllListeners();
+                skipButton->onClick.clearAddedCalls();
             }
         show(cutsceneCameras, false);
         show(m->controlCanvas, true);
@@ -101,7 +101,7 @@ void TimeLineEvents::onHidden() {
             }
             // A skippable intro leaves the engine and the animals to the objective panel.
             if (!After5LevelTimeline || MidTimeline) {
-                if (auto* sound = m->EngineStartSound.get()) sound->Play();
+                if (auto* sound = m->EngineStartSound.get()) sound->play();
                 m->CarSound();
                 m->AnimalVoiceOn();
             }

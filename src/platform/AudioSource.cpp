@@ -40,7 +40,7 @@ const FieldType* FieldTypeOf<ClipPtr>::get() {
     return &t;
 }
 
-void AudioSource::Play() {
+void AudioSource::play() {
     isPlaying = true;
     paused_ = false;
     time = 0;
@@ -50,13 +50,13 @@ void AudioSource::Play() {
 }
 
 // Also cuts the one-shots still sounding on this source.
-void AudioSource::Stop() {
+void AudioSource::stop() {
     isPlaying = false;
     time = 0;
     runtime().services().audio().stop(*this);
 }
 
-void AudioSource::PlayOneShot(const ClipPtr& c, float volumeScale) {
+void AudioSource::playOnce(const ClipPtr& c, float volumeScale) {
     if (!c) return;
     AudioDevice& device = runtime().services().audio();
     device.note(object().name, c, true);
@@ -64,10 +64,10 @@ void AudioSource::PlayOneShot(const ClipPtr& c, float volumeScale) {
 }
 
 void AudioSource::onShown() {
-    if (playWhenShown && clip) Play();
+    if (playWhenShown && clip) play();
 }
 
-void AudioSource::onHidden() { Stop(); }
+void AudioSource::onHidden() { stop(); }
 
 void AudioSource::onFrame() {
     if (!isPlaying || paused_ || runtime().services().audio().paused()) return;
@@ -78,7 +78,7 @@ void AudioSource::onFrame() {
         if (loop)
             time -= len;
         else
-            Stop();
+            stop();
     }
 }
 
@@ -104,8 +104,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("loop", &AudioSource::loop)
         .field("playWhenShown", &AudioSource::playWhenShown)
         .state("isPlaying", &AudioSource::isPlaying)
-        .method("Play", &AudioSource::Play)
-        .method("Stop", &AudioSource::Stop);
+        .method("Play", &AudioSource::play)
+        .method("Stop", &AudioSource::stop);
 }
 
 }  // namespace tp

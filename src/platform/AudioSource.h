@@ -21,11 +21,13 @@ public:
     bool isPlaying = false;
     double time = 0;
 
-    void Play();
-    void Stop();
-    void Pause() { paused_ = true; }
-    void UnPause() { paused_ = false; }
-    void PlayOneShot(const ClipPtr& c, float volumeScale = 1);
+    // From the start of the clip; scene data calls these "Play" and "Stop".
+    void play();
+    void stop();
+    void pause() { paused_ = true; }
+    void resume() { paused_ = false; }
+    // Over whatever the source is playing, at its volume times volumeScale.
+    void playOnce(const ClipPtr& c, float volumeScale = 1);
 
     void onShown() override;
     void onHidden() override;

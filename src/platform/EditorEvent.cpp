@@ -8,11 +8,11 @@ namespace tp {
 
 using json = nlohmann::json;
 
-void EditorEvent::AddListener(std::function<void()> fn) {
+void EditorEvent::addCall(std::function<void()> fn) {
     listeners_.push_back([fn = std::move(fn)](const Value&) { fn(); });
 }
 
-void EditorEvent::AddListener(Listener fn) { listeners_.push_back(std::move(fn)); }
+void EditorEvent::addCall(Listener fn) { listeners_.push_back(std::move(fn)); }
 
 void EditorEvent::fire(const Value& value) const {
     auto calls = persistent;

@@ -11,8 +11,8 @@
 namespace tp {
 
 // An editor-wired event: persistent calls bound from scene data (target
-// object, component type, method, optional argument) and listeners added by
-// code. Invoking walks a copy, so a callback may add or remove listeners.
+// object, component type, method, optional argument) and calls added by
+// code. Firing walks a copy, so a callback may add or clear calls.
 class EditorEvent {
 public:
     struct PersistentCall {
@@ -24,9 +24,9 @@ public:
 
     using Listener = std::function<void(const Value&)>;
 
-    void AddListener(std::function<void()> fn);
-    void AddListener(Listener fn);
-    void RemoveAllListeners() { listeners_.clear(); }
+    void addCall(std::function<void()> fn);
+    void addCall(Listener fn);
+    void clearAddedCalls() { listeners_.clear(); }
     void fire(const Value& value = {}) const;
     bool hasCallbacks() const { return !persistent.empty() || !listeners_.empty(); }
     size_t listenerCount() const { return listeners_.size(); }

@@ -21,7 +21,7 @@ public:
     Object& operator=(const Object&) = delete;
 
     std::string name;
-    std::string tag = "Untagged";
+    std::string tag;  // none unless scene data gives one
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

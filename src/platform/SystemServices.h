@@ -8,6 +8,9 @@ namespace tp {
 
 enum class NetworkLink { Offline, Mobile, Local };
 
+// Whether the screen may dim and lock while the game runs.
+enum class ScreenSleep { SystemSetting, Never };
+
 struct QualitySettings {
     int level = 3;
     int textureLimit = 0;  // 0 full resolution, 1 half, 2 quarter
@@ -37,8 +40,7 @@ public:
     int screenHeight = 720;
     // The player's text size: 1, 1.25 or 1.5 times every text and the controls around it.
     float textScale = 1;
-    static constexpr int kNeverSleep = -1;
-    int sleepTimeout = -2;  // system setting until the game asks
+    ScreenSleep screenSleep = ScreenSleep::SystemSetting;  // until the game asks
     int targetFrameRate = -1;
     PointerState pointer;
 

@@ -71,7 +71,7 @@ void AudioManager::restoreStartingValues() {
 void AudioManager::onFirstFrame() {
     // A copy that removed itself still gets its first run before the end of the frame.
     if (Instance.get() != this) return;
-    runtime().services().system().sleepTimeout = tp::SystemServices::kNeverSleep;
+    runtime().services().system().screenSleep = tp::ScreenSleep::Never;
     if (auto* src = sfxSource.get()) src->volume = soundvalue;
     if (auto* src = musicSource.get()) src->volume = musicvalue;
     PlayMusic("Theme");
@@ -91,7 +91,7 @@ void AudioManager::PlayMusic(std::string name) {
     }
     if (auto* src = musicSource.get()) {
         src->clip = s->clip;
-        src->Play();
+        src->play();
     }
 }
 
@@ -101,11 +101,11 @@ void AudioManager::PlaySFX(std::string name) {
         tp::Log::warning("Sound Not Found");
         return;
     }
-    if (auto* src = sfxSource.get()) src->PlayOneShot(s->clip);
+    if (auto* src = sfxSource.get()) src->playOnce(s->clip);
 }
 
 void AudioManager::StopSFX() {
-    if (auto* src = sfxSource.get()) src->Stop();
+    if (auto* src = sfxSource.get()) src->stop();
 }
 
 void AudioManager::ToggleMusic() {

@@ -34,7 +34,7 @@ TEST_P(MemoryBoundary, BelowOneGigabyteNoAdsAndNoLinksOfAnyKind) {
     EXPECT_EQ(sdk().count(Kind::Initialize), c.ads ? 1 : 0);
     EXPECT_EQ(Log::contains("Adapter: SimulatedBidding is initialized."), c.ads);
     EXPECT_EQ(Log::contains("Adapter: SimulatedMediation not ready."), c.ads);
-    EXPECT_EQ(rt->services().system().sleepTimeout, SystemServices::kNeverSleep);
+    EXPECT_EQ(rt->services().system().screenSleep, ScreenSleep::Never);
 
     mgr().RateUs();
     mgr().MoreGames();
@@ -61,7 +61,7 @@ TEST_F(AdsTest, OfflineAtFirstRunTheSdkStaysUninitialisedButLaterRequestsGoOut) 
         m.googleAdmob.AdmobAppOpenIds.IsShowAppOpenAds = true;
         m.googleAdmob.AdmobMediumRectangleIds.IsShowMediumRectangleAds = true;
     });
-    EXPECT_EQ(rt->services().system().sleepTimeout, SystemServices::kNeverSleep);
+    EXPECT_EQ(rt->services().system().screenSleep, ScreenSleep::Never);
     rt->services().system().network = NetworkLink::Mobile;
     run(4);
     EXPECT_EQ(sdk().count(Kind::Initialize), 0);

@@ -128,7 +128,7 @@ TEST_F(PauseKeyTest, PressesTheShownButtonWiredToPauseElseOneCalledPause) {
     wired->interactable = false;
     EXPECT_EQ(PauseKey::findPauseButton(*rt), rt->world().findPath("Canvas/Menu")->findComponent<Button>());
     int presses = 0;
-    rt->world().findPath("Canvas/Menu")->findComponent<Button>()->onClick.AddListener([&] { ++presses; });
+    rt->world().findPath("Canvas/Menu")->findComponent<Button>()->onClick.addCall([&] { ++presses; });
     EXPECT_TRUE(PauseKey::press(*rt));
     EXPECT_EQ(presses, 1);
     rt->world().findPath("Canvas/Menu")->setShown(false);

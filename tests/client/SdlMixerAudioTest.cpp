@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_F(SdlMixerAudioTest, ASourcePlaysOnItsChannelAtItsVolumeAndStops) {
-    source->Play();
+    source->play();
     int ch = mixer->channelOf(*source);
     ASSERT_GE(ch, 0);
     EXPECT_TRUE(mixer->channelPlaying(ch));
@@ -64,9 +64,9 @@ TEST_F(SdlMixerAudioTest, ASourcePlaysOnItsChannelAtItsVolumeAndStops) {
     source->mute = true;
     mixer->update();
     EXPECT_EQ(mixer->channelVolume(ch), 0);
-    source->Play();  // again: the same sound restarts, it does not double
+    source->play();  // again: the same sound restarts, it does not double
     EXPECT_EQ(mixer->channelOf(*source), ch);
-    source->Stop();
+    source->stop();
     EXPECT_EQ(mixer->channelOf(*source), -1);
     EXPECT_FALSE(mixer->channelPlaying(ch));
     // Played like the recording device, so the game's checks hold with sound on.
@@ -75,10 +75,10 @@ TEST_F(SdlMixerAudioTest, ASourcePlaysOnItsChannelAtItsVolumeAndStops) {
 }
 
 TEST_F(SdlMixerAudioTest, OneShotsLayerOverTheSourceAndClipsConvertOnce) {
-    source->Play();
+    source->play();
     int ch = mixer->channelOf(*source);
-    source->PlayOneShot(rt->services().audio().findClip("Coin"));
-    source->PlayOneShot(rt->services().audio().findClip("Coin"));
+    source->playOnce(rt->services().audio().findClip("Coin"));
+    source->playOnce(rt->services().audio().findClip("Coin"));
     EXPECT_EQ(mixer->channelOf(*source), ch);
     int playing = 0;
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c) playing += mixer->channelPlaying(c);
@@ -87,11 +87,11 @@ TEST_F(SdlMixerAudioTest, OneShotsLayerOverTheSourceAndClipsConvertOnce) {
 }
 
 TEST_F(SdlMixerAudioTest, TheGlobalPauseHoldsEverySoundAndNewOnes) {
-    source->Play();
+    source->play();
     int ch = mixer->channelOf(*source);
     rt->services().audio().setPaused(true);
     EXPECT_FALSE(mixer->channelPlaying(ch));
-    source->PlayOneShot(rt->services().audio().findClip("Coin"));
+    source->playOnce(rt->services().audio().findClip("Coin"));
     int playing = 0;
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c) playing += mixer->channelPlaying(c);
     EXPECT_EQ(playing, 0);
@@ -100,7 +100,7 @@ TEST_F(SdlMixerAudioTest, TheGlobalPauseHoldsEverySoundAndNewOnes) {
 }
 
 TEST_F(SdlMixerAudioTest, ADestroyedSourceFallsSilent) {
-    source->Play();
+    source->play();
     int ch = mixer->channelOf(*source);
     rt->world().destroy(source->object());
     rt->frame();
@@ -109,7 +109,7 @@ TEST_F(SdlMixerAudioTest, ADestroyedSourceFallsSilent) {
 }
 
 TEST_F(SdlMixerAudioTest, ThePitchPicksTheNearestSemitoneAndChangesChunkOnlyPastItsEdge) {
-    source->Play();
+    source->play();
     int ch = mixer->channelOf(*source);
     ASSERT_GE(ch, 0);
     const size_t plain = mixer->channelBytes(ch);
@@ -145,8 +145,8 @@ TEST_F(SdlMixerAudioTest, ThePitchPicksTheNearestSemitoneAndChangesChunkOnlyPast
 TEST_F(SdlMixerAudioTest, SoundsPlayedOnceTakeTheirSourcesPitchAndKeepIt) {
     source->loop = false;
     source->pitch = 1.5f;
-    source->Play();
-    source->PlayOneShot(rt->services().audio().findClip("Coin"));
+    source->play();
+    source->playOnce(rt->services().audio().findClip("Coin"));
     int own = mixer->channelOf(*source), shot = -1;
     ASSERT_GE(own, 0);
     for (int c = 0; c < SdlMixerAudio::kChannels; ++c)

@@ -35,8 +35,8 @@ protected:
         ClientRuntimeTest::SetUp();
         ASSERT_EQ(loadText(kPanel), std::nullopt);
         for (const char* name : {"Play", "Shop", "Locked"})
-            button(name).onClick.AddListener([this, name] { clicks.push_back(name); });
-        slider().onValueChanged.AddListener([this](const Value& v) { values.push_back(std::get<float>(v)); });
+            button(name).onClick.addCall([this, name] { clicks.push_back(name); });
+        slider().onValueChanged.addCall([this](const Value& v) { values.push_back(std::get<float>(v)); });
     }
     Button& button(const std::string& name) { return *rt->world().findPath("Canvas/" + name)->findComponent<Button>(); }
     Slider& slider() { return *rt->world().findPath("Canvas/Volume")->findComponent<Slider>(); }

@@ -168,7 +168,7 @@ TEST_F(DailyRewardsInterfaceTest, DoubleButtonAsksTheTriggerForTheDailyDoubleAd)
 TEST_F(DailyRewardsInterfaceTest, DoubledClaimRaisesTheClaimEventWithIsdoubleSet) {
     openWindow();
     std::vector<std::pair<int, bool>> seen;
-    calendar().onClaimPrize.AddListener(this, [&](int day) { seen.push_back({day, window()->isdouble}); });
+    calendar().onClaimPrize.addCall(this, [&](int day) { seen.push_back({day, window()->isdouble}); });
     window()->DailyDoubleReward();
     EXPECT_EQ(seen, (std::vector<std::pair<int, bool>>{{1, true}}));
     EXPECT_FALSE(window()->isdouble);  // paid, so cleared for the next claim

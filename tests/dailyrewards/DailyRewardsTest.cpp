@@ -126,7 +126,7 @@ TEST_F(DailyRewardsTest, StoredDebugOffsetIsReadBackAtStart) {
 TEST_F(DailyRewardsTest, ClaimingTwiceStoresNothingTheSecondTime) {
     auto& calendar = addCalendar();
     int raised = 0;
-    calendar.onClaimPrize.AddListener(this, [&](int) { ++raised; });
+    calendar.onClaimPrize.addCall(this, [&](int) { ++raised; });
     calendar.ClaimPrize();
     auto time = pref("LastRewardTime");
     calendar.now += TimeSpan(1h);
@@ -144,7 +144,7 @@ TEST_F(DailyRewardsTest, ListenersRunBeforeTheClaimIsStored) {
     auto& calendar = addCalendar();
     int day = 0;
     bool storedYet = true;
-    calendar.onClaimPrize.AddListener(this, [&](int d) {
+    calendar.onClaimPrize.addCall(this, [&](int d) {
         day = d;
         storedYet = rt->services().prefs().hasKey("LastRewardTime");
     });

@@ -18,8 +18,8 @@ TEST_F(EnableDisableTest, RaisesItsEventsWheneverTheObjectIsShownOrHidden) {
     auto* notice = rt->world().findPath("Notice");
     auto& events = *panel->findComponent<trailpark::EnableDisable>();
     std::vector<std::string> seen;
-    events.On_Enable.AddListener([&] { seen.push_back("enable"); });
-    events.On_Disable.AddListener([&] { seen.push_back("disable"); });
+    events.On_Enable.addCall([&] { seen.push_back("enable"); });
+    events.On_Disable.addCall([&] { seen.push_back("disable"); });
 
     panel->setShown(true);
     EXPECT_TRUE(notice->shownSelf());

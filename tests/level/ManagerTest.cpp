@@ -227,7 +227,7 @@ TEST_F(LevelTest, CompletionShowsVictoryThenInterstitialThenCompletePanelAndItsB
     auto& analytics = addFake<FakeAnalytics>("Analytics");
     int completedEvents = 0;
     startArena();
-    manager().OnLevelComplete.AddListener([&] { ++completedEvents; });
+    manager().OnLevelComplete.addCall([&] { ++completedEvents; });
     manager().LevelComplete();
     EXPECT_EQ(analytics.events, std::vector<std::string>{"md_1_complete_level_6"});
     EXPECT_EQ(completedEvents, 1);
@@ -272,7 +272,7 @@ TEST_F(LevelTest, FailureReportsStopsTheMusicAndLeavesTheCountdownRunning) {
     auto& analytics = addFake<FakeAnalytics>("Analytics");
     startArena();
     int failed = 0;
-    manager().OnLevelFailed.AddListener([&] { ++failed; });
+    manager().OnLevelFailed.addCall([&] { ++failed; });
     manager().rccaudio->setShown(true);
     float before = timer().timer;
     manager().LevelFailed();

@@ -17,7 +17,7 @@ protected:
         park = obj("Parking").findComponent<ParkingPoint>();
         bar = obj("Hud/ParkingBar").findComponent<tp::Image>();
         engine = vehicle()->findComponent<tp::VehicleController>();
-        manager().OnLevelComplete.AddListener([this] { ++completions; });
+        manager().OnLevelComplete.addCall([this] { ++completions; });
     }
     ParkingPoint* park = nullptr;
     tp::Image* bar = nullptr;

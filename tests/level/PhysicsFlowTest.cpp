@@ -17,7 +17,7 @@ protected:
         auto& ground = rt->world().createObject("Ground");
         ground.transform().localPosition = {0, -0.5f, 0};
         ground.attach<tp::BoxCollider>().size = {200, 1, 200};
-        manager().OnLevelFailed.AddListener([this] { ++failures; });
+        manager().OnLevelFailed.addCall([this] { ++failures; });
         runSeconds(1);  // the vehicle settles on the ground
     }
     tp::Collider& volumeAtVehicle(const std::string& name, const std::string& tag, tp::Vec3 size) {

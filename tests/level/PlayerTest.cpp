@@ -14,7 +14,7 @@ protected:
         startArena();
         ASSERT_NE(vehicle(), nullptr);
         player = vehicle()->findComponent<Player>();
-        manager().OnLevelFailed.AddListener([this] { ++failures; });
+        manager().OnLevelFailed.addCall([this] { ++failures; });
     }
     int coinSounds() {
         int n = 0;

@@ -133,7 +133,7 @@ TEST_F(CutsceneTest, SkippingALaterIntroEndsItOnItsOwnAndLeavesTheEngineToTheObj
     auto& intro = addCutscene(6);
     intro.After5LevelTimeline = true;
     int ends = 0;
-    intro.On_Timeline_End.AddListener([&] { ++ends; });
+    intro.On_Timeline_End.addCall([&] { ++ends; });
     director->Play();
     runSeconds(1);
     ASSERT_TRUE(skipButton->object().shownSelf());

@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(AudioManagerTest, FirstRunKeepsTheScreenOnAndPlaysTheTheme) {
-    EXPECT_EQ(rt->services().system().sleepTimeout, tp::SystemServices::kNeverSleep);
+    EXPECT_EQ(rt->services().system().screenSleep, tp::ScreenSleep::Never);
     EXPECT_EQ(audio->musicSource->clip->name, "Theme");
     EXPECT_TRUE(audio->musicSource->isPlaying);
     EXPECT_TRUE(audio->object().persistent());

@@ -73,7 +73,7 @@ void VehicleController::onCreate() {
         engine.clip = rt.services().audio().findClip("Engine");
         engine.loop = true;
         engine.volume = 0.6f;
-        if (engine.clip) engine.Play();
+        if (engine.clip) engine.play();
     }
     if (auto* audio = self.find(kAudioObjectName))
         if (auto* engine = audio->findComponent<AudioSource>()) engineSound_ = engine->ref<AudioSource>();

@@ -18,8 +18,8 @@ struct AdRevenue {
 
 // The reward a rewarded format reports with its earned-reward callback.
 struct Reward {
-    std::string Type;
-    double Amount = 0;
+    std::string kind;
+    double amount = 0;
 };
 
 enum class NetworkState { NotReady, Ready };

@@ -23,7 +23,7 @@ void RewardedAd::load(AdsSdk& sdk, const std::string& adUnitId, const AdQuery&, 
 
 void RewardedAd::show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
 
-Reward RewardedAd::GetRewardItem() const {
+Reward RewardedAd::reward() const {
     auto* s = sdk();
     return s ? s->network().reward : Reward{};
 }

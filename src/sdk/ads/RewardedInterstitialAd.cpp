@@ -23,7 +23,7 @@ void RewardedInterstitialAd::load(AdsSdk& sdk, const std::string& adUnitId, cons
 
 void RewardedInterstitialAd::show(std::function<void(const Reward&)> onUserEarnedReward) { present(std::move(onUserEarnedReward)); }
 
-Reward RewardedInterstitialAd::GetRewardItem() const {
+Reward RewardedInterstitialAd::reward() const {
     auto* s = sdk();
     return s ? s->network().reward : Reward{};
 }

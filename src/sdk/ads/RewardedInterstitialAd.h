@@ -20,7 +20,7 @@ public:
     // onUserEarnedReward runs when the player has earned the reward (reward=earn
     // and the ad watched to its end, or watch=never), after the impression.
     void show(std::function<void(const Reward&)> onUserEarnedReward);
-    Reward GetRewardItem() const;
+    Reward reward() const;
 
     RewardedInterstitialAd(AdKey, AdsSdk& sdk, std::string unitId) : FullScreenAd(sdk, AdFormat::RewardedInterstitial, std::move(unitId)) {}
 };

@@ -200,7 +200,7 @@ TEST(AdsSdkCurrent, AdOutlivingItsSdkIsInertNotDangling) {
     ad->show([](const Reward&) { FAIL(); });
     ad->destroy();
     EXPECT_TRUE(ad->destroyed());
-    EXPECT_EQ(ad->GetRewardItem().Amount, 0);
+    EXPECT_EQ(ad->reward().amount, 0);
 }
 
 }  // namespace

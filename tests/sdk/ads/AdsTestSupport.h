@@ -87,7 +87,7 @@ protected:
 
     // Show through the format's own Show; rewarded formats trace the reward.
     void show(const std::shared_ptr<FullScreenAd>& ad) {
-        auto onReward = [this](const Reward& r) { trace.push_back("reward " + r.Type); };
+        auto onReward = [this](const Reward& r) { trace.push_back("reward " + r.kind); };
         if (auto a = std::dynamic_pointer_cast<InterstitialAd>(ad)) a->show();
         else if (auto b = std::dynamic_pointer_cast<AppOpenAd>(ad)) b->show();
         else if (auto c = std::dynamic_pointer_cast<RewardedAd>(ad)) c->show(onReward);
