@@ -6,6 +6,8 @@
 #include "frontend/MainMenuManager.h"
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -13,6 +15,8 @@
 #include "platform/Services.h"
 #include "platform/World.h"
 #include "progress/AudioManager.h"
+#include "progress/ProgressKeys.h"
+#include "sdk/analytics/AnalyticsSdk.h"
 
 namespace trailpark {
 
@@ -28,6 +32,7 @@ void click() {
 
 void ExtrasSettings::onFirstFrame() {
     show(controlsPanel, false);
+    show(resetPanel, false);
     refresh();
 }
 
@@ -36,7 +41,7 @@ void ExtrasSettings::onLateFrame() {
     auto* settings = menu ? menu->settingPanel.get() : nullptr;
     bool open = settings && settings->shownInTree();
     if (auto* c = column.get(); c && c->shownSelf() != open) c->setShown(open);
-    if (!open) show(controlsPanel, false);
+    if (!open) show(controlsPanel, false), show(resetPanel, false);
 }
 
 void ExtrasSettings::refresh() {
@@ -131,12 +136,43 @@ void ExtrasSettings::CloseControls() {
     show(controlsPanel, false);
 }
 
+void ExtrasSettings::OpenReset() {
+    click();
+    show(resetPanel, true);
+}
+
+void ExtrasSettings::CancelReset() {
+    click();
+    show(resetPanel, false);
+}
+
+void ExtrasSettings::ConfirmReset() {
+    auto& rt = runtime();
+    auto& prefs = rt.services().prefs();
+    const std::string kept[] = {keys::GameStarter, tp::analytics::AnalyticsSdk::kInstallIdKey,
+                                tp::analytics::AnalyticsSdk::kSessionsKey};
+    std::vector<tp::PreferencesStore::Write> writes;
+    for (const std::string& key : prefs.keys())
+        if (std::find(std::begin(kept), std::end(kept), key) == std::end(kept)) writes.push_back({key, std::nullopt});
+    prefs.writeAll(writes);
+    if (!rt.services().dataDir().empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(rt.services().dataDir() / "ghosts", ec);
+        if (ec) tp::Log::warning("the ghosts could not be removed: " + ec.message());
+    }
+    if (auto* audio = AudioManager::Instance.get()) audio->restoreStartingValues();
+    tp::Log::info("Progress reset");
+    show(resetPanel, false);
+    rt.world().loadScene("MainMenu");
+}
+
 void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
     t.field("column", &ExtrasSettings::column)
         .field("ghostsButton", &ExtrasSettings::ghostsButton)
         .field("graphicsButton", &ExtrasSettings::graphicsButton)
         .field("counterButton", &ExtrasSettings::counterButton)
         .field("controlsPanel", &ExtrasSettings::controlsPanel)
+        .field("resetPanel", &ExtrasSettings::resetPanel)
         .field("languageButton", &ExtrasSettings::languageButton)
         .field("textSizeButton", &ExtrasSettings::textSizeButton)
         .method("NextLanguage", &ExtrasSettings::NextLanguage)
@@ -145,7 +181,10 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .method("NextGraphics", &ExtrasSettings::NextGraphics)
         .method("NextFrameCounter", &ExtrasSettings::NextFrameCounter)
         .method("OpenControls", &ExtrasSettings::OpenControls)
-        .method("CloseControls", &ExtrasSettings::CloseControls);
+        .method("CloseControls", &ExtrasSettings::CloseControls)
+        .method("OpenReset", &ExtrasSettings::OpenReset)
+        .method("CancelReset", &ExtrasSettings::CancelReset)
+        .method("ConfirmReset", &ExtrasSettings::ConfirmReset);
 }
 
 }  // namespace trailpark

@@ -15,6 +15,7 @@ public:
     tp::Ref<tp::Button> ghostsButton, graphicsButton, counterButton;
     tp::Ref<tp::Button> languageButton, textSizeButton;
     tp::Ref<tp::Object> controlsPanel;
+    tp::Ref<tp::Object> resetPanel;  // "Reset all progress?" with No and Yes
 
     void onFirstFrame() override;
     void onLateFrame() override;
@@ -28,6 +29,11 @@ public:
     void NextTextSize();
     void OpenControls();
     void CloseControls();
+    void OpenReset();
+    void CancelReset();
+    // A fresh game: every progress key and setting goes, with the ghosts; the
+    // answer to the consent panel and the install's analytics identity stay.
+    void ConfirmReset();
 
     static void describe(tp::TypeBuilder<ExtrasSettings>& t);
 
