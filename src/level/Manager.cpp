@@ -664,8 +664,13 @@ void Manager::describe(tp::TypeBuilder<Manager>& t) {
         .field("OnLevelStart", &Manager::OnLevelStart)
         .field("OnLevelComplete", &Manager::OnLevelComplete)
         .field("OnLevelFailed", &Manager::OnLevelFailed)
-        .staticState("Instance", &Manager::Instance)
-        .method("Checkmemory", &Manager::Checkmemory)
+        .staticState("Instance", &Manager::Instance);
+    describeMethods(t);
+}
+
+// The methods scene data and the scenarios call.
+void Manager::describeMethods(tp::TypeBuilder<Manager>& t) {
+    t.method("Checkmemory", &Manager::Checkmemory)
         .method("ActivePlayer", &Manager::ActivePlayer)
         .method("CheckControls", &Manager::CheckControls)
         .method("LevelComplete", &Manager::LevelComplete)

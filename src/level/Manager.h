@@ -185,6 +185,7 @@ public:
     static const char* levelMusic(int selectlevel);
 
     static void describe(tp::TypeBuilder<Manager>& t);
+    static void describeMethods(tp::TypeBuilder<Manager>& t);
 
 private:
     void setAnimalVoices(bool on);
