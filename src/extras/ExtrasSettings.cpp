@@ -49,6 +49,7 @@ void ExtrasSettings::refresh() {
     auto& prefs = rt.services().prefs();
     const tp::Words& words = rt.services().words();
     label(ghostsButton, GhostReplay::enabled(prefs) ? words.tr("GHOSTS: ON") : words.tr("GHOSTS: OFF"));
+    label(focusPauseButton, extras::focusPauseOn(prefs) ? words.tr("FOCUS PAUSE: ON") : words.tr("FOCUS PAUSE: OFF"));
     switch (GraphicsChoice::quality(prefs)) {
         case GraphicsChoice::Low: label(graphicsButton, words.tr("GRAPHICS: LOW")); break;
         case GraphicsChoice::High: label(graphicsButton, words.tr("GRAPHICS: HIGH")); break;
@@ -136,6 +137,13 @@ void ExtrasSettings::CloseControls() {
     show(controlsPanel, false);
 }
 
+void ExtrasSettings::ToggleFocusPause() {
+    auto& prefs = runtime().services().prefs();
+    click();
+    prefs.setInt(extras::kFocusPauseKey, extras::focusPauseOn(prefs) ? 0 : 1);
+    refresh();
+}
+
 void ExtrasSettings::OpenReset() {
     click();
     show(resetPanel, true);
@@ -173,6 +181,7 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .field("counterButton", &ExtrasSettings::counterButton)
         .field("controlsPanel", &ExtrasSettings::controlsPanel)
         .field("resetPanel", &ExtrasSettings::resetPanel)
+        .field("focusPauseButton", &ExtrasSettings::focusPauseButton)
         .field("languageButton", &ExtrasSettings::languageButton)
         .field("textSizeButton", &ExtrasSettings::textSizeButton)
         .method("NextLanguage", &ExtrasSettings::NextLanguage)
@@ -182,6 +191,7 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .method("NextFrameCounter", &ExtrasSettings::NextFrameCounter)
         .method("OpenControls", &ExtrasSettings::OpenControls)
         .method("CloseControls", &ExtrasSettings::CloseControls)
+        .method("ToggleFocusPause", &ExtrasSettings::ToggleFocusPause)
         .method("OpenReset", &ExtrasSettings::OpenReset)
         .method("CancelReset", &ExtrasSettings::CancelReset)
         .method("ConfirmReset", &ExtrasSettings::ConfirmReset);

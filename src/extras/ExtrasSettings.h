@@ -14,6 +14,7 @@ public:
     tp::Ref<tp::Object> column;  // the buttons, shown with the settings panel
     tp::Ref<tp::Button> ghostsButton, graphicsButton, counterButton;
     tp::Ref<tp::Button> languageButton, textSizeButton;
+    tp::Ref<tp::Button> focusPauseButton;
     tp::Ref<tp::Object> controlsPanel;
     tp::Ref<tp::Object> resetPanel;  // "Reset all progress?" with No and Yes
 
@@ -29,6 +30,8 @@ public:
     void NextTextSize();
     void OpenControls();
     void CloseControls();
+    // Whether the window losing the focus pauses play.
+    void ToggleFocusPause();
     void OpenReset();
     void CancelReset();
     // A fresh game: every progress key and setting goes, with the ghosts; the
