@@ -207,10 +207,14 @@ void BM_SideBySide(benchmark::State& state) {
         std::unique_ptr<client::FrameRenderer> renderer;
         std::vector<double> picture, window;
         size_t ahead = 0;
+        bool feel = true;  // false: without the clouds, tracks, marks and vehicle shadow patches
     };
     // Each with a renderer of its own, so none gives up its shadow maps or targets to the next.
-    Variant variants[] = {{"none", 0, 1, nullptr, {}, {}}, {"soft", 2, 1, nullptr, {}, {}}, {"edge", 0, 3, nullptr, {}, {}},
-                          {"default", 2, 3, nullptr, {}, {}}};
+    // The *_plain ones draw as before the driving feedback came: its cost is default / default_plain.
+    Variant variants[] = {{"none", 0, 1, nullptr, {}, {}},          {"soft", 2, 1, nullptr, {}, {}},
+                          {"edge", 0, 3, nullptr, {}, {}},          {"default", 2, 3, nullptr, {}, {}},
+                          {"none_plain", 0, 1, nullptr, {}, {}, 0, false}, {"default_plain", 2, 3, nullptr, {}, {}, 0, false}};
+    constexpr int kVariants = int(std::size(variants));
     auto& q = rt.services().system().quality;
     for (Variant& v : variants) {
         v.renderer = std::make_unique<client::FrameRenderer>();
@@ -219,6 +223,7 @@ void BM_SideBySide(benchmark::State& state) {
             return;
         }
         v.renderer->allowMultisampling(false);
+        v.renderer->showFeel(v.feel);
         q.shadows = v.shadows;
         q.level = v.level;
         for (int i = 0; i < 5; ++i) {
@@ -233,8 +238,8 @@ void BM_SideBySide(benchmark::State& state) {
         for (int i = 0; i < frames; ++i) {
             rt.frame();
             // A different one goes first each frame: none gains from following another.
-            for (int k = 0; k < 4; ++k) {
-                Variant& v = variants[(i + k) % 4];
+            for (int k = 0; k < kVariants; ++k) {
+                Variant& v = variants[(i + k) % kVariants];
                 q.shadows = v.shadows;
                 q.level = v.level;
                 auto t0 = Clock::now();
@@ -260,6 +265,9 @@ void BM_SideBySide(benchmark::State& state) {
         state.counters[std::string(v.name) + "_vs_none"] = picture / none;
         state.counters[std::string(v.name) + "_window_vs_none"] = window / noneWindow;
     }
+    // What the feedback costs, at the default picture and at LOW (no shadows, level 1).
+    state.counters["default_vs_plain"] = percentile(variants[3].window, 0.5) / percentile(variants[5].window, 0.5);
+    state.counters["none_vs_plain"] = percentile(variants[0].window, 0.5) / percentile(variants[4].window, 0.5);
     state.SetLabel(heavy.capture->rendererName());
 }
 

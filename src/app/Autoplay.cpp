@@ -11,6 +11,7 @@
 #include "platform/Services.h"
 #include "platform/World.h"
 #include "platform/physics/Autopilot.h"
+#include "platform/physics/VehicleCamera.h"
 #include "progress/ProgressKeys.h"
 
 namespace tp::app {
@@ -210,6 +211,11 @@ Autoplay::LevelResult Autoplay::driveLevel(int level) {
             r.why = "the window was closed";
             return r;
         }
+        if (auto* pilot = pilotRef.get(); pilot && pilot->driving)
+            if (auto* cam = rt.world().findFirst<VehicleCamera>(); cam && cam->isShownAndEnabled()) {
+                ++r.drivenFrames;
+                r.cameraInside += cam->insideCollider();
+            }
     }
     r.completed = true;
     r.timeLeft = timer ? timer->timer : 0;
@@ -226,6 +232,7 @@ bool Autoplay::playLevels(int from, int to) {
     Runtime& rt = game_.runtime();
     int completed = 0;
     int coins = 0;
+    long driven = 0, inside = 0;
     const double startTime = rt.time().time;
     acceptConsent(game_, out_);
     for (int level = from; level <= to; ++level) {
@@ -236,6 +243,8 @@ bool Autoplay::playLevels(int from, int to) {
             continue;
         }
         LevelResult r = driveLevel(level);
+        driven += r.drivenFrames;
+        inside += r.cameraInside;
         char line[256];
         if (r.completed) {
             ++completed;
@@ -260,6 +269,7 @@ bool Autoplay::playLevels(int from, int to) {
     out_ << "autoplay: " << completed << " of " << total << " levels completed, " << coins << " coins earned, "
          << rt.services().prefs().getInt(trailpark::keys::Coins) << " in the bank, " << long(rt.time().time - startTime)
          << " s of game time" << std::endl;
+    out_ << "autoplay: the camera stood inside a collider in " << inside << " of " << driven << " frames driven" << std::endl;
     return completed == total;
 }
 

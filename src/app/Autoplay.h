@@ -26,6 +26,9 @@ public:
         int timeBonus = 0;
         std::string why;  // when not completed
         bool stuck = false;  // nothing happened within the real-time bound
+        // Frames driven, and of them those with the vehicle camera inside a
+        // solid body or a prop (it should never be).
+        long drivenFrames = 0, cameraInside = 0;
     };
     // Drives the loaded level until it is completed, failed or stuck.
     LevelResult driveLevel(int level);

@@ -128,6 +128,8 @@ bool FrontendAutoplay::handleLevel() {
     if (firstLevel_ == 0) firstLevel_ = level;
     Autoplay drive(game_, out_);
     auto r = drive.driveLevel(level);
+    drivenFrames_ += r.drivenFrames;
+    cameraInside_ += r.cameraInside;
     char line[256];
     if (!r.completed) {
         std::snprintf(line, sizeof line, "level %2d: NOT completed: %s", level, r.why.c_str());
@@ -203,6 +205,8 @@ bool FrontendAutoplay::run() {
     const int planned = 16 - from + 1;
     out_ << "autoplay: " << levelsCompleted_ << " of " << planned << " levels completed through the menus (levels "
          << from << " to 16), " << rt.services().prefs().getInt(trailpark::keys::Coins) << " coins in the bank" << std::endl;
+    out_ << "autoplay: the camera stood inside a collider in " << cameraInside_ << " of " << drivenFrames_ << " frames driven"
+         << std::endl;
     return finished_ && levelsCompleted_ == planned;
 }
 

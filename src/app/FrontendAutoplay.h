@@ -34,6 +34,7 @@ private:
     int lastLevel_ = 0;
     int firstLevel_ = 0;     // the first level the run chose or found itself in
     bool finished_ = false;  // the sixteenth level was completed
+    long drivenFrames_ = 0, cameraInside_ = 0;
 };
 
 }  // namespace tp::app

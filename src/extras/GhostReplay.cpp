@@ -98,11 +98,30 @@ void GhostReplay::onFixedStep() {
     if (!track_ || !clock || !g) return;
     if (!clock->running) return;
     pose(track_->at(clock->steps + 1));
+    fadeNearPlayer();
     if (!g->shownSelf()) g->setShown(true);
 }
 
+void GhostReplay::fadeNearPlayer() {
+    auto* g = ghost.get();
+    auto* m = Manager::Instance.get();
+    tp::Object* player = m ? m->Player.get() : nullptr;
+    float was = fade;
+    fade = 1;
+    if (player && track_) {
+        // Whole once they stand a vehicle's length apart.
+        float length = 2 * track_->chassisHalf.z;
+        float d = glm::distance(g->transform().position(), player->transform().position());
+        fade = std::clamp((d - 0.5f * length) / length, 0.0f, 1.0f);
+    }
+    if (fade == was) return;
+    std::vector<tp::Shape*> shapes;
+    g->collectInTree(shapes, true);
+    for (tp::Shape* s : shapes) s->color.a = kAlpha * fade;
+}
+
 void GhostReplay::describe(tp::TypeBuilder<GhostReplay>& t) {
-    t.state("loaded", &GhostReplay::loaded).state("milliseconds", &GhostReplay::milliseconds).state("ghost", &GhostReplay::ghost);
+    t.state("loaded", &GhostReplay::loaded).state("fade", &GhostReplay::fade).state("milliseconds", &GhostReplay::milliseconds).state("ghost", &GhostReplay::ghost);
 }
 
 }  // namespace trailpark

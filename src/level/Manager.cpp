@@ -96,7 +96,10 @@ void Manager::onFirstFrame() {
     if (auto* t = findComponent<Timer>()) timer = t->ref<Timer>();
     CheckControls();
     if (auto* audio = AudioManager::Instance.get()) {
-        if (auto* music = audio->musicSource.get()) music->volume = 0.25f;
+        // The level's music plays at a quarter of the player's music volume,
+        // and the effects at the player's sound volume, whatever they were left at.
+        if (auto* music = audio->musicSource.get()) music->volume = kLevelMusicShare * audio->musicvalue;
+        if (auto* sfx = audio->sfxSource.get()) sfx->volume = audio->soundvalue;
         if (auto* s = soundSlider.get()) s->value = audio->soundvalue;
         if (auto* s = musicSlider.get()) s->value = audio->musicvalue;
         int selectlevel = prefs.getInt(keys::Selectlevel);
@@ -328,7 +331,7 @@ void Manager::MusicVolume() {
     auto* audio = AudioManager::Instance.get();
     auto* slider = musicSlider.get();
     if (!audio || !slider) return;
-    if (auto* music = audio->musicSource.get()) music->volume = slider->value;
+    if (auto* music = audio->musicSource.get()) music->volume = kLevelMusicShare * slider->value;
     audio->musicvalue = slider->value;
 }
 

@@ -96,6 +96,8 @@ public:
     // The driving view the vehicle camera returns to after a cutscene or a swap.
     static constexpr float kCameraDistance = 9;
     static constexpr float kCameraHeight = 2.4f;
+    // The level's music against the player's music volume.
+    static constexpr float kLevelMusicShare = 0.25f;
 
     // Lifecycle: creation (quality), first run (level start).
     void onCreate() override;

@@ -103,6 +103,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
         .field("mute", &AudioSource::mute)
         .field("loop", &AudioSource::loop)
         .field("playWhenShown", &AudioSource::playWhenShown)
+        .field("spatial", &AudioSource::spatial)
+        .field("followsSoundVolume", &AudioSource::followsSoundVolume)
         .state("isPlaying", &AudioSource::isPlaying)
         .method("Play", &AudioSource::play)
         .method("Stop", &AudioSource::stop);

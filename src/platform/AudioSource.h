@@ -17,6 +17,12 @@ public:
     bool mute = false;
     bool loop = false;
     bool playWhenShown = false;
+    // Heard from where its object stands (fainter with distance from the
+    // camera); else as if beside the listener, like music and the menus.
+    bool spatial = false;
+    // The player's sound volume scales it. The audio manager's own two sources
+    // carry the player's volumes in their own volume and clear this.
+    bool followsSoundVolume = true;
 
     bool isPlaying = false;
     double time = 0;
@@ -28,6 +34,8 @@ public:
     void resume() { paused_ = false; }
     // Over whatever the source is playing, at its volume times volumeScale.
     void playOnce(const ClipPtr& c, float volumeScale = 1);
+
+    bool paused() const { return paused_; }
 
     void onShown() override;
     void onHidden() override;

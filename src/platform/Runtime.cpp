@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/MemoryPreferences.h"
 #include "platform/Scheduler.h"
@@ -63,6 +64,7 @@ void Runtime::frame() {
     scheduler_->resumeDueSequences();
     scheduler_->runDueCalls();
     world_->callPass(World::Pass::LateFrame);
+    hearFrame();
     runOverlay();
     world_->runDestroys();
     world_->runSceneLoads();
@@ -81,6 +83,19 @@ void Runtime::retryUnsavedWrites() {
     // Files after the store: what lands with a file (a record's time) goes to the store next.
     HeldFileWrites& files = services_->heldFiles();
     if (!files.empty()) files.retry();
+}
+
+// The listener stands where the picture is seen from: the highest-priority
+// enabled camera, as the client draws through.
+void Runtime::hearFrame() {
+    AudioDevice& audio = services_->audio();
+    if (audio.wantsListener()) {
+        const Camera* best = nullptr;
+        for (auto* cam : world_->findAll<Camera>())
+            if (cam->enabled() && (!best || cam->priority > best->priority)) best = cam;
+        if (best) audio.setListener(best->object().transform().position(), best->object().transform().rotation());
+    }
+    audio.endFrame(time_.unscaledDeltaTime);
 }
 
 bool Runtime::framesHeld() const {

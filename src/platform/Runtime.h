@@ -37,7 +37,8 @@ public:
     // One frame, in this order: input (done by the runner) -> pending SDK
     // events -> onFirstFrame of new components -> fixed steps (onFixedStep, physics,
     // trigger and contact calls) -> onFrame -> timed sequences -> delayed calls
-    // -> onLateFrame -> overlay pass -> deferred destroys -> pending scene load
+    // -> onLateFrame -> the audio device hears the frame (from the camera) ->
+    // overlay pass -> deferred destroys -> pending scene load
     // -> a retry of unsaved store and file writes.
     void frame();
     void runFrames(int n) {
@@ -62,6 +63,7 @@ public:
 private:
     void advanceTime();
     void runFixedSteps();
+    void hearFrame();
     void runOverlay();
     void retryUnsavedWrites();
 

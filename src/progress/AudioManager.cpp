@@ -77,6 +77,14 @@ void AudioManager::onFirstFrame() {
     PlayMusic("Theme");
 }
 
+void AudioManager::onFrame() {
+    if (Instance.get() != this) return;
+    runtime().services().audio().setSoundVolume(soundvalue);
+    // These two carry the player's volumes in their own.
+    if (auto* m = musicSource.get()) m->followsSoundVolume = false;
+    if (auto* e = sfxSource.get()) e->followsSoundVolume = false;
+}
+
 const Sound* AudioManager::findSound(const std::vector<Sound>& table, const std::string& name) {
     for (auto& s : table)
         if (s.name == name) return &s;

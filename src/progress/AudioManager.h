@@ -38,6 +38,9 @@ public:
     void onCreate() override;
     void onFirstFrame() override;
     void onLateFrame() override;
+    // Every other source in the game (engines, animals, water) follows the
+    // player's sound volume through the audio device.
+    void onFrame() override;
 
     // Restarts the clip even when it is the one already playing.
     void PlayMusic(std::string name);

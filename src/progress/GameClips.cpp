@@ -1,6 +1,8 @@
 #include "progress/GameClips.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -219,13 +221,95 @@ tp::ClipPtr bird() {
     return t.finish("Bird");
 }
 
+tp::ClipPtr makeClip(const char* name, std::vector<float> s) {
+    auto clip = std::make_shared<tp::AudioClip>();
+    clip->name = name;
+    clip->sampleRate = kRate;
+    clip->samples = std::move(s);
+    return clip;
+}
+
+// White noise in -1..1, the same every start.
+struct Noise {
+    uint32_t seed;
+    double next() {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24) * 2 - 1;
+    }
+};
+
+// The tyres' squeal: a high, wavering tone over a hiss. Its tone and waver
+// complete whole cycles in the second, so the loop has no click.
+tp::ClipPtr skid() {
+    std::vector<float> s(kRate);
+    Noise n{91};
+    double low = 0, phase = 0;
+    for (int i = 0; i < kRate; ++i) {
+        double t = double(i) / kRate;
+        double f = 820 + 60 * std::sin(kTau * 7 * t);
+        phase += kTau * f / kRate;
+        double r = n.next();
+        low += (r - low) * 0.35;
+        s[size_t(i)] = float(0.45 * (std::sin(phase) + 0.3 * std::sin(2 * phase)) + 0.35 * (r - low));
+    }
+    return makeClip("Skid", std::move(s));
+}
+
+// Rolling noise, a second of each: gravel crunches on the trail, grass
+// swishes, sand hisses, water slaps and gurgles.
+tp::ClipPtr rolling(const char* name, double lowCut, double crackles, double swish, double glug, uint32_t seed) {
+    std::vector<float> s(kRate);
+    Noise n{seed};
+    double a = 0, b = 0, crack = 0;
+    for (int i = 0; i < kRate; ++i) {
+        double t = double(i) / kRate;
+        double r = n.next();
+        a += (r - a) * lowCut;  // low-passed
+        b += (a - b) * 0.02;    // its rumble
+        double v = a - b * 0.5;
+        if (crackles > 0 && n.next() > 1 - crackles) crack = n.next();
+        v += crack;
+        crack *= 0.86;
+        v *= 1 - swish * (0.5 + 0.5 * std::sin(kTau * 3 * t));
+        if (glug > 0) v += glug * std::sin(kTau * (180 + 40 * std::sin(kTau * 5 * t)) * t) * (0.5 + 0.5 * std::sin(kTau * 4 * t));
+        s[size_t(i)] = float(0.5 * v);
+    }
+    float peak = 0;
+    for (float v : s) peak = std::max(peak, std::abs(v));
+    if (peak > 0)
+        for (float& v : s) v *= 0.7f / peak;
+    return makeClip(name, std::move(s));
+}
+
+// A knock: a low thud falling in pitch, a burst of noise and a short clank.
+tp::ClipPtr impact() {
+    const int n = int(0.6 * kRate);
+    std::vector<float> s(static_cast<size_t>(n));
+    Noise r{5};
+    double phase = 0;
+    for (int i = 0; i < n; ++i) {
+        double t = double(i) / kRate;
+        phase += kTau * (55 + 60 * std::exp(-t * 18)) / kRate;
+        double thud = std::sin(phase) * std::exp(-t * 9);
+        double burst = r.next() * std::exp(-t * 40);
+        double clank = (std::sin(kTau * 430 * t) + 0.6 * std::sin(kTau * 910 * t)) * std::exp(-t * 22);
+        s[size_t(i)] = float(0.7 * thud + 0.45 * burst + 0.18 * clank);
+    }
+    return makeClip("Impact", std::move(s));
+}
+
 }  // namespace
 
 void registerGameClips(tp::Runtime& runtime) {
     // Clips are immutable, so every runtime of the process shares one set.
     static const std::vector<tp::ClipPtr> clips = {theme(),  gamePlay(), gamePlay2(), cutscene(), button(),
                                                    buy(),    coin(),     victory(),   defeat(),   engine(),
-                                                   beacon(), cow(),      bird()};
+                                                   beacon(), cow(),      bird(),
+                                                   skid(),   impact(),
+                                                   rolling("RollTrail", 0.5, 0.004, 0.0, 0.0, 17),
+                                                   rolling("RollGrass", 0.12, 0.0, 0.5, 0.0, 23),
+                                                   rolling("RollSand", 0.8, 0.0, 0.2, 0.0, 29),
+                                                   rolling("RollWater", 0.25, 0.002, 0.6, 0.25, 31)};
     for (auto& clip : clips) runtime.services().audio().registerClip(clip);
 }
 

@@ -65,7 +65,9 @@ TEST_F(LevelTest, LevelStartResetsTimeAudioAndLabels) {
     startArena();
     EXPECT_EQ(rt->time().timeScale, 1);
     EXPECT_FALSE(rt->services().audio().paused());
-    EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.25f);
+    // A quarter of the player's music volume (0.6), the effects at the sound volume (0.8).
+    EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.25f * 0.6f);
+    EXPECT_FLOAT_EQ(audio().sfxSource->volume, 0.8f);
     EXPECT_FLOAT_EQ(obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value, 0.8f);
     EXPECT_FLOAT_EQ(obj("Hud/Paused/Music").findComponent<tp::Slider>()->value, 0.6f);
     EXPECT_EQ(text("Hud/Coins"), "0");

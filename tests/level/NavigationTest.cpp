@@ -41,7 +41,7 @@ TEST_F(LevelTest, VolumeSlidersSetTheSourcesAndTheFlags) {
     startArena();
     obj("Hud/Paused/Music").findComponent<tp::Slider>()->value = 0.7f;
     manager().MusicVolume();
-    EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.7f);
+    EXPECT_FLOAT_EQ(audio().musicSource->volume, 0.25f * 0.7f);  // the level's share of it
     EXPECT_FLOAT_EQ(audio().musicvalue, 0.7f);
     obj("Hud/Paused/Sound").findComponent<tp::Slider>()->value = 0.2f;
     manager().SoundVolume();

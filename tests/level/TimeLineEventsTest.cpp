@@ -2,6 +2,7 @@
 #include "level/AnimalTimelineEvents.h"
 #include "level/AnimalTrigger.h"
 #include "level/TimeLineEvents.h"
+#include "platform/physics/VehicleController.h"
 #include "level/TimelineTrigger.h"
 #include "platform/Button.h"
 #include "platform/CutscenePlayer.h"
@@ -69,7 +70,8 @@ protected:
     bool animalsHeard() { return obj("Cow").findComponent<tp::AudioSource>()->enabled(); }
     int engineStarts() {
         int n = 0;
-        for (auto& p : rt->services().audio().played()) n += p.clip == "Engine";
+        // The start sound, not the running engine's loop coming back with its audio object.
+        for (auto& p : rt->services().audio().played()) n += p.clip == "Engine" && p.source != tp::VehicleController::kAudioObjectName;
         return n;
     }
     std::string music() { return audio().musicSource->clip->name; }

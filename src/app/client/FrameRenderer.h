@@ -90,6 +90,9 @@ public:
     // On by default: the UI's plain fills skip ImGui's texture read (the same pixels).
     void plainFills(bool on) { ui_->useSolidFills(on ? &solidFill_ : nullptr); }
     static bool softwareRenderer(const std::string& glRenderer);
+    // On by default; off draws without the clouds, ground decals and shadow
+    // patches (the benchmark's picture as it was before them).
+    void showFeel(bool on) { collector_.showFeel(on); }
 
     static std::string defaultFontsDir();
 

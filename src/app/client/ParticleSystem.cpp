@@ -8,12 +8,12 @@
 namespace tp::client {
 
 namespace {
-enum class Kind { Coins, Confetti, Mud, Water, Rain, Snow, Unlock, Completion, Sparks };
+enum class Kind { Coins, Confetti, Mud, Dust, Water, Rain, Snow, Unlock, Completion, Sparks };
 
 Kind kindOf(const std::string& name) {
     static const std::pair<const char*, Kind> names[] = {
         {"coins", Kind::Coins}, {"coin", Kind::Coins},       {"confetti", Kind::Confetti},
-        {"mud", Kind::Mud},     {"dust", Kind::Mud},         {"water", Kind::Water},
+        {"mud", Kind::Mud},     {"dust", Kind::Dust},         {"water", Kind::Water},
         {"splash", Kind::Water}, {"rain", Kind::Rain},       {"snow", Kind::Snow},
         {"unlock", Kind::Unlock}, {"completion", Kind::Completion}, {"complete", Kind::Completion},
     };
@@ -107,6 +107,7 @@ void ParticleSystem::update(const std::vector<Emitter>& emitters, float dt) {
             p.velocity *= std::max(0.0f, 1.0f - p.drag * dt);
             p.position += p.velocity * dt;
             if (p.flutter) p.spin += dt * 6.0f;
+            p.size += p.grow * dt;
             particles_[out] = p;
             owner_[out] = owner_[i];
             ++out;
@@ -175,6 +176,15 @@ void ParticleSystem::spawn(const ParticleEffect& e, const glm::vec3& at, int cou
                 p.size = 0.3f;
                 p.life = 0.9f;
                 break;
+            case Kind::Dust:
+                // Soft puffs kicked up behind the wheels, spreading and drifting up.
+                p.velocity = (cone * (0.6f + 0.8f * rnd()) + side * (rnd() - 0.5f)) * u;
+                p.color = tint;
+                p.size = 0.45f + 0.3f * rnd();
+                p.grow = (0.7f + 0.5f * rnd()) * u;
+                p.life = 1.5f;
+                g = -0.04f;
+                break;
             case Kind::Water:
                 p.velocity = cone * (3 + 2 * rnd()) * u;
                 p.color = isWhite(e.color) ? glm::vec4(0.75f, 0.88f, 1.0f, 0.8f) : tint;
@@ -216,7 +226,7 @@ void ParticleSystem::spawn(const ParticleEffect& e, const glm::vec3& at, int cou
         p.size *= u;
         p.life *= 0.8f + 0.4f * rnd();
         p.gravity = g * gravity * u;
-        p.drag = (k == Kind::Confetti || k == Kind::Completion) ? 1.6f : 0.2f;
+        p.drag = (k == Kind::Confetti || k == Kind::Completion) ? 1.6f : k == Kind::Dust ? 1.8f : 0.2f;
         particles_.push_back(p);
         owner_.push_back(uint16_t(index));
         ++src.alive;

@@ -24,6 +24,7 @@ struct Particle {
     float gravity = 0;  // space units per second squared, along -up
     float drag = 0;     // share of the speed lost per second
     bool streak = false;  // rain draws as a line along its velocity
+    float grow = 0;       // size gained per second (dust spreads as it rises)
 };
 
 // The particles of every playing effect, simulated on the CPU. One system

@@ -16,6 +16,7 @@
 #include "platform/Shape.h"
 #include "platform/World.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleFeedback.h"
 #include "platform/physics/VehicleTuning.h"
 #include "platform/terrain/Terrain.h"
 
@@ -43,11 +44,17 @@ void SceneCollector::collect(Runtime& runtime, SceneView& view) {
     view.shadows = q.shadows;
     view.qualityLevel = q.level;
     view.textureLimit = q.textureLimit;
+    view.clouds = feel_ && q.level >= kFinePictureLevel;
     double time = runtime.time().time;
     view.time = float(time);
+    // The ground first: the vehicles' shadows and the tracks lie on it.
+    terrain_ = Terrain::find(runtime);
+    if (terrain_ && !terrain_->isShownAndEnabled()) terrain_ = nullptr;
     for (const auto& root : runtime.world().activeScene().roots) visit(*root, glm::mat4(1), view, time);
     for (const auto& root : runtime.world().persistentScene().roots) visit(*root, glm::mat4(1), view, time);
     fadeBetween(runtime, view);
+    addTrailTracks(view);
+    terrain_ = nullptr;
 }
 
 void SceneCollector::fadeBetween(Runtime& rt, SceneView& view) const {
@@ -130,11 +137,20 @@ void SceneCollector::addVehicle(const Object& object, const glm::mat4& world, Sc
     // the tuning the physics built (overrides included).
     VehicleTuning tuning = vc->effectiveTuning();
     float lift = vc->groundClearance();
+    auto* feel = object.findComponent<VehicleFeedback>();
     if (!object.findComponent<Shape>()) {
         parts_.clear();
         ShapeModels::vehicleBody(vc->model, rgb(vc->bodyColor), tuning.chassisHalfExtents, parts_);
-        emit(parts_, glm::translate(world, glm::vec3(0, lift, 0)), 1, true, view);
+        glm::mat4 body = glm::translate(world, glm::vec3(0, lift, 0));
+        // The body leans on its springs about the middle of its floor; the wheels stay put.
+        if (feel && (feel->bodyRoll != 0 || feel->bodyPitch != 0)) {
+            body = glm::rotate(body, glm::radians(feel->bodyRoll), glm::vec3(0, 0, 1));
+            body = glm::rotate(body, glm::radians(-feel->bodyPitch), glm::vec3(1, 0, 0));
+        }
+        emit(parts_, body, 1, true, view);
     }
+    if (feel_ && view.shadows == 0) blobShadow(object, tuning, view);
+    if (feel_ && feel) addMarks(*feel, view);
     // Wheels sit where the physics put the "Wheel" children, else at rest as the controller first places them.
     std::vector<glm::vec3> at;
     for (const auto& child : object.children())
@@ -155,9 +171,67 @@ void SceneCollector::addVehicle(const Object& object, const glm::mat4& world, Sc
     }
 }
 
+// Without a shadow map a vehicle would float: a soft dark patch on the
+// ground under it, two discs, the wider fainter.
+void SceneCollector::blobShadow(const Object& object, const VehicleTuning& tuning, SceneView& view) {
+    glm::vec3 at = object.transform().position();
+    float ground = at.y;
+    if (terrain_) ground = std::max(ground - 1.5f, std::min(ground + 0.5f, terrain_->heightAt(at.x, at.z)));
+    glm::vec3 fwd = object.transform().rotation() * glm::vec3(0, 0, 1);
+    float yaw = std::atan2(fwd.x, fwd.z);
+    const glm::vec3& h = tuning.chassisHalfExtents;
+    for (int i = 0; i < 2; ++i) {
+        float k = i == 0 ? 1.0f : 1.3f;
+        glm::mat4 m = glm::translate(glm::mat4(1), glm::vec3(at.x, ground + 0.03f + 0.01f * float(i), at.z));
+        m = glm::rotate(m, yaw, glm::vec3(0, 1, 0));
+        m = glm::scale(m, glm::vec3(h.x * 2.3f * k, 0.01f, h.z * 2.2f * k));
+        view.items.push_back({MeshKind::Cylinder, m, glm::vec4(0.02f, 0.02f, 0.02f, i == 0 ? 0.32f : 0.16f), 0, false, false});
+    }
+}
+
+void SceneCollector::addMarks(const VehicleFeedback& feel, SceneView& view) {
+    // The newest marks darkest; the oldest of the ring fade away before they are reused.
+    uint32_t newest = feel.markSerial();
+    for (const TyreMark& m : feel.marks()) {
+        float age = float(newest - m.serial) / float(VehicleFeedback::kMaxMarks);
+        float a = m.strength * 0.55f * std::clamp((1.0f - age) * 3.0f, 0.0f, 1.0f);
+        if (a > 0.01f) view.decals.push_back({m.from, m.to, m.width, glm::vec4(0.08f, 0.07f, 0.06f, a)});
+    }
+}
+
+// The trail's own wheel tracks, two worn lines along the road, near the
+// camera only (the fine picture's: LOW leaves them out).
+void SceneCollector::addTrailTracks(SceneView& view) {
+    if (!feel_ || !terrain_ || view.qualityLevel < kFinePictureLevel) return;
+    const Terrain& t = *terrain_;
+    const void* key = &t.heightfield();
+    if (tracksFor_ != key) {
+        tracksFor_ = key;
+        tracks_.clear();
+        float length = t.roadLength();
+        for (float lateral : {-0.95f, 0.95f}) {
+            glm::vec3 last{0};
+            for (float d = 0; d <= length; d += 1.5f) {
+                glm::vec3 p = t.roadPoint(d, lateral);
+                p.y = t.heightAt(p.x, p.z) + 0.03f;
+                if (d > 0) tracks_.push_back({last, p});
+                last = p;
+            }
+        }
+    }
+    const glm::vec3 eye = view.camera.position;
+    constexpr float kReach = 70.0f;
+    for (const auto& [a, b] : tracks_)
+        if (glm::distance(a, eye) < kReach) {
+            float fade = std::clamp((kReach - glm::distance(a, eye)) / 20.0f, 0.0f, 1.0f);
+            view.decals.push_back({a, b, 0.4f, glm::vec4(0.16f, 0.12f, 0.08f, 0.2f * fade)});
+        }
+}
+
 void SceneCollector::addTerrain(const Object& object, SceneView& view) {
     auto* terrain = object.findComponent<Terrain>();
     if (!terrain || !terrain->enabled()) return;
+    if (!terrain_) terrain_ = terrain;
     const Heightfield& field = terrain->heightfield();
     // The terrain's frame is its object's position, without rotation or scale.
     glm::vec3 at = object.transform().position();

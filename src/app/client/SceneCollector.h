@@ -6,6 +6,9 @@
 namespace tp {
 class Runtime;
 class Object;
+class Terrain;
+class VehicleFeedback;
+struct VehicleTuning;
 }  // namespace tp
 
 namespace tp::client {
@@ -16,12 +19,17 @@ namespace tp::client {
 class SceneCollector {
 public:
     void collect(Runtime& runtime, SceneView& view);
+    // Off: no decals, no shadow patches, and the view says no clouds.
+    void showFeel(bool on) { feel_ = on; }
 
 private:
     void visit(const Object& object, const glm::mat4& parentWorld, SceneView& view, double time);
     void addShape(const Object& object, const glm::mat4& world, SceneView& view, double time);
     void addVehicle(const Object& object, const glm::mat4& world, SceneView& view);
     void addTerrain(const Object& object, SceneView& view);
+    void blobShadow(const Object& object, const VehicleTuning& tuning, SceneView& view);
+    void addMarks(const VehicleFeedback& feel, SceneView& view);
+    void addTrailTracks(SceneView& view);
     void emit(const std::vector<ModelPart>& parts, const glm::mat4& world, float alpha, bool shadows, SceneView& view);
     // Small props between the camera and the vehicle in play are drawn see-through.
     void fadeBetween(Runtime& runtime, SceneView& view) const;
@@ -32,6 +40,10 @@ private:
         float radius;
     };
     std::vector<ModelPart> parts_;
+    bool feel_ = true;
+    const Terrain* terrain_ = nullptr;  // during a collect
+    const void* tracksFor_ = nullptr;   // the ground the tracks were laid on
+    std::vector<std::pair<glm::vec3, glm::vec3>> tracks_;
     std::vector<Prop> props_;
     int bestPriority_ = 0;
 };

@@ -58,8 +58,10 @@ Palette paletteFor(const glm::vec3& background) {
     p.horizon = glm::mix(background, glm::vec3(1.0f), 0.45f);
     p.ground = glm::mix(p.horizon, glm::vec3(0.35f, 0.38f, 0.3f), 0.5f);
     p.fog = p.horizon;
-    p.skyAmbient = glm::mix(background, glm::vec3(1), 0.3f) * 0.5f;
-    p.groundAmbient = glm::vec3(0.3f, 0.28f, 0.22f) * 0.75f;
+    // A sky light from above and the ground's warm bounce from below: a face
+    // turned from the sun keeps its colour and its shape.
+    p.skyAmbient = glm::mix(background, glm::vec3(1), 0.4f) * 0.62f;
+    p.groundAmbient = glm::vec3(0.42f, 0.38f, 0.3f) * 0.8f;
     p.sun = glm::vec3(1.0f, 0.95f, 0.85f) * 0.85f;
     return p;
 }
@@ -112,7 +114,10 @@ std::optional<std::string> SceneRenderer::init() {
         if (auto e = meshShaders_[size_t(kind)].build("mesh", shaders::kMeshVertex, fragment.c_str())) return e;
     }
     if (auto e = depthShader_.build("depth", shaders::kDepthVertex, shaders::kDepthFragment)) return e;
-    if (auto e = skyShader_.build("sky", shaders::kSkyVertex, shaders::kSkyFragment)) return e;
+    for (int clouds = 0; clouds < 2; ++clouds) {
+        std::string fragment = std::string("#version 330 core\n#define CLOUDS ") + "01"[clouds] + "\n" + shaders::kSkyFragment;
+        if (auto e = skyShaders_[size_t(clouds)].build("sky", shaders::kSkyVertex, fragment.c_str())) return e;
+    }
     if (auto e = waterShader_.build("water", shaders::kWaterVertex, shaders::kWaterFragment)) return e;
     if (auto e = particleShader_.build("particles", shaders::kParticleVertex, shaders::kParticleFragment)) return e;
     glGenBuffers(1, &instanceBuffer_);
@@ -556,12 +561,15 @@ void SceneRenderer::drawSky(const SceneView& view, const glm::mat4& invViewProj)
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    skyShader_.use();
-    skyShader_.set("uInvViewProj", invViewProj);
-    skyShader_.set("uZenith", p.zenith);
-    skyShader_.set("uHorizon", p.horizon);
-    skyShader_.set("uGround", p.ground);
-    skyShader_.set("uLightDir", view.lightDirection);
+    ShaderProgram& sky = skyShaders_[view.clouds ? 1 : 0];
+    sky.use();
+    sky.set("uInvViewProj", invViewProj);
+    sky.set("uZenith", p.zenith);
+    sky.set("uHorizon", p.horizon);
+    sky.set("uGround", p.ground);
+    sky.set("uLightDir", view.lightDirection);
+    sky.set("uDetail", 0);
+    sky.set("uCloudDrift", glm::vec2(view.time * 0.0015f, view.time * 0.0006f));
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -740,6 +748,46 @@ void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Parti
     ++stats_.drawCalls;
 }
 
+void SceneRenderer::drawDecals(const SceneView& view) {
+    if (view.decals.empty()) return;
+    particleVertices_.clear();
+    particleVertices_.reserve(view.decals.size() * 60);
+    auto vertex = [&](const glm::vec3& p, float u, float w, const glm::vec4& c) {
+        particleVertices_.insert(particleVertices_.end(), {p.x, p.y, p.z, u, w, c.r, c.g, c.b, c.a, 2.0f});
+    };
+    for (const Decal& d : view.decals) {
+        glm::vec3 along = d.b - d.a;
+        glm::vec3 across = glm::cross(glm::vec3(0, 1, 0), along);
+        float len = glm::length(across);
+        if (len < 1e-4f) continue;
+        across *= 0.5f * d.width / len;
+        vertex(d.a - across, 0, 0, d.color);
+        vertex(d.a + across, 1, 0, d.color);
+        vertex(d.b + across, 1, 1, d.color);
+        vertex(d.a - across, 0, 0, d.color);
+        vertex(d.b + across, 1, 1, d.color);
+        vertex(d.b - across, 0, 1, d.color);
+    }
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    // Lifted towards the eye so the ground under it never shows through.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    particleShader_.use();
+    particleShader_.set("uViewProj", viewProj_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size() / 10));
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    ++stats_.drawCalls;
+}
+
 void SceneRenderer::setMeshUniforms(ShaderProgram& program, const SceneView& view) {
     Palette p = paletteFor(view.camera.background);
     program.use();
@@ -812,6 +860,7 @@ void SceneRenderer::render(const SceneView& view, const std::vector<Particle>& p
     drawBatches(1, kLods - 1);
     glFlush();
     drawSky(view, glm::inverse(viewProj_));
+    drawDecals(view);
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

@@ -17,7 +17,8 @@
 
 namespace tp::client {
 
-// Draws a SceneView with OpenGL 3.3: sky gradient, directional sun with
+// Draws a SceneView with OpenGL 3.3: sky gradient with sun and clouds, ground
+// decals (tyre marks and tracks), directional sun with
 // optional shadow map (hard or soft), soft fog, instanced shapes, heightfields,
 // water and particles. Draws into whatever framebuffer is bound. Create and
 // use with a current context; destroy before the context goes.
@@ -65,6 +66,7 @@ private:
     void drawTerrains(const SceneView& view, const glm::mat4& clip, bool shadows);
     void drawWater(const SceneView& view);
     void drawParticles(const SceneView& view, const std::vector<Particle>& particles);
+    void drawDecals(const SceneView& view);
     enum class Pass { Opaque, Transparent, MovingCasters, StillCasters };
     void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip, const std::vector<glm::mat4>* worlds = nullptr);
     void placeShadowBox(const SceneView& view);
@@ -75,7 +77,8 @@ private:
     std::array<ShaderProgram, 3> meshShaders_;
     void setMeshUniforms(ShaderProgram& program, const SceneView& view);
     int shadowKind_ = 0;
-    ShaderProgram depthShader_, skyShader_, waterShader_, particleShader_;
+    ShaderProgram depthShader_, waterShader_, particleShader_;
+    std::array<ShaderProgram, 2> skyShaders_;  // without and with clouds
     static constexpr int kLods = 3;
     std::array<std::array<std::unique_ptr<GpuMesh>, size_t(MeshKind::Count)>, kLods> meshes_;
     unsigned instanceBuffer_ = 0;

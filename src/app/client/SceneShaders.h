@@ -134,12 +134,16 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+// Compiled twice (CLOUDS 0 or 1 put in front): the finer pictures add a
+// few clouds, one read of the ground's detail noise a pixel of sky.
+inline constexpr const char* kSkyFragment = R"(
 in vec3 vRay;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uLightDir;
+uniform sampler2D uDetail;
+uniform vec2 uCloudDrift;
 out vec4 fragColor;
 void main() {
     vec3 dir = normalize(vRay);
@@ -151,6 +155,13 @@ void main() {
     float sun = max(dot(dir, -uLightDir), 0.0);
     float s2 = sun * sun, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
     float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+#if CLOUDS
+    // A cloud layer overhead, seen ever flatter towards the horizon, where it thins out.
+    vec2 uv = dir.xz / max(h, 0.06) * 0.035 + uCloudDrift;
+    float cover = smoothstep(0.5, 0.7, texture(uDetail, uv).r) * smoothstep(0.02, 0.22, h);
+    color = mix(color, mix(vec3(1.0), uHorizon, 0.25) + vec3(0.06) * s8, cover * 0.85);
+    sun *= 1.0 - cover;
+#endif
     color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.2 + s8 * s4 * 0.12 * step(0.75, sun));
     fragColor = vec4(color, 1.0);
 }

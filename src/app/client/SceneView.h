@@ -56,17 +56,31 @@ struct WaterPlane {
     glm::vec2 offset{0};
 };
 
+// From this quality level on the picture has clouds and the trail's worn
+// tracks; the levels below (LOW) leave them out.
+inline constexpr int kFinePictureLevel = 2;
+
+// A strip laid on the ground from `a` to `b` (tyre marks, the trail's
+// tracks), darkest along its middle.
+struct Decal {
+    glm::vec3 a{0}, b{0};
+    float width = 0.3f;
+    glm::vec4 color{0.1f, 0.08f, 0.06f, 0.4f};
+};
+
 // What one frame shows of the 3D world, read from the runtime.
 struct SceneView {
     CameraView camera;
     std::vector<DrawItem> items;
     std::vector<HeightfieldSource> terrains;
     std::vector<WaterPlane> water;
+    std::vector<Decal> decals;
     glm::vec3 lightDirection = glm::normalize(glm::vec3(-0.45f, -1.0f, 0.35f));  // towards the ground
     float time = 0;  // scaled seconds, for scrolling water
     int shadows = 2;  // quality: 0 off, 1 hard, 2 soft
     int qualityLevel = 3;  // the quality setting's level; the fine shadow map is for 4 and up
     int textureLimit = 0;
+    bool clouds = true;  // at kFinePictureLevel and up
     // Distances at which parts take their coarser meshes, as a share of the
     // usual ones: a plainer picture reaches them sooner.
     float detailReach = 1.0f;
@@ -75,6 +89,7 @@ struct SceneView {
         items.clear();
         terrains.clear();
         water.clear();
+        decals.clear();
         camera = CameraView{};
     }
 };

@@ -20,7 +20,7 @@
 #include "app/UserDirectories.h"
 #include "input/VehicleInput.h"
 #include "app/client/PngFile.h"
-#include "app/client/SdlMixerAudio.h"
+#include "app/client/OpenAlAudio.h"
 #include "platform/AudioSource.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
@@ -31,11 +31,11 @@
 namespace tp::client {
 
 namespace {
-// The runtime starts on a silent device; setAudio hands the mixer the clips
+// The runtime starts on a silent device; setAudio hands OpenAL the clips
 // registered by then, the global pause and the sources already playing.
-SdlMixerAudio* installAudio(Runtime& rt) {
-    auto device = std::make_unique<SdlMixerAudio>();
-    SdlMixerAudio* raw = device.get();
+OpenAlAudio* installAudio(Runtime& rt) {
+    auto device = std::make_unique<OpenAlAudio>();
+    OpenAlAudio* raw = device.get();
     tp::switchAudioDevice(rt, std::move(device));
     return raw;
 }
@@ -285,7 +285,6 @@ bool WindowedClient::step() {
     Runtime& rt = game_.runtime();
     pollAnalog();
     rt.frame();
-    if (audio_) audio_->update();
     double played = seconds();
     syncScreenSize();
     window_->makeCurrent();

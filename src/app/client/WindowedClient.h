@@ -21,7 +21,7 @@ class Game;
 
 namespace tp::client {
 
-class SdlMixerAudio;
+class OpenAlAudio;
 
 // Absent or 0: the 3D scene's resolution follows the frame times; 100: it
 // stays at the window's.
@@ -92,7 +92,7 @@ private:
     app::Game& game_;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<FrameRenderer> renderer_;
-    SdlMixerAudio* audio_ = nullptr;  // owned by the runtime when installed
+    OpenAlAudio* audio_ = nullptr;  // owned by the runtime when installed
     UiInput input_;
     std::vector<_SDL_GameController*> pads_;
     bool quit_ = false;

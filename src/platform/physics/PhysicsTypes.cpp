@@ -9,6 +9,7 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleFeedback.h"
 #include "platform/terrain/TerrainTypes.h"
 
 namespace tp {
@@ -22,6 +23,7 @@ void registerPhysicsTypes() {
     r.add<CapsuleCollider>("CapsuleCollider");
     r.add<MeshCollider>("MeshCollider");
     r.add<VehicleController>("VehicleController");
+    r.add<VehicleFeedback>("VehicleFeedback");
     r.add<VehicleCamera>("VehicleCamera");
     r.add<Autopilot>("Autopilot");
 }

@@ -629,6 +629,60 @@ std::optional<RayHit> PhysicsWorld::raycast(glm::vec3 from, glm::vec3 to, BodyId
                   float(cb.m_closestHitFraction)};
 }
 
+std::optional<RayHit> PhysicsWorld::sphereCast(glm::vec3 from, glm::vec3 to, float radius, BodyId ignore) const {
+    struct ClosestExcept final : btCollisionWorld::ClosestConvexResultCallback {
+        using ClosestConvexResultCallback::ClosestConvexResultCallback;
+        const btCollisionObject* skip = nullptr;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != skip && ClosestConvexResultCallback::needsCollision(proxy);
+        }
+    };
+    if (glm::distance(from, to) < 1e-4f) return std::nullopt;
+    btSphereShape ball(btScalar(std::max(0.01f, radius)));
+    btTransform a, b;
+    a.setIdentity();
+    a.setOrigin(toBt(from));
+    b.setIdentity();
+    b.setOrigin(toBt(to));
+    ClosestExcept cb(toBt(from), toBt(to));
+    if (const Body* body = find(ignore)) cb.skip = body->rb.get();
+    cb.m_collisionFilterGroup = kSolidRayGroup;
+    cb.m_collisionFilterMask = kSolidRayMask;
+    impl_->world.convexSweepTest(&ball, a, b, cb);
+    if (!cb.hasHit()) return std::nullopt;
+    auto index = uint32_t(cb.m_hitCollisionObject->getUserIndex());
+    return RayHit{bodies_[index].id(index), toGlm(cb.m_hitPointWorld), toGlm(cb.m_hitNormalWorld.normalized()),
+                  float(cb.m_closestHitFraction)};
+}
+
+bool PhysicsWorld::touchesSolid(glm::vec3 point, float radius, BodyId ignore) const {
+    struct AnyTouch final : btCollisionWorld::ContactResultCallback {
+        const btCollisionObject* skip = nullptr;
+        bool touched = false;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            return proxy->m_clientObject != skip && ContactResultCallback::needsCollision(proxy);
+        }
+        btScalar addSingleResult(btManifoldPoint& p, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*, int,
+                                 int) override {
+            if (p.getDistance() <= 0) touched = true;
+            return 0;
+        }
+    };
+    btSphereShape ball(btScalar(std::max(0.01f, radius)));
+    btCollisionObject probe;
+    probe.setCollisionShape(&ball);
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(toBt(point));
+    probe.setWorldTransform(at);
+    AnyTouch cb;
+    if (const Body* body = find(ignore)) cb.skip = body->rb.get();
+    cb.m_collisionFilterGroup = kSolidRayGroup;
+    cb.m_collisionFilterMask = kSolidRayMask;
+    impl_->world.contactTest(&probe, cb);
+    return cb.touched;
+}
+
 uint64_t PhysicsWorld::stateHash() const {
     uint64_t h = 0xCBF29CE484222325ull;
     for (uint32_t i = 0; i < bodies_.size(); ++i) {

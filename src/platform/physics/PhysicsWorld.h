@@ -106,6 +106,13 @@ public:
     // The same, passing through one body (a camera looking past its own vehicle).
     std::optional<RayHit> raycast(glm::vec3 from, glm::vec3 to, BodyId ignore) const;
 
+    // A ball of `radius` swept along the segment: the first solid body it
+    // touches (triggers and `ignore` passed through); the fraction is where
+    // the ball's centre stops.
+    std::optional<RayHit> sphereCast(glm::vec3 from, glm::vec3 to, float radius, BodyId ignore = {}) const;
+    // A solid body (not `ignore`) within `radius` of the point.
+    bool touchesSolid(glm::vec3 point, float radius, BodyId ignore = {}) const;
+
     // Bit-exact digest of every body's pose and velocity, for determinism checks.
     uint64_t stateHash() const;
 

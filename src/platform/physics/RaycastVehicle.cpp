@@ -178,6 +178,13 @@ bool RaycastVehicle::wheelOnGround(int wheel) const {
     return world_ && parts_->action->getWheelInfo(wheel & 3).m_raycastInfo.m_isInContact;
 }
 
+float RaycastVehicle::wheelGrip(int wheel) const {
+    if (!world_ || !wheelOnGround(wheel)) return 1;
+    return std::clamp(float(parts_->action->getWheelInfo(wheel & 3).m_skidInfo), 0.0f, 1.0f);
+}
+
+glm::vec3 RaycastVehicle::velocity() const { return world_ ? world_->velocity(chassis_) : glm::vec3(0); }
+
 RaycastVehicle::WheelPose RaycastVehicle::wheelPose(int wheel) const {
     wheel &= 3;
     glm::quat q = rotation();

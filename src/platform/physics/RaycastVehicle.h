@@ -63,6 +63,9 @@ public:
     float steerAngleDegrees() const;          // of the front wheels, positive to the right
     int wheelsOnGround() const;
     bool wheelOnGround(int wheel) const;
+    // 1 while the tyre holds, down to 0 when it slides (a wheel in the air holds).
+    float wheelGrip(int wheel) const;
+    glm::vec3 velocity() const;  // of the chassis, world
     WheelPose wheelPose(int wheel) const;     // world
     float wheelSpinDegrees(int wheel) const;  // grows while rolling ahead
     // True while the parked hold keeps the vehicle from creeping.

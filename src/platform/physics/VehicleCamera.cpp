@@ -4,25 +4,59 @@
 #include <bit>
 #include <cmath>
 
+#include <glm/gtc/constants.hpp>
+
 #include "platform/Object.h"
 #include "platform/Runtime.h"
 #include "platform/World.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/VehicleController.h"
+#include "platform/physics/VehicleFeedback.h"
 #include "platform/terrain/PropScatter.h"
 #include "platform/terrain/Terrain.h"
 
 namespace tp {
 
 namespace {
-Vec3 restingPlace(const Transform& t, float distance, float height) {
+Vec3 flatForward(const Transform& t) {
     Vec3 fwd = t.forward();
     fwd.y = 0;
     if (glm::length(fwd) < 1e-3f) fwd = Vec3(0, 0, 1);
-    fwd = glm::normalize(fwd);
+    return glm::normalize(fwd);
+}
+Vec3 restingPlace(const Transform& t, const Vec3& fwd, float distance, float height) {
     return t.position() - fwd * distance + Vec3(0, height, 0);
 }
+float wrapAngle(float a) {
+    while (a > glm::pi<float>()) a -= glm::two_pi<float>();
+    while (a < -glm::pi<float>()) a += glm::two_pi<float>();
+    return a;
+}
 }  // namespace
+
+// The way the vehicle will face `lead` seconds on, turning as it turns now.
+Vec3 VehicleCamera::heading(const Object& t, float dt) {
+    Vec3 fwd = flatForward(t.transform());
+    float h = std::atan2(fwd.x, fwd.z);
+    if (hasHeading_ && dt > 0) {
+        float rate = wrapAngle(h - lastHeading_) / dt;
+        // A respawn turns the vehicle at once: that is no turn to follow.
+        if (std::abs(rate) > 6.0f) rate = 0;
+        turnRate_ += (rate - turnRate_) * (1 - std::exp(-5.0f * dt));
+    }
+    lastHeading_ = h;
+    hasHeading_ = true;
+    float ahead = std::clamp(turnRate_ * lead, -0.6f, 0.6f);
+    return {std::sin(h + ahead), 0, std::cos(h + ahead)};
+}
+
+// How near the camera may come to the vehicle's middle: past its end.
+float VehicleCamera::clearLength(const Object& t) const {
+    float half = 2.0f;
+    if (auto* vc = t.findComponent<VehicleController>()) half = glm::length(vc->effectiveTuning().chassisHalfExtents);
+    return std::max(2.5f, half + 1.0f);
+}
 
 Vec3 VehicleCamera::aboveGround(Vec3 p) {
     if (!terrain_) {
@@ -103,7 +137,7 @@ Vec3 VehicleCamera::clearView(const Vec3& focus, Vec3 p) {
         BodyId own;
         if (auto* t = target.get())
             if (auto* body = t->findComponent<Body>()) own = physics->bodyOf(*body);
-        if (auto hit = physics->world().raycast(focus, p, own)) f = std::min(f, hit->fraction);
+        if (auto hit = physics->world().sphereCast(focus, p, kRadius, own)) f = std::min(f, hit->fraction);
     }
     const auto& all = uprights();
     float x0 = std::min(focus.x, p.x) - widest_, x1 = std::max(focus.x, p.x) + widest_;
@@ -115,20 +149,38 @@ Vec3 VehicleCamera::clearView(const Vec3& focus, Vec3 p) {
     if (f >= 1) return p;
     Vec3 along = p - focus;
     float length = glm::length(along);
-    // Just short of the obstacle, never into the vehicle itself.
-    float keep = std::max(2.5f, f * length - 0.4f);
-    return focus + along * (keep / std::max(length, 1e-3f));
+    float keep = f * length - 0.2f;
+    float least = target ? clearLength(*target) : 2.5f;
+    if (keep >= least) return focus + along * (keep / std::max(length, 1e-3f));
+    // Too near to stay behind: over the roof, looking down past it, as far
+    // up as is clear.
+    Vec3 back = glm::normalize(Vec3(along.x, 0, along.z) + Vec3(1e-4f, 0, 0));
+    Vec3 over = focus + back * (least * 0.5f) + Vec3(0, least * 0.9f, 0);
+    if (auto* physics = PhysicsSystem::find(runtime())) {
+        BodyId own;
+        if (auto* t = target.get())
+            if (auto* body = t->findComponent<Body>()) own = physics->bodyOf(*body);
+        if (auto hit = physics->world().sphereCast(focus, over, kRadius, own)) {
+            Vec3 up = over - focus;
+            float l = glm::length(up);
+            return focus + up * (std::max(0.0f, hit->fraction * l - 0.2f) / std::max(l, 1e-3f));
+        }
+    }
+    return over;
 }
 
 void VehicleCamera::lookAtTarget(const Vec3& p, const Object& t) {
-    Vec3 look = t.transform().position() + Vec3(0, 1, 0) - p;
+    Vec3 look = t.transform().position() + Vec3(0, 1, 0) + ahead_ - p;
     if (glm::length(look) > 1e-3f) transform().setRotation(glm::quatLookAtLH(glm::normalize(look), Vec3(0, 1, 0)));
 }
 
 void VehicleCamera::snap() {
     auto* t = target.get();
     if (!t) return;
-    Vec3 p = aboveGround(restingPlace(t->transform(), distance, height));
+    hasHeading_ = false;
+    turnRate_ = 0;
+    ahead_ = Vec3(0);
+    Vec3 p = aboveGround(restingPlace(t->transform(), heading(*t, 0), distance, height));
     p = aboveGround(clearView(t->transform().position() + Vec3(0, 1, 0), p));
     transform().setPosition(p);
     lookAtTarget(p, *t);
@@ -144,17 +196,34 @@ void VehicleCamera::onLateFrame() {
     }
     float dt = runtime().time().deltaTime;
     float k = 1 - std::exp(-smoothing * dt);
-    Vec3 want = restingPlace(t->transform(), distance, height);
+    Vec3 fwd = heading(*t, dt);
+    Vec3 want = restingPlace(t->transform(), fwd, distance, height);
     // Clamped after smoothing, so the way there never dips into a hill either.
-    Vec3 p = aboveGround(glm::mix(transform().position(), want, k));
+    Vec3 p = aboveGround(glm::mix(transform().position() - shaken_, want, k));
     p = aboveGround(clearView(t->transform().position() + Vec3(0, 1, 0), p));
-    transform().setPosition(p);
+    // Looks a little way along the turn too.
+    ahead_ += (fwd - flatForward(t->transform())) * 3.0f * k - ahead_ * k;
+    shaken_ = Vec3(0);
+    if (auto* fb = t->findComponent<VehicleFeedback>(); fb && fb->shake > 0) {
+        float s = runtime().time().time;
+        shaken_ = Vec3(std::sin(s * 47.0f), std::sin(s * 53.0f + 1.3f), std::sin(s * 41.0f + 2.1f)) * (0.22f * fb->shake);
+    }
+    transform().setPosition(p + shaken_);
     lookAtTarget(p, *t);
 }
 
+bool VehicleCamera::insideCollider() {
+    Vec3 p = transform().position();
+    if (auto* physics = PhysicsSystem::find(runtime()); physics && physics->world().touchesSolid(p, 0.1f)) return true;
+    for (const Upright& u : uprights())
+        if (glm::distance(glm::vec2(p.x, p.z), glm::vec2(u.base.x, u.base.z)) < u.radius && p.y >= u.base.y && p.y <= u.base.y + u.top)
+            return true;
+    return false;
+}
+
 std::optional<std::string> VehicleCamera::validate() const {
-    for (float v : {distance, height, smoothing, groundClearance})
-        if (!std::isfinite(v)) return "distance, height, smoothing and groundClearance must be numbers";
+    for (float v : {distance, height, smoothing, groundClearance, lead})
+        if (!std::isfinite(v)) return "distance, height, smoothing, groundClearance and lead must be numbers";
     if (smoothing < 0) return "smoothing must be 0 or more";
     return std::nullopt;
 }
@@ -164,7 +233,8 @@ void VehicleCamera::describe(TypeBuilder<VehicleCamera>& t) {
         .field("distance", &VehicleCamera::distance)
         .field("height", &VehicleCamera::height)
         .field("smoothing", &VehicleCamera::smoothing)
-        .field("groundClearance", &VehicleCamera::groundClearance);
+        .field("groundClearance", &VehicleCamera::groundClearance)
+        .field("lead", &VehicleCamera::lead);
 }
 
 }  // namespace tp

@@ -11,9 +11,13 @@ class Terrain;
 
 // The third-person camera behind the vehicle in play: it keeps `distance`
 // behind and `height` above its target, smoothly, and never lower than
-// `groundClearance` above the scene's terrain. When something stands between
-// it and the vehicle (a solid body, a scattered tree or rock) it pulls in at
-// once to the near side, and eases back out when the view is clear.
+// `groundClearance` above the scene's terrain. It stands behind where the
+// vehicle is turning to (`lead` seconds of its turn ahead), so it swings
+// into a bend rather than after it. When something stands between it and
+// the vehicle (a ball swept from the vehicle against solid bodies, a
+// scattered tree or rock) it pulls in at once to the near side, never into
+// the vehicle itself (it rises over the roof instead), and eases back out
+// when the view is clear. A hard knock (VehicleFeedback's shake) shakes it.
 class VehicleCamera : public Component {
 public:
     Ref<Object> target;
@@ -21,9 +25,14 @@ public:
     float height = 2.4f;
     float smoothing = 6;  // per second
     float groundClearance = 1;
+    float lead = 0.45f;  // seconds of the vehicle's turn the camera looks ahead
+    static constexpr float kRadius = 0.35f;  // of the ball the camera keeps clear
 
     void onLateFrame() override;
     void snap();  // jump to the resting place at once (after a spawn or a respawn)
+    // Whether the camera stands in a solid body (its own vehicle's too) or a
+    // scattered prop: the view would show its inside.
+    bool insideCollider();
     std::optional<std::string> validate() const override;
     static void describe(TypeBuilder<VehicleCamera>& t);
 
@@ -39,7 +48,13 @@ private:
     static std::optional<float> hitUpright(const Upright& u, const Vec3& from, const Vec3& to);
     const std::vector<Upright>& uprights();
     void lookAtTarget(const Vec3& p, const Object& t);
+    Vec3 heading(const Object& t, float dt);
+    float clearLength(const Object& t) const;
     bool placed_ = false;
+    float lastHeading_ = 0, turnRate_ = 0;
+    Vec3 ahead_{0.0f};   // the look point's lead along the turn
+    Vec3 shaken_{0.0f};  // this frame's shake, taken off before the next
+    bool hasHeading_ = false;
     Ref<Terrain> terrain_;
     // Props stand still once scattered: gathered again only when the scene
     // changes, in order of x so a view looks only at those near it.

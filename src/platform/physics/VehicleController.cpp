@@ -12,13 +12,11 @@
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/VehicleFeedback.h"
 
 namespace tp {
 
 namespace {
-
-constexpr float kIdlePitch = 0.7f;
-constexpr float kTopPitch = 1.8f;
 
 // The numbers a level may change from a preset, by name.
 const std::vector<std::pair<std::string, float VehicleTuning::*>>& overrideTable() {
@@ -73,10 +71,12 @@ void VehicleController::onCreate() {
         engine.clip = rt.services().audio().findClip("Engine");
         engine.loop = true;
         engine.volume = 0.6f;
+        engine.spatial = true;
+        // Hidden until the level lets the vehicle go, and heard again when shown.
+        engine.playWhenShown = true;
         if (engine.clip) engine.play();
     }
-    if (auto* audio = self.find(kAudioObjectName))
-        if (auto* engine = audio->findComponent<AudioSource>()) engineSound_ = engine->ref<AudioSource>();
+    if (!findComponent<VehicleFeedback>()) self.attach<VehicleFeedback>();
 
     VehicleTuning t = effectiveTuning();
     if (!findComponent<Body>()) self.attach<Body>().mass = t.mass;
@@ -126,8 +126,13 @@ void VehicleController::readBack(RaycastVehicle& v) {
     wheelSteerDegrees = Vec3(steer, steer, 0);
     wheelSpinDegrees = v.wheelSpinDegrees(0);
     wheelsOnGround = v.wheelsOnGround();
+    velocity = v.velocity();
+    wheelContacts = 0;
+    for (int i = 0; i < 4; ++i) {
+        wheelGrip[i] = v.wheelGrip(i);
+        if (v.wheelOnGround(i)) wheelContacts |= 1 << i;
+    }
     placeWheels(v);
-    if (auto* engine = engineSound_.get()) engine->pitch = kIdlePitch + (kTopPitch - kIdlePitch) * std::clamp(engineRpm, 0.0f, 1.0f);
 }
 
 void VehicleController::placeWheels(RaycastVehicle& v) {
@@ -163,6 +168,8 @@ void VehicleController::describe(TypeBuilder<VehicleController>& t) {
         .state("wheelSteerDegrees", &VehicleController::wheelSteerDegrees)
         .state("wheelSpinDegrees", &VehicleController::wheelSpinDegrees)
         .state("wheelsOnGround", &VehicleController::wheelsOnGround)
+        .state("velocity", &VehicleController::velocity)
+        .state("wheelContacts", &VehicleController::wheelContacts)
         .method("StopEngine", &VehicleController::StopEngine)
         .method("StartEngine", &VehicleController::StartEngine);
 }

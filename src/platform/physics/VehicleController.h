@@ -26,8 +26,8 @@ struct TuningOverride {
 // The player's vehicle: four raycast wheels over the physics world, driven by
 // throttle, brake and a steering value from the arrows or the wheel.
 // On creation it makes its audio child "All Audio Sources" with the engine
-// sound, and a child tagged "Wheel" with a small trigger-visible collider per
-// wheel. The object's origin is the ground under the vehicle; the chassis
+// sound, a child tagged "Wheel" with a small trigger-visible collider per
+// wheel, and its VehicleFeedback (sounds, dust, marks, lean). The object's origin is the ground under the vehicle; the chassis
 // rides `groundClearance()` above it. The physics system builds the vehicle
 // from the tuning (the Body's mass is set to the tuning's) and calls
 // drive before and readBack after every step.
@@ -49,10 +49,14 @@ public:
 
     bool engineRunning = true;
     float speedKmh = 0;
-    float engineRpm = 0;   // 0 .. 1, for the engine sound's pitch
+    float engineRpm = 0;   // 0 .. 1, for the engine sound
     Vec3 wheelSteerDegrees{0.0f};  // x: front left, y: front right (z unused), for the client
     float wheelSpinDegrees = 0;
     int wheelsOnGround = 0;
+    // For the sounds, dust and marks (nothing here feeds back into the physics):
+    Vec3 velocity{0.0f};   // of the chassis, world, m/s
+    std::array<float, 4> wheelGrip{1, 1, 1, 1};  // per wheel, as kWheelNames: 1 holding .. 0 sliding
+    int wheelContacts = 0; // bit i: wheel i on the ground
 
     // Stop-engine and start-engine: with the engine stopped there
     // is no drive force and the brakes hold the vehicle.
@@ -80,7 +84,6 @@ public:
 private:
     void makeWheels(const VehicleTuning& t);
     std::array<Ref<Object>, 4> wheels_;
-    Ref<AudioSource> engineSound_;
 };
 
 }  // namespace tp

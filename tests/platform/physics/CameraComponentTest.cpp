@@ -2,6 +2,7 @@
 
 #include "platform/World.h"
 #include "platform/physics/PhysicsComponentFixture.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/VehicleCamera.h"
 #include "platform/terrain/Terrain.h"
 
@@ -58,6 +59,44 @@ TEST_F(Camera, NeverGoesIntoTheTerrain) {
             }
         }
     EXPECT_GE(lowest, -1e-3f);
+}
+
+TEST_F(Camera, KeepsItsBallOutOfWallsAndRisesOverTheRoofWhenTooNear) {
+    // A wall across the view, 4 m and then 1.5 m behind the target.
+    auto& wall = rt->world().createObject("Wall");
+    wall.attach<BoxCollider>().size = {20, 3, 0.5f};
+    for (float gap : {4.0f, 1.5f}) {
+        wall.transform().localPosition = Vec3(0, 0, -gap);
+        rt->runFrames(2);  // the wall's body goes where it was put at the next step
+        for (int i = 0; i < 30; ++i) {
+            rt->frame();
+            ASSERT_FALSE(cam->insideCollider()) << "gap " << gap << " frame " << i << " at z " << camAt().z;
+            // On the near side of the wall, or above it.
+            EXPECT_TRUE(camAt().z > -gap + VehicleCamera::kRadius * 0.5f || camAt().y > 1.5f + VehicleCamera::kRadius * 0.5f)
+                << camAt().y << " " << camAt().z;
+        }
+    }
+    // Never nearer the middle than past its end: over the top, looking down.
+    EXPECT_GT(camAt().y, 2.4f);
+    EXPECT_LT(cam->transform().forward().y, -0.15f);
+    wall.transform().localPosition = Vec3(0, 0, -40);
+    run(3);
+    EXPECT_NEAR(glm::distance(camAt(), Vec3(0, 2.4f, -9)), 0, 0.05f);
+}
+
+TEST_F(Camera, LeadsIntoATurn) {
+    rt->frame();
+    // Turning right (towards +x) at a steady rate: the camera stands behind
+    // where the target is heading, not where it faces.
+    for (int i = 0; i < 60; ++i) {
+        target->transform().localRotation = eulerDegrees(0, float(i) * 1.0f, 0);
+        rt->frame();
+    }
+    Vec3 facing = target->transform().forward();
+    Vec3 toCamera = glm::normalize(Vec3(camAt().x, 0, camAt().z));
+    // Behind and to the left of the line it faces along: swung into the turn.
+    EXPECT_LT(glm::dot(toCamera, facing), -0.9f);
+    EXPECT_LT(glm::cross(facing, toCamera).y, 0.0f);
 }
 
 }  // namespace
