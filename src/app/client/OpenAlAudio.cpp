@@ -172,6 +172,11 @@ void OpenAlAudio::setPaused(bool p) {
     }
 }
 
+void OpenAlAudio::setGain(float gain) {
+    gain_ = std::clamp(gain, 0.0f, 1.0f);
+    if (open_) alListenerf(AL_GAIN, gain_);
+}
+
 void OpenAlAudio::endFrame(double) {
     if (!open_) return;
     Vec3 at = toAl(listenerPosition());

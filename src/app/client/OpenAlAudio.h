@@ -28,6 +28,10 @@ public:
     void stop(const AudioSource& source) override;
     void setPaused(bool paused) override;
     bool wantsListener() const override { return open_; }
+    // Everything heard scaled by gain (0 to 1): the window ducks the game's
+    // sound while another window has the focus.
+    void setGain(float gain);
+    float gain() const { return gain_; }
     // Follows every voice's source and the listener; drops voices whose source is gone.
     void endFrame(double seconds) override;
 
@@ -61,6 +65,7 @@ private:
     void release(int voice);
 
     bool open_ = false;
+    float gain_ = 1;
     void* device_ = nullptr;
     void* context_ = nullptr;
     std::vector<unsigned> ids_;
