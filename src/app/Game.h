@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "scenario/GameHost.h"
 #include "platform/Runtime.h"
 
 namespace tp::analytics {
@@ -33,18 +34,18 @@ GameOptions gameOptionsFrom(const CommandLine& cl);
 
 // Builds the runtime with every service and the game's types, the way each
 // runner needs it.
-class Game {
+class Game : public GameHost {
 public:
     explicit Game(GameOptions options);
     ~Game();
 
-    Runtime& runtime() { return *runtime_; }
+    Runtime& runtime() override { return *runtime_; }
     const GameOptions& options() const { return options_; }
 
     // Starts the game as a player launching it: build index 0.
-    std::optional<std::string> start();
+    std::optional<std::string> start() override;
     // The splash scene for one frame (so its survivors exist), then SCENE.
-    std::optional<std::string> loadVia0(const std::string& scene);
+    std::optional<std::string> loadVia0(const std::string& scene) override;
 
     // One frame as the runners play it: the runtime's own, or a whole turn of
     // the window (events, frame, picture) once a window drives the game.
@@ -55,7 +56,7 @@ public:
 
     static std::filesystem::path defaultAssetsDir();
 
-    analytics::AnalyticsSdk& analytics() { return *analytics_; }
+    analytics::AnalyticsSdk& analytics() override { return *analytics_; }
 
     // Why what this run earned is not all on disk, naming the path (the store
     // could not be opened, the data folder is read-only, writes are still held

@@ -19,7 +19,7 @@ namespace tp::app {
 using Outcome = ScenarioRunner::Outcome;
 using Line = ScenarioLine;
 
-ScenarioRunner::ScenarioRunner(Game& game, std::ostream& out) : game_(game), out_(out) {}
+ScenarioRunner::ScenarioRunner(GameHost& game, std::ostream& out) : game_(game), out_(out) {}
 
 std::map<std::string, ScenarioRunner::Command>& ScenarioRunner::extraCommands() {
     static std::map<std::string, Command> m;

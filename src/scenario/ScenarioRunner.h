@@ -4,7 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/Game.h"
+#include "platform/Runtime.h"
+#include "scenario/GameHost.h"
 #include "scenario/Scenario.h"
 #include "platform/Value.h"
 
@@ -25,7 +26,7 @@ public:
     };
     using Handler = std::function<Outcome(ScenarioRunner&, const ScenarioLine&)>;
 
-    ScenarioRunner(Game& game, std::ostream& out);
+    ScenarioRunner(GameHost& game, std::ostream& out);
 
     int run(const Scenario& scenario);
 
@@ -33,7 +34,7 @@ public:
     // register here; until then they answer "not available".
     static void addCommand(const std::string& name, int minArgs, int maxArgs, Handler handler);
 
-    Game& game() { return game_; }
+    GameHost& game() { return game_; }
     Runtime& runtime() { return game_.runtime(); }
     // Runs frames until pred holds or limit real seconds pass; false on time-out.
     bool runUntil(const std::function<bool()>& pred, double limitSeconds);
@@ -50,7 +51,7 @@ private:
     static std::map<std::string, Command>& extraCommands();
     const std::map<std::string, Command>& builtinCommands();
 
-    Game& game_;
+    GameHost& game_;
     std::ostream& out_;
     int checks_ = 0;  // checks that held
     int failures_ = 0;
