@@ -33,6 +33,7 @@ void click() {
 void ExtrasSettings::onFirstFrame() {
     show(controlsPanel, false);
     show(resetPanel, false);
+    show(creditsPanel, false);
     refresh();
 }
 
@@ -41,7 +42,7 @@ void ExtrasSettings::onLateFrame() {
     auto* settings = menu ? menu->settingPanel.get() : nullptr;
     bool open = settings && settings->shownInTree();
     if (auto* c = column.get(); c && c->shownSelf() != open) c->setShown(open);
-    if (!open) show(controlsPanel, false), show(resetPanel, false);
+    if (!open) show(controlsPanel, false), show(resetPanel, false), show(creditsPanel, false);
 }
 
 void ExtrasSettings::refresh() {
@@ -144,6 +145,16 @@ void ExtrasSettings::ToggleFocusPause() {
     refresh();
 }
 
+void ExtrasSettings::OpenCredits() {
+    click();
+    show(creditsPanel, true);
+}
+
+void ExtrasSettings::CloseCredits() {
+    click();
+    show(creditsPanel, false);
+}
+
 void ExtrasSettings::OpenReset() {
     click();
     show(resetPanel, true);
@@ -182,6 +193,7 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .field("controlsPanel", &ExtrasSettings::controlsPanel)
         .field("resetPanel", &ExtrasSettings::resetPanel)
         .field("focusPauseButton", &ExtrasSettings::focusPauseButton)
+        .field("creditsPanel", &ExtrasSettings::creditsPanel)
         .field("languageButton", &ExtrasSettings::languageButton)
         .field("textSizeButton", &ExtrasSettings::textSizeButton)
         .method("NextLanguage", &ExtrasSettings::NextLanguage)
@@ -192,6 +204,8 @@ void ExtrasSettings::describe(tp::TypeBuilder<ExtrasSettings>& t) {
         .method("OpenControls", &ExtrasSettings::OpenControls)
         .method("CloseControls", &ExtrasSettings::CloseControls)
         .method("ToggleFocusPause", &ExtrasSettings::ToggleFocusPause)
+        .method("OpenCredits", &ExtrasSettings::OpenCredits)
+        .method("CloseCredits", &ExtrasSettings::CloseCredits)
         .method("OpenReset", &ExtrasSettings::OpenReset)
         .method("CancelReset", &ExtrasSettings::CancelReset)
         .method("ConfirmReset", &ExtrasSettings::ConfirmReset);

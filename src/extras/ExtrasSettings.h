@@ -16,7 +16,8 @@ public:
     tp::Ref<tp::Button> languageButton, textSizeButton;
     tp::Ref<tp::Button> focusPauseButton;
     tp::Ref<tp::Object> controlsPanel;
-    tp::Ref<tp::Object> resetPanel;  // "Reset all progress?" with No and Yes
+    tp::Ref<tp::Object> resetPanel;
+    tp::Ref<tp::Object> creditsPanel;  // the libraries and fonts with their licences  // "Reset all progress?" with No and Yes
 
     void onFirstFrame() override;
     void onLateFrame() override;
@@ -32,6 +33,8 @@ public:
     void CloseControls();
     // Whether the window losing the focus pauses play.
     void ToggleFocusPause();
+    void OpenCredits();
+    void CloseCredits();
     void OpenReset();
     void CancelReset();
     // A fresh game: every progress key and setting goes, with the ghosts; the
