@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/InputFile.h"
+#include "platform/Hash.h"
 #include "platform/WholeFile.h"
 
 namespace trailpark {
@@ -23,9 +24,7 @@ constexpr size_t kChecksumBytes = 4;
 constexpr uintmax_t kMaxFileBytes = kHeaderBytes + size_t(GhostTrack::kMaxSamples) * kPoseBytes + kChecksumBytes;
 
 uint32_t checksum(const uint8_t* data, size_t n) {
-    uint32_t h = 2166136261u;
-    for (size_t i = 0; i < n; ++i) h = (h ^ data[i]) * 16777619u;
-    return h;
+    return tp::hash::fnv32(data, n);
 }
 
 class Writer {

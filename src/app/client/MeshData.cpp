@@ -4,6 +4,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "platform/Hash.h"
 namespace tp::client {
 
 namespace {
@@ -50,15 +51,6 @@ void disc(MeshData& m, float y, float r, bool up, int segments) {
         else
             m.indices.insert(m.indices.end(), {centre, a, a + 1});
     }
-}
-
-uint32_t hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
 }
 }  // namespace
 
@@ -152,7 +144,7 @@ MeshData MeshData::rock(uint32_t seed, int rings, int segments) {
     for (Vertex& v : m.vertices) {
         glm::vec3 d = glm::normalize(v.position + glm::vec3(1e-5f));
         glm::ivec3 q = glm::ivec3(glm::round(d * 3.0f));
-        uint32_t h = hash(seed ^ hash(uint32_t(q.x + 7) * 73856093u ^ uint32_t(q.y + 7) * 19349663u ^ uint32_t(q.z + 7) * 83492791u));
+        uint32_t h = hash::mix32(seed ^ hash::mix32(uint32_t(q.x + 7) * 73856093u ^ uint32_t(q.y + 7) * 19349663u ^ uint32_t(q.z + 7) * 83492791u));
         float k = 0.8f + 0.35f * float(h & 0xffff) / 65535.0f;
         v.position = d * 0.5f * k;
     }

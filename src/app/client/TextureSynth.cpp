@@ -3,23 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Hash.h"
 namespace tp::client {
 
 namespace {
-uint32_t hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
 
 // Value noise on a lattice of `cells` per side that wraps, so it tiles.
 float lattice(int x, int y, int cells, uint32_t seed) {
     x = ((x % cells) + cells) % cells;
     y = ((y % cells) + cells) % cells;
-    return float(hash(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
+    return float(hash::mix32(uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ seed) & 0xffff) / 65535.0f;
 }
 
 float smooth(float t) { return t * t * (3 - 2 * t); }

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/Hash.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/BulletRay.h"
 #include "platform/physics/SubstepHooks.h"
@@ -46,13 +47,7 @@ std::unique_ptr<btCollisionShape> makeConvex(const ShapeDef& s) {
     }
 }
 
-void fnv(uint64_t& h, const void* data, size_t n) {
-    auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < n; ++i) {
-        h ^= p[i];
-        h *= 0x100000001B3ull;
-    }
-}
+void fnv(uint64_t& h, const void* data, size_t n) { h = hash::fnv64(data, n, h); }
 
 void fnvVector(uint64_t& h, const btVector3& v) {
     float f[3] = {float(v.x()), float(v.y()), float(v.z())};
@@ -684,7 +679,7 @@ bool PhysicsWorld::touchesSolid(glm::vec3 point, float radius, BodyId ignore) co
 }
 
 uint64_t PhysicsWorld::stateHash() const {
-    uint64_t h = 0xCBF29CE484222325ull;
+    uint64_t h = hash::kFnv64Start;
     for (uint32_t i = 0; i < bodies_.size(); ++i) {
         const Body& b = bodies_[i];
         if (!b.alive) continue;

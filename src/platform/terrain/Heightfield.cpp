@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include "platform/Hash.h"
 
 namespace tp {
 
@@ -17,13 +18,7 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kRoadStep = 1.0f;  // metres between centreline points
 
 uint32_t hash3(int32_t x, int32_t y, uint32_t seed) {
-    uint32_t h = seed * 0x9E3779B9u ^ uint32_t(x) * 0x85EBCA6Bu ^ uint32_t(y) * 0xC2B2AE35u;
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
+    return hash::mix32(seed * 0x9E3779B9u ^ uint32_t(x) * 0x85EBCA6Bu ^ uint32_t(y) * 0xC2B2AE35u);
 }
 
 const glm::vec2 kGradients[8] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}, {1.4142f, 0}, {-1.4142f, 0}, {0, 1.4142f}, {0, -1.4142f}};
@@ -126,10 +121,9 @@ void movingAverage(std::vector<float>& v, int radius) {
 struct SplitMix {
     uint64_t state;
     uint64_t next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
+        uint64_t z = hash::splitMix64(state);
+        state += 0x9E3779B97F4A7C15ull;
+        return z;
     }
     float unit() { return float(next() >> 40) / float(1u << 24); }
 };

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Log.h"
+#include "platform/Hash.h"
 #include "sdk/analytics/AnalyticsWorker.h"
 #include "sdk/analytics/EventsWriter.h"
 
@@ -40,18 +41,9 @@ bool looksLikeId(const std::string& s) {
     return true;
 }
 
-uint64_t mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
+uint64_t mix(uint64_t x) { return hash::splitMix64(x); }
 
-uint64_t hashText(const std::string& s) {
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
-    return h;
-}
+uint64_t hashText(const std::string& s) { return hash::fnv64(s.data(), s.size()); }
 
 }  // namespace
 
