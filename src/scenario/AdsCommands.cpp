@@ -29,7 +29,7 @@ std::string onScreen(const ads::AdsSdk& sdk) {
 }  // namespace
 
 void registerAdsCommands() {
-    ScenarioRunner::addCommand("ads", 1, 64, [](ScenarioRunner& r, const Line& l) {
+    ScenarioRunner::addCommand("ads", 1, 64, "ads FORMAT KEY=VALUE...", [](ScenarioRunner& r, const Line& l) {
         ads::AdsSdk* sdk = sdkOf(r);
         if (!sdk) return noSdk();
         std::string group;
@@ -37,13 +37,13 @@ void registerAdsCommands() {
         if (auto err = sdk->network().settings.apply(group)) return Outcome::malformed(*err);
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("ad-dismiss", 0, 0, [](ScenarioRunner& r, const Line&) {
+    ScenarioRunner::addCommand("ad-dismiss", 0, 0, "ad-dismiss", [](ScenarioRunner& r, const Line&) {
         ads::AdsSdk* sdk = sdkOf(r);
         if (!sdk) return noSdk();
         if (!sdk->dismiss()) return Outcome::failed("no full-screen ad is on screen to dismiss");
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("expect-ad", 1, 1, [](ScenarioRunner& r, const Line& l) {
+    ScenarioRunner::addCommand("expect-ad", 1, 1, "expect-ad FORMAT", [](ScenarioRunner& r, const Line& l) {
         auto want = ads::parseFormat(l.args[0].text);
         if (!want || !ads::isFullScreen(*want))
             return Outcome::malformed("expect-ad takes a full-screen format: interstitial, rewarded, "
@@ -54,7 +54,7 @@ void registerAdsCommands() {
             return Outcome::failed("expected a " + l.args[0].text + " ad on screen; " + onScreen(*sdk));
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("expect-no-ad", 0, 0, [](ScenarioRunner& r, const Line&) {
+    ScenarioRunner::addCommand("expect-no-ad", 0, 0, "expect-no-ad", [](ScenarioRunner& r, const Line&) {
         ads::AdsSdk* sdk = sdkOf(r);
         if (!sdk) return noSdk();
         if (sdk->isFullScreenShowing()) return Outcome::failed(onScreen(*sdk));

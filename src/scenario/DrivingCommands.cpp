@@ -33,7 +33,7 @@ void placeAtRest(Object& vehicle, const Vec3& position, const Quat& rotation) {
 }
 
 void registerDrivingCommands() {
-    ScenarioRunner::addCommand("autopilot", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("autopilot", 1, 1, "autopilot on|off", [](ScenarioRunner& r, const ScenarioLine& l) {
         const std::string& a = l.args[0].text;
         if (a != "on" && a != "off") return Outcome::malformed("autopilot on|off");
         auto* pilot = r.runtime().world().findFirst<Autopilot>(true);
@@ -52,7 +52,7 @@ void registerDrivingCommands() {
         pilot->driving = true;
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("move-vehicle", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("move-vehicle", 1, 1, "move-vehicle PATH|TARGET", [](ScenarioRunner& r, const ScenarioLine& l) {
         auto named = objectNamed(r.runtime(), l.args[0].text);
         if (named.malformed) return Outcome::malformed(named.problem);
         Object* place = named.object;

@@ -95,10 +95,10 @@ Outcome dataFile(ScenarioRunner& r, const ScenarioLine& l) {
 }  // namespace
 
 void registerExtrasCommands() {
-    ScenarioRunner::addCommand("turn-vehicle", 1, 1, turnVehicle);
-    ScenarioRunner::addCommand("expect-near", 3, 3, expectNear);
-    ScenarioRunner::addCommand("expect-range", 3, 3, expectRange);
-    ScenarioRunner::addCommand("data-file", 2, 2, dataFile);
+    ScenarioRunner::addCommand("turn-vehicle", 1, 1, "turn-vehicle DEGREES", turnVehicle);
+    ScenarioRunner::addCommand("expect-near", 3, 3, "expect-near PATH|TARGET PATH|TARGET METRES", expectNear);
+    ScenarioRunner::addCommand("expect-range", 3, 3, "expect-range TARGET MIN MAX", expectRange);
+    ScenarioRunner::addCommand("data-file", 2, 2, "data-file FILE \"TEXT\"", dataFile);
 }
 
 }  // namespace tp::app

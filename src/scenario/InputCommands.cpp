@@ -67,11 +67,11 @@ Outcome change(ScenarioRunner& r, const ScenarioLine& l, bool pad, bool down) {
 }  // namespace
 
 void registerInputCommands() {
-    ScenarioRunner::addCommand("key-down", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, true); });
-    ScenarioRunner::addCommand("key-up", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, false); });
-    ScenarioRunner::addCommand("pad-down", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, true); });
-    ScenarioRunner::addCommand("pad-up", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, false); });
-    ScenarioRunner::addCommand("screen", 2, 2, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("key-down", 1, 1, "key-down NAME", [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, true); });
+    ScenarioRunner::addCommand("key-up", 1, 1, "key-up NAME", [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, false, false); });
+    ScenarioRunner::addCommand("pad-down", 1, 1, "pad-down BUTTON", [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, true); });
+    ScenarioRunner::addCommand("pad-up", 1, 1, "pad-up BUTTON", [](ScenarioRunner& r, const ScenarioLine& l) { return change(r, l, true, false); });
+    ScenarioRunner::addCommand("screen", 2, 2, "screen W H", [](ScenarioRunner& r, const ScenarioLine& l) {
         auto w = ScenarioRunner::parseValue(l.args[0]), h = ScenarioRunner::parseValue(l.args[1]);
         auto ok = [](const std::optional<Value>& v) {
             return v && std::holds_alternative<int>(*v) && std::get<int>(*v) > 0 && std::get<int>(*v) <= 16384;
@@ -81,11 +81,11 @@ void registerInputCommands() {
         r.runtime().services().system().screenHeight = std::get<int>(*h);
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("key", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, false); });
-    ScenarioRunner::addCommand("pad", 1, 2, [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, true); });
+    ScenarioRunner::addCommand("key", 1, 2, "key NAME [SECONDS]", [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, false); });
+    ScenarioRunner::addCommand("pad", 1, 2, "pad BUTTON [SECONDS]", [](ScenarioRunner& r, const ScenarioLine& l) { return hold(r, l, true); });
     // With shapes (`expect-layout 1280x720 600x720`), the layout at each of
     // them in turn; the window keeps its size.
-    ScenarioRunner::addCommand("expect-layout", 0, 8, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("expect-layout", 0, 8, "expect-layout [WxH...]", [](ScenarioRunner& r, const ScenarioLine& l) {
         auto& sys = r.runtime().services().system();
         std::vector<std::pair<int, int>> shapes;
         for (const auto& a : l.args) {
@@ -112,7 +112,7 @@ void registerInputCommands() {
         return all.empty() ? Outcome::ok() : Outcome::failed(all);
     });
     // The on-screen driving controls as the window lays them out now.
-    ScenarioRunner::addCommand("expect-touch-controls", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("expect-touch-controls", 1, 1, "expect-touch-controls shown|hidden", [](ScenarioRunner& r, const ScenarioLine& l) {
         const std::string& want = l.args[0].text;
         if (want != "shown" && want != "hidden") return Outcome::malformed("expect-touch-controls takes shown or hidden");
         Runtime& rt = r.runtime();
@@ -123,7 +123,7 @@ void registerInputCommands() {
             return Outcome::failed(std::string("the touch controls are ") + (hidden ? "hidden" : "shown"));
         return Outcome::ok();
     });
-    ScenarioRunner::addCommand("expect-quit", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("expect-quit", 1, 1, "expect-quit true|false", [](ScenarioRunner& r, const ScenarioLine& l) {
         auto v = ScenarioRunner::parseValue(l.args[0]);
         if (!v || !std::holds_alternative<bool>(*v)) return Outcome::malformed("expect-quit takes true or false");
         bool asked = r.runtime().services().system().quitRequested;
@@ -131,7 +131,7 @@ void registerInputCommands() {
         return Outcome::failed(asked ? "the game was asked to quit" : "the game was not asked to quit");
     });
     // Every shown label's text within its rect, wrapped as the window draws it.
-    ScenarioRunner::addCommand("expect-text-fit", 0, 0, [](ScenarioRunner& r, const ScenarioLine&) {
+    ScenarioRunner::addCommand("expect-text-fit", 0, 0, "expect-text-fit", [](ScenarioRunner& r, const ScenarioLine&) {
         auto faults = TextFit::faults(MenuNavigator::layoutNow(r.runtime()));
         if (faults.empty()) return Outcome::ok();
         std::string all;
@@ -139,7 +139,7 @@ void registerInputCommands() {
         return Outcome::failed("at " + std::to_string(r.runtime().services().system().screenWidth) + "x" +
                                std::to_string(r.runtime().services().system().screenHeight) + ": " + all);
     });
-    ScenarioRunner::addCommand("expect-focus", 1, 1, [](ScenarioRunner& r, const ScenarioLine& l) {
+    ScenarioRunner::addCommand("expect-focus", 1, 1, "expect-focus PATH|none", [](ScenarioRunner& r, const ScenarioLine& l) {
         Runtime& rt = r.runtime();
         auto* input = PlayerInput::of(rt);
         if (!input) return Outcome::failed("not available: no player input");

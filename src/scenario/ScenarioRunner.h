@@ -3,6 +3,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/Runtime.h"
 #include "scenario/GameHost.h"
@@ -32,7 +33,14 @@ public:
 
     // Commands that later capabilities bring (ads, autopilot, screenshots)
     // register here; until then they answer "not available".
-    static void addCommand(const std::string& name, int minArgs, int maxArgs, Handler handler);
+    // USAGE is the line as README's command reference writes it.
+    static void addCommand(const std::string& name, int minArgs, int maxArgs, std::string usage, Handler handler);
+
+    struct CommandUsage {
+        std::string name, usage;
+    };
+    // Every command this runner knows (the language's own and the added ones), by name.
+    static std::vector<CommandUsage> commandTable();
 
     GameHost& game() { return game_; }
     Runtime& runtime() { return game_.runtime(); }
@@ -46,10 +54,11 @@ public:
 private:
     struct Command {
         int minArgs, maxArgs;
+        std::string usage;
         Handler handler;
     };
     static std::map<std::string, Command>& extraCommands();
-    const std::map<std::string, Command>& builtinCommands();
+    static const std::map<std::string, Command>& builtinCommands();
 
     GameHost& game_;
     std::ostream& out_;

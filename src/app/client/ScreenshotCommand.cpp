@@ -15,7 +15,7 @@ bool endsWithPng(const std::string& name) {
 
 void registerScreenshotCommand() {
     using app::ScenarioRunner;
-    ScenarioRunner::addCommand("screenshot", 1, 1, [](ScenarioRunner& r, const app::ScenarioLine& line) {
+    ScenarioRunner::addCommand("screenshot", 1, 1, "screenshot FILE.png", [](ScenarioRunner& r, const app::ScenarioLine& line) {
         const std::string& name = line.args[0].text;
         if (!endsWithPng(name)) return ScenarioRunner::Outcome::malformed("the file name must end in .png: " + name);
         std::string error;
