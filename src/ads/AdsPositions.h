@@ -3,8 +3,9 @@
 
 namespace tp {
 
-// Where the configuration puts each kind of ad. The banner names are also the
-// position names ShowBannerads accepts, so they are part of the scene data.
+// Where the configuration and the scenes put each kind of ad. The banner names
+// are the position names ShowBannerads accepts, so they are part of the scene
+// data; the SDK's own anchor is ads::AdPosition, which a name maps onto.
 enum class BannerPosition {
     TopSmartBanner,
     BottomSmartBanner,
@@ -24,8 +25,6 @@ enum class BannerPosition {
 
 enum class MediumAdsPosition { TopLeft, TopRight, BottomLeft, BottomRight };
 
-enum class NativePosition { TopLeft, TopRight, BottomLeft, BottomRight };
-
 template <>
 struct EnumNames<BannerPosition> {
     static constexpr const char* names[] = {
@@ -37,11 +36,6 @@ struct EnumNames<BannerPosition> {
 
 template <>
 struct EnumNames<MediumAdsPosition> {
-    static constexpr const char* names[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
-};
-
-template <>
-struct EnumNames<NativePosition> {
     static constexpr const char* names[] = {"TopLeft", "TopRight", "BottomLeft", "BottomRight"};
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "ads/AdsPositions.h"
 #include "platform/Component.h"
 #include "platform/TypeRegistry.h"
 
@@ -8,20 +9,6 @@ namespace tp {
 // it hides the banner again when its object is hidden.
 class ShowBannerAds : public Component {
 public:
-    // The positions a screen can choose; the name is what the manager is handed.
-    enum class BannerPosition {
-        TopSmartBanner,
-        BottomSmartBanner,
-        TopCenter,
-        TopRight,
-        TopLeft,
-        BottomCenter,
-        BottomRight,
-        BottomLeft,
-        AdaptiveTop,
-        AdaptiveBottom,
-    };
-
     BannerPosition _BannerPosition = BannerPosition::TopSmartBanner;
     bool HideAds = false;
     static Ref<ShowBannerAds> instance;
@@ -32,13 +19,6 @@ public:
     void onHidden() override;
 
     static void describe(TypeBuilder<ShowBannerAds>& t);
-};
-
-template <>
-struct EnumNames<ShowBannerAds::BannerPosition> {
-    static constexpr const char* names[] = {"TopSmartBanner", "BottomSmartBanner", "TopCenter",  "TopRight",
-                                            "TopLeft",        "BottomCenter",      "BottomRight", "BottomLeft",
-                                            "AdaptiveTop",    "AdaptiveBottom"};
 };
 
 }  // namespace tp
