@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "platform/physics/AutopilotBrain.h"
+#include "platform/physics/GroundRaycaster.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/terrain/Heightfield.h"
@@ -106,37 +106,9 @@ struct EngineScene {
     }
 };
 
-// Wheel rays that see only solid bodies other than the vehicle, as any
-// vehicle on a course with trigger volumes needs (Bullet's default stops at
-// the first trigger).
-struct SolidRaycaster : btVehicleRaycaster {
-    btDynamicsWorld* world;
-    const btCollisionObject* self = nullptr;
-    explicit SolidRaycaster(btDynamicsWorld* w) : world(w) {}
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-        const btCollisionObject* self;
-        Callback(const btVector3& from, const btVector3& to, const btCollisionObject* s) : ClosestRayResultCallback(from, to), self(s) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-        }
-    };
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        Callback cb(from, to, self);
-        cb.m_collisionFilterGroup = 1;
-        cb.m_collisionFilterMask = 1 | 2 | 4;
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        world->rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btCollisionObject*>(cb.m_collisionObject);
-    }
-};
-
 // The same bodies in Bullet alone, with the least control code that drives them.
 struct BareScene {
-    enum : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 8, kWheel = 16 };
+    enum : int { kDynamic = 1, kStatic = 2, kKinematic = 4, kTrigger = 8, kWheel = 16, kSolidMask = kDynamic | kStatic | kKinematic };
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -148,7 +120,8 @@ struct BareScene {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btRigidBody* chassis = nullptr;
     btRigidBody* wheels[4] = {};
-    std::unique_ptr<SolidRaycaster> raycaster;
+    std::vector<btCollisionObject*> solid;  // what a wheel ray may hit, in the world's order
+    std::unique_ptr<GroundRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     AutopilotBrain brain;
     VehicleTuning tuning = VehicleTuning::preset(6);
@@ -204,8 +177,13 @@ struct BareScene {
             w->setActivationState(DISABLE_DEACTIVATION);
         }
 
-        raycaster = std::make_unique<SolidRaycaster>(&world);
-        raycaster->self = chassis;
+        // The engine's wheel rays, so both vehicles find the ground alike.
+        for (int i = 0; i < world.getCollisionObjectArray().size(); ++i) {
+            btCollisionObject* o = world.getCollisionObjectArray()[i];
+            const btBroadphaseProxy* p = o->getBroadphaseHandle();
+            if ((p->m_collisionFilterGroup & kSolidMask) && (kDynamic & p->m_collisionFilterMask)) solid.push_back(o);
+        }
+        raycaster = std::make_unique<GroundRaycaster>(&solid, chassis, kDynamic, kSolidMask);
         btRaycastVehicle::btVehicleTuning bt;
         bt.m_suspensionStiffness = tuning.suspensionStiffness;
         bt.m_suspensionCompression = tuning.suspensionCompression;

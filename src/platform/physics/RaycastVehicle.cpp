@@ -5,10 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
-
 #include "platform/physics/BulletMath.h"
-#include "platform/physics/BulletRay.h"
+#include "platform/physics/GroundRaycaster.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace tp {
@@ -19,42 +17,6 @@ constexpr float kGravity = 9.81f;
 constexpr float kRollingResistance = 0.015f;  // share of the weight, holding back a coasting vehicle
 constexpr float kHoldSpeed = 1.0f;            // m/s under which a braked vehicle is held
 constexpr float kTipCos = 0.766f;             // cos 40 degrees: tipping beyond this gets the upright help
-
-// Bullet's wheel rays, but never against the vehicle itself, triggers or the
-// trigger-only bodies, so a wheel inside a trigger volume still finds the ground.
-struct GroundRaycaster : btVehicleRaycaster {
-    const std::vector<btCollisionObject*>* targets;  // the world's, kept current by it
-    const btCollisionObject* self;
-    int group, mask;  // the world's filter for a ray that solid bodies stop
-
-    GroundRaycaster(const std::vector<btCollisionObject*>* t, const btCollisionObject* s, int g, int m)
-        : targets(t), self(s), group(g), mask(m) {}
-
-    struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-        const btCollisionObject* self;
-        Callback(const btVector3& from, const btVector3& to, const btCollisionObject* s) : ClosestRayResultCallback(from, to), self(s) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            return proxy->m_clientObject != self && ClosestRayResultCallback::needsCollision(proxy);
-        }
-    };
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        Callback cb(from, to, self);
-        cb.m_collisionFilterGroup = group;
-        cb.m_collisionFilterMask = mask;
-        // Bullet's default ray against a convex shape drifts by centimetres on
-        // large boxes (the wheels would bob on a flat box floor); GJK does not.
-        cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-        rayTestAmong(*targets, from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-        if (!body || !body->hasContactResponse()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        return const_cast<btRigidBody*>(body);
-    }
-};
 
 // Skips the suspension and tyres while the chassis is frozen.
 class DriveAction : public btRaycastVehicle {
