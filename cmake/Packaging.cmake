@@ -116,4 +116,9 @@ if(TRAILPARK_TESTS AND NOT TRAILPARK_SANITIZE AND NOT TRAILPARK_FUZZ)
            COMMAND ${TRAILPARK_PACKAGING}/test-deb ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${CMAKE_SOURCE_DIR} ${CMAKE_CPACK_COMMAND})
   set_tests_properties(packaging.install packaging.validate packaging.deb PROPERTIES
     LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 120)
+  if(TRAILPARK_CLIENT)
+    # The committed icons and store screenshots against what the renderer draws today.
+    add_test(NAME packaging.media_drift COMMAND ${CMAKE_SOURCE_DIR}/scripts/make-media --check ${CMAKE_BINARY_DIR})
+    set_tests_properties(packaging.media_drift PROPERTIES LABELS packaging TIMEOUT 180)
+  endif()
 endif()
