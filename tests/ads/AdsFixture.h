@@ -16,6 +16,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Services.h"
 #include "platform/World.h"
+#include "support/RuntimeHarness.h"
 
 namespace adstest {
 
@@ -38,11 +39,8 @@ class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app::registerAllTypes();
-        Log::clear();
-        Log::setEcho(false);
-        Runtime::Config cfg;
-        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
-        rt = std::make_unique<Runtime>(std::move(cfg));
+        capture.start();
+        rt = harness::makeRuntime("assets");
         ASSERT_FALSE(rt->world().loader().loadBuildList());
         system = std::make_shared<AdsSdkSystem>(*rt, 1);
         rt->services().addSystem(system);
@@ -50,7 +48,6 @@ protected:
     void TearDown() override {
         system.reset();
         rt.reset();
-        Log::setEcho(true);
     }
 
     // Loads a scene with the AdsManager prefab first and `extra` objects after
@@ -127,6 +124,7 @@ protected:
     static constexpr const char* kTriggers =
         R"({ "name": "Triggers", "components": [ { "type": "ShowRewardedAd" }, { "type": "ShowInterstitialRewardedAd" } ] })";
 
+    harness::LogCapture capture;
     std::unique_ptr<Runtime> rt;
     std::shared_ptr<AdsSdkSystem> system;
     std::vector<std::string> paid;

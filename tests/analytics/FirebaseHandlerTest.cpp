@@ -13,6 +13,7 @@
 #include "platform/World.h"
 #include "sdk/analytics/AnalyticsSdk.h"
 #include "sdk/analytics/AnalyticsFixture.h"
+#include "support/RuntimeHarness.h"
 
 using namespace tp;
 using tp::analytics::AnalyticsSdk;
@@ -39,8 +40,7 @@ protected:
     void SetUp() override {
         registerPlatformTypes();
         registerAnalyticsTypes();
-        Log::clear();
-        Log::setEcho(false);
+        capture.start();
         rt = std::make_unique<Runtime>(Runtime::Config{});
         sdk = std::make_unique<AnalyticsSdk>(dir.path());
         AnalyticsSdk::setCurrent(sdk.get());
@@ -51,7 +51,6 @@ protected:
         AnalyticsSdk::setCurrent(nullptr);
         sdk.reset();
         FirebaseHandler::instance.reset();
-        Log::setEcho(true);
     }
 
     void device(int memoryMB, bool online) {
@@ -71,6 +70,7 @@ protected:
     }
 
     TempDir dir;
+    harness::LogCapture capture;
     std::unique_ptr<Runtime> rt;
     std::unique_ptr<AnalyticsSdk> sdk;
 };

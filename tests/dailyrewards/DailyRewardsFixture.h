@@ -16,6 +16,7 @@
 #include "platform/SceneLoader.h"
 #include "platform/Services.h"
 #include "platform/World.h"
+#include "support/RuntimeHarness.h"
 
 // The local date-time clock, standing still until a test moves it.
 class StillDateTime : public tp::DateTimeClock {
@@ -40,19 +41,16 @@ protected:
         tp::registerPlatformTypes();
         tp::registerDailyRewardTypes();
         clearSingletons();
-        tp::Log::clear();
-        tp::Log::setEcho(false);
+        capture.start();
         tp::Runtime::Config cfg;
-        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/assets";
         auto clock = std::make_unique<StillDateTime>(tp::DateTimeClock::TimePoint(kStart));
         dateTime = clock.get();
         cfg.dateTime = std::move(clock);
-        rt = std::make_unique<tp::Runtime>(std::move(cfg));
+        rt = tp::harness::makeRuntime("assets", std::move(cfg));
     }
     void TearDown() override {
         rt.reset();
         clearSingletons();
-        tp::Log::setEcho(true);
     }
     static void clearSingletons() {
         tp::DailyRewards::_instance.reset();
@@ -89,6 +87,7 @@ protected:
         return n;
     }
 
+    tp::harness::LogCapture capture;
     std::unique_ptr<tp::Runtime> rt;
     StillDateTime* dateTime = nullptr;
 };

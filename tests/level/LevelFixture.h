@@ -24,6 +24,7 @@
 #include "progress/AudioManager.h"
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"
+#include "support/RuntimeHarness.h"
 
 // Stand-ins for the ads and analytics modules, recording what the level asked
 // of them through the game's ports. Each is reached while it is in the scene.
@@ -107,11 +108,8 @@ protected:
         r.add<FakeAnalytics>("LevelTestAnalytics");
         trailpark::installAds(&ports);
         trailpark::installAnalytics(&ports);
-        tp::Log::clear();
-        tp::Log::setEcho(false);
-        tp::Runtime::Config cfg;
-        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/level";
-        rt = std::make_unique<tp::Runtime>(std::move(cfg));
+        capture.start();
+        rt = tp::harness::makeRuntime("tests/fixtures/level");
         trailpark::registerGameClips(*rt);
         ASSERT_FALSE(rt->world().loader().loadBuildList());
         ASSERT_FALSE(rt->world().loadSceneNow("Splash"));
@@ -121,7 +119,6 @@ protected:
         rt.reset();
         trailpark::installAds(nullptr);
         trailpark::installAnalytics(nullptr);
-        tp::Log::setEcho(true);
     }
 
     // Loads the arena; its components are created, nothing has run a frame.
@@ -165,6 +162,7 @@ protected:
     }
 
     FakePorts ports;
+    tp::harness::LogCapture capture;
     std::unique_ptr<tp::Runtime> rt;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Runtime.h"
 #include "platform/TypeRegistry.h"
 #include "platform/World.h"
+#include "support/RuntimeHarness.h"
 
 // A runtime on the manual clock with the fixture assets; tests build scenes in
 // code or from small JSON texts.
@@ -16,15 +17,10 @@ class RuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         tp::registerPlatformTypes();
-        tp::Log::clear();
-        tp::Log::setEcho(false);
-        tp::Runtime::Config cfg;
-        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/assets";
-        rt = std::make_unique<tp::Runtime>(std::move(cfg));
+        capture.start();
+        rt = tp::harness::makeRuntime("tests/fixtures/assets");
         ASSERT_FALSE(rt->world().loader().loadBuildList());
     }
-    void TearDown() override { tp::Log::setEcho(true); }
-
     // Builds and commits a scene from JSON text; returns the error, if any.
     std::optional<std::string> loadText(const std::string& json) {
         auto parsed = rt->world().loader().parseText("test.json", json);
@@ -33,5 +29,6 @@ protected:
         return rt->world().loadSceneNowStaged(std::move(std::get<tp::SceneLoader::Staged>(built)));
     }
 
+    tp::harness::LogCapture capture;
     std::unique_ptr<tp::Runtime> rt;
 };

@@ -15,6 +15,7 @@
 #include "progress/AudioOnOff.h"
 #include "progress/GameClips.h"
 #include "progress/ProgressTypes.h"
+#include "support/RuntimeHarness.h"
 
 using trailpark::AudioManager;
 
@@ -26,11 +27,8 @@ protected:
     void SetUp() override {
         tp::registerPlatformTypes();
         trailpark::registerProgressTypes();
-        tp::Log::clear();
-        tp::Log::setEcho(false);
-        tp::Runtime::Config cfg;
-        cfg.assetsDir = std::string(TRAILPARK_SOURCE_DIR) + "/tests/fixtures/level";
-        rt = std::make_unique<tp::Runtime>(std::move(cfg));
+        capture.start();
+        rt = tp::harness::makeRuntime("tests/fixtures/level");
         trailpark::registerGameClips(*rt);
         ASSERT_FALSE(rt->world().loader().loadBuildList());
         ASSERT_FALSE(rt->world().loadSceneNow("Splash"));
@@ -38,8 +36,6 @@ protected:
         audio = AudioManager::Instance.get();
         ASSERT_NE(audio, nullptr);
     }
-    void TearDown() override { tp::Log::setEcho(true); }
-
     int plays(const std::string& clip, bool oneShot) {
         int n = 0;
         for (auto& p : rt->services().audio().played())
@@ -47,6 +43,7 @@ protected:
         return n;
     }
 
+    tp::harness::LogCapture capture;
     std::unique_ptr<tp::Runtime> rt;
     AudioManager* audio = nullptr;
 };
