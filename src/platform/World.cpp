@@ -135,7 +135,7 @@ void World::runSceneLoads() {
     }
     if (!asyncLoads_.empty()) {
         auto& a = asyncLoads_.front();
-        if (a.op->progress >= 0.9f && a.op->activateWhenReady) {
+        if (a.op->ready && a.op->activateWhenReady) {
             AsyncLoad load = std::move(a);
             asyncLoads_.pop_front();
             if (auto err = activate(*load.parsed)) Log::error(*err);
@@ -166,14 +166,16 @@ std::shared_ptr<SceneLoadOp> World::loadSceneAsync(std::string_view nameOrIndex)
     auto name = loader_.resolveSceneName(nameOrIndex);
     AsyncLoad load{name.value_or(std::string(nameOrIndex)), op, nullptr};
     if (name) {
-        // Parsed now (the files are small); what callers rely on is the hold at
-        // 0.9 and that objects are made on the main thread at activation.
+        // Parsed now (the files are small); what callers rely on is that the
+        // load waits, ready, until allowed, and that objects are made on the
+        // main thread at activation.
         load.parsed = loader_.parseScene(*name);
     } else {
         load.parsed = std::make_shared<SceneLoader::Parsed>();
         load.parsed->error = "no scene named '" + std::string(nameOrIndex) + "' in the build list";
     }
-    op->progress = 0.9f;
+    op->progress = SceneLoadOp::kReadProgress;
+    op->ready = true;
     asyncLoads_.push_back(std::move(load));
     return op;
 }

@@ -19,8 +19,15 @@ class Scheduler;
 class Services;
 struct TimeState;
 
+// A scene loading in the background. `ready`: parsed, waiting for
+// `activateWhenReady` to make its objects. `progress` is what a loading bar
+// shows: the reading counts for nine tenths of the way, making the objects
+// for the last tenth, so a waiting load reads 0.9 (the splash screen waits
+// for that figure).
 struct SceneLoadOp {
+    static constexpr float kReadProgress = 0.9f;
     float progress = 0;
+    bool ready = false;
     bool activateWhenReady = true;
     bool isDone = false;
 
@@ -28,6 +35,7 @@ struct SceneLoadOp {
     template <class Builder>
     static void describe(Builder& t) {
         t.state("progress", &SceneLoadOp::progress)
+            .state("ready", &SceneLoadOp::ready)
             .state("activateWhenReady", &SceneLoadOp::activateWhenReady)
             .state("isDone", &SceneLoadOp::isDone);
     }
