@@ -132,6 +132,23 @@ Heavy setUpHeavy(benchmark::State& state) {
     return h;
 }
 
+// A window of the frame's size, made current, as the game has: the edge filter
+// draws onto it, a plain picture is copied there after it is finished. None
+// (and the benchmark skipped) when the driver gives another size.
+std::unique_ptr<client::GlWindow> frameSizedWindow(benchmark::State& state, int w, int h) {
+    auto made = client::GlWindow::create(client::GlWindow::Mode::Offscreen, w, h);
+    glm::ivec2 drawable(0);
+    if (made.window) {
+        made.window->makeCurrent();
+        made.window->drawableSize(drawable.x, drawable.y);
+    }
+    if (drawable != glm::ivec2(w, h)) {
+        state.SkipWithError(("no " + std::to_string(w) + " x " + std::to_string(h) + " window: " + made.error).c_str());
+        return nullptr;
+    }
+    return std::move(made.window);
+}
+
 void BM_HeavyFrame(benchmark::State& state) {
     Heavy heavy = setUpHeavy(state);
     if (!heavy.game) return;
@@ -189,18 +206,9 @@ void BM_SideBySide(benchmark::State& state) {
     if (!heavy.game) return;
     Runtime& rt = heavy.game->runtime();
     const int W = 1280, H = 720;
-    // A window of the frame's size, as the game has: the edge filter draws
-    // onto it, a plain picture is copied there after it is finished.
-    auto made = client::GlWindow::create(client::GlWindow::Mode::Offscreen, W, H);
-    glm::ivec2 drawable(0);
-    if (made.window) {
-        made.window->makeCurrent();
-        made.window->drawableSize(drawable.x, drawable.y);
-    }
-    if (drawable != glm::ivec2(W, H)) {
-        state.SkipWithError(("no 1280 x 720 window: " + made.error).c_str());
-        return;
-    }
+    auto window = frameSizedWindow(state, W, H);
+    if (!window) return;
+    const glm::ivec2 drawable(W, H);
     struct Variant {
         const char* name;
         int shadows, level;
@@ -279,16 +287,9 @@ void BM_PictureLadder(benchmark::State& state) {
     if (!heavy.game) return;
     Runtime& rt = heavy.game->runtime();
     const int W = 1280, H = 720;
-    auto made = client::GlWindow::create(client::GlWindow::Mode::Offscreen, W, H);
-    glm::ivec2 drawable(0);
-    if (made.window) {
-        made.window->makeCurrent();
-        made.window->drawableSize(drawable.x, drawable.y);
-    }
-    if (drawable != glm::ivec2(W, H)) {
-        state.SkipWithError(("no 1280 x 720 window: " + made.error).c_str());
-        return;
-    }
+    auto window = frameSizedWindow(state, W, H);
+    if (!window) return;
+    const glm::ivec2 drawable(W, H);
     PictureBudget::Rules rules;
     rules.maxStep = client::FrameRenderer::kPictureSteps;
     PictureBudget budget(rules);

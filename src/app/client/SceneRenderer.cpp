@@ -731,21 +731,8 @@ void SceneRenderer::drawParticles(const SceneView& view, const std::vector<Parti
         vertex(o + a + b, 1, 1, c, shape);
         vertex(o - a + b, 0, 1, c, shape);
     }
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    particleShader_.use();
-    particleShader_.set("uViewProj", viewProj_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size() / 10));
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    drawParticleVertices(false);
     stats_.particles += particles.size();
-    ++stats_.drawCalls;
 }
 
 void SceneRenderer::drawDecals(const SceneView& view) {
@@ -768,13 +755,19 @@ void SceneRenderer::drawDecals(const SceneView& view) {
         vertex(d.b + across, 1, 1, d.color);
         vertex(d.b - across, 0, 1, d.color);
     }
+    // Lifted towards the eye so the ground under it never shows through.
+    drawParticleVertices(true);
+}
+
+void SceneRenderer::drawParticleVertices(bool lifted) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    // Lifted towards the eye so the ground under it never shows through.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
+    if (lifted) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    }
     particleShader_.use();
     particleShader_.set("uViewProj", viewProj_);
     glBindVertexArray(particleVao_);
@@ -782,7 +775,7 @@ void SceneRenderer::drawDecals(const SceneView& view) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleVertices_.size() * sizeof(float)), particleVertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(particleVertices_.size() / 10));
     glBindVertexArray(0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (lifted) glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     ++stats_.drawCalls;

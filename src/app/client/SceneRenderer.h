@@ -67,6 +67,8 @@ private:
     void drawWater(const SceneView& view);
     void drawParticles(const SceneView& view, const std::vector<Particle>& particles);
     void drawDecals(const SceneView& view);
+    // The particle program over particleVertices_, blended; `lifted` off the ground by a depth offset.
+    void drawParticleVertices(bool lifted);
     enum class Pass { Opaque, Transparent, MovingCasters, StillCasters };
     void uploadBatches(const SceneView& view, Pass pass, const glm::mat4& clip, const std::vector<glm::mat4>* worlds = nullptr);
     void placeShadowBox(const SceneView& view);
